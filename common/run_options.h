@@ -1,0 +1,37 @@
+// The settings of one report run: the settings block's defaults with the
+// command line applied. Filled once by ParseOptions, read by the whole run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/dates.h"
+
+namespace agendo {
+
+struct RunOptions {
+  DateSerial BeginDate = NoDate;
+  DateSerial EndDate = NoDate;
+  std::int16_t SpanDays = 7;
+  std::int16_t SpanLimit = 365;
+  std::string CalendarFile;  // replaced by the path found at start-up
+  bool ToFile = false;
+  std::string OutputFile;
+  bool ToPrinter = false;
+  bool ToScreen = true;
+  bool PrintNotes = false;  // switched off for the rest of the run when a note fails
+  std::int16_t NoteLimit = 50;
+  bool VideoMax = false;
+  bool WeeklySeparators = false;
+  bool RemindersOnly = false;
+  bool SearchMode = false;
+  std::string SearchText;  // upper case
+  std::string TaskFile;
+  bool IncludeTasks = false;
+  bool LookAheadEnabled = false;
+  std::int16_t LookAheadDays = 45;
+  std::string BeginDateText;
+  std::string EndDateText;
+};
+
+}  // namespace agendo

@@ -1,0 +1,95 @@
+// The programs' terminal: a DOS-like text screen of 80 columns of cells (a
+// code page 437 character and an attribute, background * 16 + foreground),
+// an output window with a cursor that scrolls, BIOS key codes and a beep.
+//
+// Two kinds of text reach it:
+//   - messages (progress lines, warnings, errors, prompts): written where the
+//     cursor stands. Before the full screen starts they are ordinary lines on
+//     the terminal; in full screen they go into the current window; when
+//     standard output is not a terminal they go to standard error.
+//   - screen text (the report, the installer's screen): cells of the full
+//     screen; when standard output is not a terminal the report's text is
+//     written to standard output as plain UTF-8 lines without colour.
+// Backends: the real terminal (ncurses), a plain stream for pipes, and a
+// recording screen with scripted keys for tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace agendo::console {
+
+using KeyCode = std::uint16_t;  // scan code high, character low
+using Attr = std::uint8_t;      // background * 16 + foreground
+
+namespace keys {
+inline constexpr KeyCode Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, ShiftTab = 0x0F00,
+                         Backspace = 0x0E08, PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700,
+                         End = 0x4F00, Up = 0x4800, Down = 0x5000, Left = 0x4B00,
+                         Right = 0x4D00, Ins = 0x5200, Del = 0x5300, F1 = 0x3B00,
+                         F10 = 0x4400, AltP = 0x1900, Space = 0x3920;
+}  // namespace keys
+
+inline constexpr int ScreenColumns = 80;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Both standard input and output are terminals: keys are read and the
+  // full screen is drawn. Otherwise nothing waits: ReadKey gives Esc.
+  virtual bool Interactive() const = 0;
+
+  // --- Messages. '\n' in the text is a line end.
+  virtual void Message(std::string_view text) = 0;
+  void MessageLine(std::string_view text) {
+    Message(text);
+    Message("\n");
+  }
+  // Text that belongs on standard output even when it is not a terminal
+  // (the usage screen asked for with /H or --help, --version).
+  virtual void Print(std::string_view text) = 0;
+
+  // --- Keys, cursor, sound.
+  virtual KeyCode ReadKey() = 0;
+  virtual void SetCursorVisible(bool visible) = 0;
+  virtual void Beep(int hertz, int milliseconds) = 0;
+
+  // --- The full screen. BeginScreen starts it (videoMax: use every row of
+  // the terminal, else at most 25); EndScreen restores the terminal to the
+  // state it had before. Both may be called more than once.
+  virtual void BeginScreen(bool videoMax) = 0;
+  virtual void EndScreen() = 0;
+  virtual bool InScreen() const = 0;
+  virtual int Rows() const = 0;  // 25, fewer on a small terminal, more with videoMax
+
+  virtual void SetAttr(Attr attr) = 0;
+  virtual Attr GetAttr() const = 0;
+  // The output window in screen coordinates, 1-based and inclusive. The
+  // cursor moves to its top-left corner.
+  virtual void SetWindow(int left, int top, int right, int bottom) = 0;
+  // Fills the window with blanks in the current attribute; cursor top-left.
+  virtual void ClearWindow() = 0;
+  // Cursor position inside the window, 1-based.
+  virtual void GotoXY(int column, int row) = 0;
+  virtual int CursorColumn() const = 0;  // inside the window
+  virtual int CursorRow() const = 0;
+  // Screen text at the cursor in the current attribute. '\n' ends the line:
+  // the cursor goes to column 1 of the next row, and the window scrolls up
+  // when the cursor was on its last row. Text past the window's right edge
+  // is cut off. Bytes are code page 437.
+  virtual void Write(std::string_view cp437) = 0;
+  // Cells at an absolute screen position, clipped to the screen; the cursor
+  // does not move.
+  virtual void PutText(int row, int column, std::string_view cp437, Attr attr) = 0;
+  // Makes what was drawn visible (a terminal backend refreshes).
+  virtual void Flush() = 0;
+};
+
+// The backend for this process: the terminal when standard input and output
+// are terminals, otherwise the plain stream backend.
+std::unique_ptr<Console> OpenProcessConsole();
+
+}  // namespace agendo::console
