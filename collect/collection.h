@@ -1,0 +1,60 @@
+// The state that collection works on: one record per run, made by the
+// driver and passed to every collector, so a whole run can be driven
+// in-process by tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "collect/engine.h"
+#include "collect/entries.h"
+#include "common/config_block.h"
+#include "common/dates.h"
+#include "common/file_search.h"
+#include "common/run_options.h"
+#include "console/console.h"
+
+namespace agendo {
+
+// The values of the table row last read. Fields not read for a row's kind
+// keep the values of an earlier row and are not used for it.
+struct RowFields {
+  std::int16_t RecordKind = 0;   // 1
+  EngineDate Date = 0;           // 2
+  std::string StartTime;         // 3, "HH:mm" or "   -1"
+  std::int16_t Duration = 0;     // 4, minutes
+  EngineDate LastDate = 0;       // 6
+  std::int16_t Mark = 0;         // 7: mark A, or a ToDo's priority
+  std::int16_t RepeatType = 0;   // 8: repeat type, or a ToDo's "not listed"
+  std::int16_t Holiday = 0;      // 10
+  std::int16_t Confirmed = 0;    // 11: zero sets the '?' mark
+  std::string Description;       // 12
+  std::string NoteName;          // 13
+};
+
+struct Collection {
+  Collection(console::Console& c, const ConfigBlock& cfg, RunOptions& opts)
+      : console(c), config(cfg), options(opts) {}
+
+  console::Console& console;
+  const ConfigBlock& config;
+  RunOptions& options;  // notes may be switched off during collection
+  SearchPlaces places = SearchPlaces::FromProcess();
+
+  EntryArray entries;
+  NoteStore notes;
+  MarkedList reminders;   // ReminderList
+  MarkedList lookAheads;  // LookAheadList
+
+  std::string CalendarDir;
+  std::string EndTimePicture;  // "hh:mmt " or "hh:mm  "
+  DateSerial Today = NoDate;
+
+  RowFields row;
+  DateSerial CurrentDate = NoDate;
+  bool EndOfTable = false;
+  bool readStarted = false;       // the first ReadNextRow has positioned the table
+  bool repeatsAnnounced = false;  // the repeats progress line was written
+};
+
+}  // namespace agendo
