@@ -47,10 +47,18 @@ class NoteStore {
 
 struct AppointmentEntry {
   std::uint16_t Flags = 0;
-  PackedDateTime Stamp = 0;
+  PackedDateTime Stamp = 0;  // sort key, compared as an unsigned number
   const NoteBuffer* Note = nullptr;
   PString<65> Text{};
+  // The item's own date. A stamp holds only 1980-2107; an item dated before
+  // 1980 is stamped 1 January 1980 (so it sorts first) and keeps its real
+  // date here for the report. NoDate: take the date from Stamp.
+  DateSerial Date = NoDate;
 };
+
+inline DateSerial EntryDate(const AppointmentEntry& e) {
+  return e.Date != NoDate ? e.Date : DateOfStamp(e.Stamp);
+}
 
 inline constexpr int EntryCapacity = 845;
 
