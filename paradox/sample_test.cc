@@ -85,6 +85,35 @@ TEST(SampleTables, EveryTableOpensWalksAndDecodes) {
   }
 }
 
+// Cut short anywhere before the end of the last record it needs, a sample is
+// refused; from there on it opens.
+TEST(SampleTables, TruncatedSamplesAreRefused) {
+  REQUIRE_SAMPLES();
+  for (const fs::path& path : SampleTables()) {
+    SCOPED_TRACE(path.string());
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(path.string(), bytes).ok());
+    Table table;
+    ASSERT_TRUE(Table::Parse(bytes, "T", table).ok());
+    const Header& h = table.header();
+    std::size_t needed = h.headerSize;
+    if (h.blocksInFile > 0) needed = std::max<std::size_t>(needed, BlockOffset(h, h.blocksInFile) + 6);
+    for (const ChainBlock& b : table.chain()) {
+      needed = std::max<std::size_t>(needed, b.offset + std::size_t{b.count} * h.recordSize);
+    }
+    const std::size_t step = bytes.size() > 100000 ? 4093 : 1;
+    for (std::size_t length = 0; length < bytes.size(); length += step) {
+      const std::span<const std::uint8_t> cut(bytes.data(), length);
+      Table t;
+      ASSERT_EQ(Table::Parse(cut, "T", t).ok(), length >= needed) << length;
+    }
+    for (std::size_t length = needed - 1; length <= needed; ++length) {
+      Table t;
+      ASSERT_EQ(Table::Parse(std::span(bytes.data(), length), "T", t).ok(), length >= needed);
+    }
+  }
+}
+
 TEST(SampleTables, HeadersAsWritten) {
   REQUIRE_SAMPLES();
   struct Case {
