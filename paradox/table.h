@@ -48,6 +48,7 @@ class Table {
   static Status Parse(std::span<const std::uint8_t> bytes, std::string_view name, Table& table);
   // Checks a primary index against the table (see PrimaryIndex::Parse).
   // When it fails the table keeps no index and searches follow the chain.
+  // Like the table's, the index's bytes must outlive the table.
   Status AttachIndex(std::span<const std::uint8_t> bytes, std::string_view name);
 
   const std::string& name() const { return name_; }

@@ -294,7 +294,8 @@ TEST(BuiltTables, ChainOrderIsNotBlockOrder) {
                            spec.records[static_cast<std::size_t>(n)].begin()));
   }
   EXPECT_EQ(n, 12);
-  s = table.AttachIndex(BuildIndex(spec, 2), "APP.PX");
+  const Bytes px = BuildIndex(spec, 2);
+  s = table.AttachIndex(px, "APP.PX");
   EXPECT_TRUE(s.ok()) << s.message();
   Position p;
   ASSERT_TRUE(table.FindAtOrAfter(Key(2, 0), 1, p).ok());
