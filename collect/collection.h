@@ -61,6 +61,7 @@ struct Collection {
   DateSerial CurrentDate = NoDate;
   bool EndOfTable = false;
   bool readStarted = false;       // the first ReadNextRow has positioned the table
+  bool rowRead = false;           // the last ReadNextRow made a row current
   bool repeatsAnnounced = false;  // the repeats progress line was written
 };
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 namespace agendo {
-namespace {
 
 // Code page 437 upper case: a to z, and 0x81..0xA7 by the table below
 // (accented small letters become their accented capital where the code page
@@ -26,8 +25,6 @@ std::string UpperCase437(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
 bool MatchesSearch(const Collection& c, std::string_view text) {
   if (text.empty()) return false;
   return UpperCase437(text).find(c.options.SearchText) != std::string::npos;
@@ -36,6 +33,12 @@ bool MatchesSearch(const Collection& c, std::string_view text) {
 std::string PadText(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');
+  return out;
+}
+
+std::string PadRight(std::string_view text, std::size_t width) {
+  std::string out(text);
+  if (out.size() < width) out.resize(width, ' ');
   return out;
 }
 

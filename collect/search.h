@@ -13,7 +13,12 @@ namespace agendo {
 // upper-cased by code page 437 rules; false for an empty text.
 bool MatchesSearch(const Collection& c, std::string_view text);
 
+// Letters a..z and the accented small letters of code page 437 upper-cased.
+std::string UpperCase437(std::string_view text);
+
 // The text padded with blanks on the right to `width` and cut to it.
 std::string PadText(std::string_view text, std::size_t width);
+// The text padded with blanks on the right to at least `width`.
+std::string PadRight(std::string_view text, std::size_t width);
 
 }  // namespace agendo
