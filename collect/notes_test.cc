@@ -6,6 +6,7 @@
 #include "collect/appointments.h"
 #include "collect/collect_test_support.h"
 #include "collect/repeats.h"
+#include "console/prompts.h"
 
 namespace agendo::testing {
 namespace {

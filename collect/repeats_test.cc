@@ -113,7 +113,9 @@ TEST_F(RepeatTest, EveryRowEnds) {
             EXPECT_GE(got[i], begin);
             EXPECT_LE(got[i], end);
             EXPECT_LE(got[i], last);
-            if (i > 0) EXPECT_LT(got[i - 1], got[i]);
+            if (i > 0) {
+              EXPECT_LT(got[i - 1], got[i]);
+            }
           }
         }
       }

@@ -82,8 +82,8 @@ bool ReadTaskFile(Collection& c, TaskBuffer& tasks) {
 }
 
 int NoteTextLength(std::uint8_t* area) {
-  const std::uint8_t* end = area + TaskNoteSize;
-  const std::uint8_t* close = std::find(area, end, NoteEnd);
+  std::uint8_t* end = area + TaskNoteSize;
+  std::uint8_t* close = std::find(area, end, NoteEnd);
   if (close == end || close == area) {
     area[0] = NoteEnd;
     return 0;

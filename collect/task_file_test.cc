@@ -4,6 +4,7 @@
 
 #include "collect/collect_test_support.h"
 #include "collect/search.h"
+#include "console/prompts.h"
 
 namespace agendo::testing {
 namespace {
@@ -121,7 +122,9 @@ TEST_F(TaskFileTest, NoteAreas) {
     std::array<std::uint8_t, TaskNoteSize> area{};
     std::copy(k.area.begin(), k.area.end(), area.begin());
     EXPECT_EQ(NoteTextLength(area.data()), k.length);
-    if (k.length == 0) EXPECT_EQ(area[0], 26);
+    if (k.length == 0) {
+      EXPECT_EQ(area[0], 26);
+    }
   }
 }
 
@@ -181,7 +184,9 @@ TEST_F(TaskFileTest, ReadsAtMost150WholeRecords) {
     WriteTasks(bytes);
     EXPECT_EQ(ReadTaskFile(c, tasks), k.ok);
     EXPECT_EQ(tasks.TaskCount, k.count);
-    if (k.count > 0) EXPECT_EQ(tasks[k.count].TaskText.Get(), "t" + std::to_string(k.count - 1));
+    if (k.count > 0) {
+      EXPECT_EQ(tasks[k.count].TaskText.Get(), "t" + std::to_string(k.count - 1));
+    }
   }
 }
 
