@@ -20,10 +20,10 @@ struct TimeCase {
 TEST_F(AppointmentTest, TimesSecondsAndEndTimePrefixes) {
   const TimeCase cases[] = {
       {"09:00", 90, true, true, KindTimed, 9, 0, 56, "- 10:30a Visit"},
-      {"09:00", 90, false, true, KindTimed, 9, 0, 56, "- 10:30   Visit"},
+      {"09:00", 90, false, true, KindTimed, 9, 0, 56, "- 10:30  Visit"},
       {"23:30", 60, true, true, KindTimed, 23, 30, 56, "- 12:30a Visit"},
-      {"23:30", 60, false, true, KindTimed, 23, 30, 56, "- 00:30   Visit"},
-      {" 9:30", 15, false, true, KindTimed, 9, 30, 56, "- 09:45   Visit"},
+      {"23:30", 60, false, true, KindTimed, 23, 30, 56, "- 00:30  Visit"},
+      {" 9:30", 15, false, true, KindTimed, 9, 30, 56, "- 09:45  Visit"},
       {"14:05", 0, true, true, KindTimed, 14, 5, 56, "Visit"},
       {"14:05", -5, true, true, KindTimed, 14, 5, 56, "Visit"},
       {"14:05", 30, true, false, KindTimed, 14, 5, 56, "Visit"},
@@ -43,11 +43,7 @@ TEST_F(AppointmentTest, TimesSecondsAndEndTimePrefixes) {
     ASSERT_EQ(c.entries.EntryCount, 1);
     const AppointmentEntry& e = c.entries[1];
     EXPECT_EQ(e.Flags, t.kind);
-    const Hms hms = TimeOfStamp(e.Stamp);
-    EXPECT_EQ(hms.hour, t.hour);
-    EXPECT_EQ(hms.minute, t.minute);
-    EXPECT_EQ(hms.second, t.second);
-    EXPECT_EQ(DateOfStamp(e.Stamp), D(15, 1, 1992));
+    EXPECT_EQ(e.Stamp, PackDateTime(D(15, 1, 1992), t.hour, t.minute, t.second));
     EXPECT_EQ(e.Date, D(15, 1, 1992));
     EXPECT_EQ(e.Note, nullptr);
     EXPECT_EQ(e.Text.Get().size(), 65u);
@@ -234,10 +230,7 @@ TEST_F(ToDoTest, PriorityGivesSecondsAndLetter) {
     ASSERT_EQ(c.entries.EntryCount, 1);
     const AppointmentEntry& e = c.entries[1];
     EXPECT_EQ(e.Flags, KindTask);
-    const Hms hms = TimeOfStamp(e.Stamp);
-    EXPECT_EQ(hms.hour, k.hour);
-    EXPECT_EQ(hms.minute, 0);
-    EXPECT_EQ(hms.second, k.second);
+    EXPECT_EQ(e.Stamp, PackDateTime(D(20, 1, 1992), k.hour, 0, k.second));
     const std::string text = e.Text.Get();
     ASSERT_EQ(text.size(), 65u);
     EXPECT_EQ(text[64], k.letter);

@@ -4,11 +4,6 @@
 #include "collect/search.h"
 
 namespace agendo {
-namespace {
-
-constexpr DateSerial LastValidDate = 65378;  // 31 December 2078
-
-}  // namespace
 
 bool RepeatStepOf(std::int16_t repeatType, RepeatStep& step) {
   switch (repeatType) {
@@ -92,7 +87,7 @@ void AdvanceOccurrence(Collection& c, RepeatSeries& s, const RepeatStep& step) {
   }
   // Shifting works in 16 bits: past 2078 it gives NoDate, a day number no
   // date has, or one that wrapped round to 1900. All of them end the series.
-  if (next == NoDate || next > LastValidDate || next <= current) {
+  if (!DateIsValid(next) || next <= current) {
     c.CurrentDate = NoDate;
     return;
   }

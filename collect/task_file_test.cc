@@ -39,9 +39,13 @@ class TaskFileTest : public CollectTest {
           DecodeTaskRecord(reinterpret_cast<const std::uint8_t*>(r.data()));
     }
   }
+  // The seconds as stamped: a stamp keeps seconds / 2, so 3, 5, 7 ... are
+  // held as 1, 2, 3 ...
   std::vector<int> Seconds() const {
     std::vector<int> out;
-    for (int n = 1; n <= c.entries.EntryCount; ++n) out.push_back(TimeOfStamp(c.entries[n].Stamp).second);
+    for (int n = 1; n <= c.entries.EntryCount; ++n) {
+      out.push_back(static_cast<int>(c.entries[n].Stamp & 31) * 2 + 1);
+    }
     return out;
   }
 
