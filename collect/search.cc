@@ -5,6 +5,8 @@
 
 namespace agendo {
 
+namespace collect_local {
+
 // Code page 437 upper case: a to z, and 0x81..0xA7 by the table below
 // (accented small letters become their accented capital where the code page
 // has one, the plain capital otherwise).
@@ -25,9 +27,11 @@ std::string UpperCase437(std::string_view text) {
   return out;
 }
 
+}  // namespace collect_local
+
 bool MatchesSearch(const Collection& c, std::string_view text) {
   if (text.empty()) return false;
-  return UpperCase437(text).find(c.options.SearchText) != std::string::npos;
+  return collect_local::UpperCase437(text).find(c.options.SearchText) != std::string::npos;
 }
 
 std::string PadText(std::string_view text, std::size_t width) {

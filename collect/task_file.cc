@@ -64,7 +64,7 @@ TaskRecord DecodeTaskRecord(const std::uint8_t* bytes) {
 }
 
 bool ReadTaskManagerFile(const RunOptions& options) {
-  return options.IncludeTasks && UpperCase437(options.TaskFile) != "SK2";
+  return options.IncludeTasks && collect_local::UpperCase437(options.TaskFile) != "SK2";
 }
 
 bool ReadTaskFile(Collection& c, TaskBuffer& tasks) {
