@@ -182,6 +182,18 @@ TEST_F(AppointmentTest, SearchKeepsMatchesInAnyLetterCase) {
   EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(10, 1, 1992), D(12, 1, 1992)}));
 }
 
+TEST_F(AppointmentTest, SearchModeStillGathersMarkedItems) {
+  options.SearchMode = true;
+  options.SearchText = "DENTIST";
+  options.LookAheadEnabled = true;
+  config.ReminderChar.Set("!");
+  Row(0, D(10, 1, 1992), "pay tax! @");
+  CollectAppointment(c);
+  EXPECT_EQ(c.entries.EntryCount, 0);
+  EXPECT_EQ(c.reminders.size(), 1u);
+  EXPECT_EQ(c.lookAheads.size(), 1u);
+}
+
 TEST_F(AppointmentTest, SearchFindsTheEndTime) {
   options.SearchMode = true;
   options.SearchText = "10:30A";

@@ -5,6 +5,7 @@
 
 #include "collect/marked_items.h"
 #include "collect/sorting.h"
+#include "console/prompts.h"
 
 namespace agendo {
 namespace {
@@ -62,6 +63,16 @@ void AppendClosingEntries(Collection& c) {
   c.FirstAppendedIndex = static_cast<std::int16_t>(c.entries.EntryCount + 1);
   AppendMarkedEntries(c, c.reminders, KindReminder, stamp, end);
   AppendMarkedEntries(c, c.lookAheads, KindLookAhead, stamp, end);
+}
+
+void WarnIfSkipped(Collection& c) {
+  const int skipped = c.entries.SkippedCount;
+  if (skipped <= 0) return;
+  std::string count = std::to_string(skipped);
+  if (count.size() < 3) count.insert(0, 3 - count.size(), ' ');
+  c.console.MessageLine("  *** Warning: Appointment Limit Exceeded. " + count +
+                        " Appointment Records Skipped!");
+  console::PromptKey(c.console, console::AnyKeyPrompt());
 }
 
 std::optional<RunEnd> CompleteEntries(Collection& c) {

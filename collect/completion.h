@@ -29,6 +29,11 @@ void AppendClosingEntries(Collection& c);
 // AddSearchHeader, SortEntries and AppendClosingEntries in that order.
 std::optional<RunEnd> CompleteEntries(Collection& c);
 
+// When items were skipped: "  *** Warning: Appointment Limit Exceeded. ",
+// SkippedCount right-aligned in 3 columns and " Appointment Records
+// Skipped!", then a key wait.
+void WarnIfSkipped(Collection& c);
+
 // Gives back the entries that sort last until `slots` are free, counting
 // each in SkippedCount.
 void MakeRoom(EntryArray& entries, int slots);

@@ -3,6 +3,7 @@
 #include "collect/collect_test_support.h"
 #include "collect/marked_items.h"
 #include "collect/sorting.h"
+#include "console/prompts.h"
 
 namespace agendo::testing {
 namespace {
@@ -126,6 +127,28 @@ TEST_F(CompletionTest, MakeRoomGivesBackTheEntriesThatSortLast) {
   EXPECT_EQ(c.entries.EntryCount, EntryCapacity - 1);
   EXPECT_EQ(c.entries.SkippedCount, 1);
   for (int n = 1; n < EntryCapacity; ++n) EXPECT_NE(c.entries[n].Text.Get(), "last");
+}
+
+TEST_F(CompletionTest, LimitWarningGivesTheCount) {
+  WarnIfSkipped(c);
+  EXPECT_EQ(console.Messages(), "");
+  for (int skipped : {4, 1234}) {
+    c.entries.SkippedCount = static_cast<std::int16_t>(skipped);
+    WarnIfSkipped(c);
+  }
+  EXPECT_EQ(console.Messages(),
+            "  *** Warning: Appointment Limit Exceeded.   4 Appointment Records Skipped!\n" +
+                console::AnyKeyPrompt() +
+                "  *** Warning: Appointment Limit Exceeded. 1234 Appointment Records Skipped!\n" +
+                console::AnyKeyPrompt());
+}
+
+TEST_F(CompletionTest, SkippedCountStopsAtItsLargestValue) {
+  c.entries.EntryCount = EntryCapacity;
+  c.entries.SkippedCount = INT16_MAX - 1;
+  c.entries.TakeEntry();
+  c.entries.TakeEntry();
+  EXPECT_EQ(c.entries.SkippedCount, INT16_MAX);
 }
 
 }  // namespace

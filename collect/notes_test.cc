@@ -70,6 +70,13 @@ TEST_F(NoteTest, EmptyCalendarDirLooksInTheCurrentFolder) {
   EXPECT_EQ(Bytes(*note), "note");
 }
 
+TEST_F(NoteTest, FileCopiedInAnotherLetterCase) {
+  dir.Write("meeting.tpn", "lower case on disk");
+  const NoteBuffer* note = LoadNote(c, "MEETING");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(Bytes(*note), "lower case on disk");
+}
+
 TEST_F(NoteTest, FoundInTheProgramFolder) {
   TempDir programDir;
   programDir.Write("ELSE.TPN", "from the program folder");

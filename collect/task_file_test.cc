@@ -234,15 +234,22 @@ TEST_F(TaskFileTest, TheWholeStepReadsSortsAndMerges) {
 }
 
 TEST_F(TaskFileTest, FailureWarnsWithTheFileName) {
+  ::mkdir(dir.File("ADIR").c_str(), 0755);
   WriteTasks("");
-  console.QueueKey(console::keys::Enter);
-  AddTaskManagerTasks(c);
-  EXPECT_EQ(console.Messages(),
-            "AGENDO 1.03: Resident TaskManager Tasks being read ....\n"
-            "  *** Warning: - Error Reading Resident TaskManager File!\n"
-            "      File Name: " + options.TaskFile + "\n" + console::AnyKeyPrompt());
-  EXPECT_EQ(console.KeysRead(), 1);
-  EXPECT_EQ(c.entries.EntryCount, 0);
+  for (const std::string name : {"NONE.DAT", "TASKS.DAT", "ADIR"}) {
+    SCOPED_TRACE(name);
+    console::RecordingConsole fresh;
+    Collection run(fresh, config, options);
+    options.TaskFile = dir.File(name);
+    fresh.QueueKey(console::keys::Enter);
+    AddTaskManagerTasks(run);
+    EXPECT_EQ(fresh.Messages(),
+              "AGENDO 1.03: Resident TaskManager Tasks being read ....\n"
+              "  *** Warning: - Error Reading Resident TaskManager File!\n"
+              "      File Name: " + options.TaskFile + "\n" + console::AnyKeyPrompt());
+    EXPECT_EQ(fresh.KeysRead(), 1);
+    EXPECT_EQ(run.entries.EntryCount, 0);
+  }
 }
 
 TEST_F(TaskFileTest, NothingWhenTheFileIsNotToBeRead) {
