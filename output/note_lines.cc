@@ -25,7 +25,11 @@ NoteLines SplitNote(const NoteBuffer& note, int noteLimit) {
   std::string_view text = NoteText(note);
   int count = 0;
   std::size_t pos = 0;
-  while (pos < text.size() && count < MaxNoteLines) {
+  while (pos < text.size()) {
+    if (count == MaxNoteLines) {
+      result.NoteCut = true;  // lines past the table are not shown
+      break;
+    }
     std::size_t cr = text.find('\r', pos);
     std::size_t end = cr == std::string_view::npos ? text.size() : cr;
     result.lines[count++] = {static_cast<std::uint16_t>(pos),

@@ -6,7 +6,7 @@
 // the host's CR LF) belongs to no line, whatever it is. Text after the last
 // line end is a last line, so a note ending in CR LF has no empty last line.
 // A byte 0 ends the text (task notes end in one). At most MaxNoteLines lines
-// are kept; the rest of a longer note is dropped.
+// are kept; a longer note is cut there, like one cut by the note limit.
 #pragma once
 
 #include <array>
@@ -29,7 +29,7 @@ struct NoteLines {
   const NoteBuffer* note = nullptr;
   std::array<NoteSpan, MaxNoteLines> lines{};
   int NoteLineCount = 0;   // lines to show, after the note limit
-  bool NoteCut = false;    // the note had more lines than the limit
+  bool NoteCut = false;    // the note had more lines than are shown
   int NoteLinesShown = 0;  // lines that fitted on the page
 };
 
