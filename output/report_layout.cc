@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "output/banner.h"
+#include "output/author_notice.h"
 #include "output/report_paging.h"
 
 namespace agendo::output {
@@ -231,7 +231,9 @@ void BuildWeekEnds(ReportRun& run) {
 
 void PageHeading(ReportRun& run, ReportChannel& channel) {
   const RunOptions& options = run.options;
-  HeadingLine(channel, BannerLine(run.config));
+  // IdString, the title, eleven blanks and the author notice.
+  HeadingLine(channel, run.config.IdString.Get() + std::string(ReportTitle) + std::string(11, ' ') +
+                           std::string(AuthorNotice));
   std::string title = "Calendar: " + options.CalendarFile + "   As Of: " + run.AsOfDate +
                       run.AsOfTime;
   title = Cut(Pad(Cut(title, HeadingWidth), 70) + "  Page:", HeadingWidth);

@@ -24,7 +24,7 @@ std::string Heading(int page) {
   title.resize(70, ' ');
   char number[8];
   std::snprintf(number, sizeof number, "%2d", page);
-  return "AGENDO 1.03: AGENDO preview report for SK2           (c) The agendo authors\n" +
+  return "AGENDO 1.03: AGENDO preview report for SK2           (c) the agendo authors\n" +
          title + "  Page:" + number + "\n" + std::string(79, '=') + "\n" +
          Padded("  Date/Time    Description", 74) + "Flags\n" + std::string(79, '=') + "\n";
 }
