@@ -48,6 +48,7 @@ std::optional<std::string> ReportFile::Create(std::string_view name) {
   };
   if (target_.empty()) return fail(ENOENT);
 
+  bool existing = false;
   struct stat st{};
   if (::stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return fail(EISDIR);
@@ -64,6 +65,7 @@ std::optional<std::string> ReportFile::Create(std::string_view name) {
       std::free(real);
     }
     mode_ = st.st_mode & 07777;
+    existing = true;
   } else if (errno != ENOENT) {
     return fail(errno);
   } else {
@@ -74,15 +76,27 @@ std::optional<std::string> ReportFile::Create(std::string_view name) {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd_ < 0) return fail(errno);
-  temp_ = buffer.data();
-  return std::nullopt;
+  if (fd_ >= 0) {
+    temp_ = buffer.data();
+    return std::nullopt;
+  }
+  int error = errno;
+  if (existing) {
+    // A report we may rewrite in a directory we may not add to: the report
+    // is held in memory and written over the old one at Close.
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ >= 0) {
+      inPlace_ = true;
+      return std::nullopt;
+    }
+  }
+  return fail(error);
 }
 
 void ReportFile::Write(std::string_view bytes) {
   if (fd_ < 0) return;
   held_.append(bytes);
-  if (held_.size() >= FlushSize) Flush();
+  if (!inPlace_ && held_.size() >= FlushSize) Flush();
 }
 
 void ReportFile::Flush() {
@@ -101,7 +115,9 @@ void ReportFile::Flush() {
 
 std::optional<std::string> ReportFile::Close() {
   if (fd_ < 0) return std::nullopt;
-  Flush();
+  if (inPlace_ && ::ftruncate(fd_, 0) != 0) failure_ = std::strerror(errno);
+  if (failure_.empty()) Flush();
+  inPlace_ = false;
   if (!temp_.empty() && failure_.empty() && ::fchmod(fd_, mode_) != 0) {
     failure_ = std::strerror(errno);
   }
@@ -128,6 +144,7 @@ void ReportFile::Discard() {
   temp_.clear();
   held_.clear();
   failure_.clear();
+  inPlace_ = false;
 }
 
 }  // namespace agendo::output

@@ -1,8 +1,10 @@
 // The report's disk file. The report is written to a new file beside the
 // target and takes the target's name only at Close, so a report file that
 // exists is replaced only when a run has written its report; a run that
-// ends early leaves it as it was. A target that exists and is not a regular
-// file (a terminal, a pipe, /dev/null) is written directly.
+// ends early leaves it as it was. Where the directory takes no new file,
+// an existing report is rewritten in place at Close. A target that exists
+// and is not a regular file (a terminal, a pipe, /dev/null) is written
+// directly.
 #pragma once
 
 #include <optional>
@@ -36,6 +38,7 @@ class ReportFile {
   std::string temp_;    // the file being written; empty when writing directly
   int fd_ = -1;
   int mode_ = 0;
+  bool inPlace_ = false;  // held whole, written over the old file at Close
   std::string held_;
   std::string failure_;
 };

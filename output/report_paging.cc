@@ -126,6 +126,7 @@ PageTurn ScreenPause(ReportRun& run, ReportChannel& channel, WalkState& walk) {
   channel.LinesOnPage = 0;
   console.SetAttr(Colours(cfg.ColorMsgFore, cfg.ColorMsgBack));
   console.GotoXY(1, WindowRows(run));
+  console.Flush();
   console::KeyCode key = console::PromptKey(console, console::PagePrompt());
 
   PageTurn turn = PageTurn::Next;
@@ -151,6 +152,7 @@ PageTurn ScreenPause(ReportRun& run, ReportChannel& channel, WalkState& walk) {
       run.AlsoPrint = true;
       console.Beep(800, 100);
       console.GotoXY(1, WindowRows(run));
+      console.Flush();
       console::PromptKey(console, PrintConfirmPrompt());
     }
     ++channel.PageNumber;
