@@ -2,6 +2,10 @@
 // starts in the note's bytes and how long it is; a line's text is copied out
 // only when it is written.
 //
+// A NoteBuffer is a two-byte little-endian block size (the size word
+// included) followed by the note's bytes; a size beyond the buffer is read
+// as the buffer's end.
+//
 // Each carriage return ends a line, and the byte after it (the line feed of
 // the host's CR LF) belongs to no line, whatever it is. Text after the last
 // line end is a last line, so a note ending in CR LF has no empty last line.

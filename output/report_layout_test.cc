@@ -206,6 +206,16 @@ TEST(ReportLayout, SearchHeaderAndCodePage437) {
   EXPECT_EQ(body[3], "   09:00a " + Flags("Dentist \x81" "ber \xB3 caf\x82 \xDB", "    "));
 }
 
+TEST(ReportLayout, LongCalendarPathInTitle) {
+  ReportFixture f;
+  f.options.CalendarFile = "/" + std::string(80, 'D') + "/APP.DB";
+  std::vector<std::string> lines = SplitLines(f.RunToFile());
+  ASSERT_GE(lines.size(), 2u);
+  std::string title = ("Calendar: " + f.options.CalendarFile).substr(0, 79);
+  // The title fills 79 columns and pushes the label out; the number follows.
+  EXPECT_EQ(lines[1], title + " 1");
+}
+
 TEST(ReportLayout, DayLineDates) {
   EXPECT_EQ(DayLineDate(Day(5, 1, 2005)), " 5-Jan-05 Wed");
   EXPECT_EQ(DayLineDate(Day(31, 12, 1999)), "31-Dec-99 Fri");
