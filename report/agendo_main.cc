@@ -1,5 +1,24 @@
-#include "common/config_block.h"
+// agendo: the agenda preview report. The program's main only gathers what
+// the process offers (console, clock, arguments) and ends with the status the
+// run gives.
+#include <variant>
 
-int main() {
-  return agendo::ProgramConfigBlock().IdString.length == 11 ? 0 : 2;
+#include "common/config_block.h"
+#include "common/dates.h"
+#include "console/console.h"
+#include "report/options.h"
+
+int main(int argc, char** argv) {
+  using namespace agendo;
+  std::unique_ptr<console::Console> console = console::OpenProcessConsole();
+  ReadClockIntoParseDefaults();
+  const DateSerial today = ClockDate();
+  const report::CommandLine line = report::CommandLine::FromArgv(argc, argv);
+  report::ParseResult parsed = report::ParseOptions(*console, ProgramConfigBlock(), line, today);
+  if (const RunEnd* end = std::get_if<RunEnd>(&parsed)) {
+    console->Flush();
+    return end->status;
+  }
+  console->Flush();
+  return ExitReport;
 }
