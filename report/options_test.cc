@@ -320,7 +320,7 @@ TEST_F(OptionTableTest, UnrecognizedOptionsWaitForAKeyAndParsingGoesOn) {
       {{"/xyz"}, [](const RunOptions&) {}, {"/xyz"}},
       {{"-x", "/Y"}, [](const RunOptions&) {}, {"-x", "/Y"}},
       // Only a to z are made capitals: these are no option letters.
-      {{"/\x84"}, [](const RunOptions&) {}, {"/\x84"}},
+      {{"/\x88"}, [](const RunOptions&) {}, {"/\x88"}},  // e circumflex: not made an E
       {{"/-"}, [](const RunOptions&) {}, {"/-"}},
       {{"--verbose"}, [](const RunOptions&) {}, {"--verbose"}},
       // The message shows the parameter cut to 80 characters.
