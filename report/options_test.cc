@@ -11,13 +11,13 @@
 #include "common/dates.h"
 #include "console/prompts.h"
 #include "report/options.h"
-#include "report/testing/fake_console.h"
+#include "console/recording_console.h"
 #include "report/usage.h"
 
 namespace agendo::report {
 namespace {
 
-using testing::FakeConsole;
+using console::RecordingConsole;
 
 const DateSerial kToday = DateFromDmy(15, 6, 1995);
 
@@ -28,7 +28,7 @@ std::string Joined(const std::vector<std::string>& args) {
 }
 
 struct Parsed {
-  FakeConsole console;
+  RecordingConsole console;
   ParseResult result;
   bool Ended() const { return std::holds_alternative<RunEnd>(result); }
   int Status() const { return std::get<RunEnd>(result).status; }
@@ -50,9 +50,9 @@ class ParseOptionsTest : public ::testing::Test {
   }
 
   std::string ErrorScreen(const std::string& message) {
-    FakeConsole c;
+    RecordingConsole c;
     FailWithUsage(c, block_, message);
-    return c.messages;
+    return c.Messages();
   }
 
   ConfigBlock block_ = ShippedConfigBlock();
@@ -72,12 +72,12 @@ class OptionTableTest : public ParseOptionsTest {
     for (const OptionCase& c : cases) {
       SCOPED_TRACE("args " + Joined(c.args));
       Parsed p = Parse(c.args);
-      ASSERT_FALSE(p.Ended()) << p.console.messages;
+      ASSERT_FALSE(p.Ended()) << p.console.Messages();
       std::string expected;
       for (const std::string& u : c.unrecognized) expected += Unrecognized(u);
-      EXPECT_EQ(p.console.messages, expected);
-      EXPECT_EQ(p.console.keysRead, static_cast<int>(c.unrecognized.size()));
-      EXPECT_EQ(p.console.printed, "");
+      EXPECT_EQ(p.console.Messages(), expected);
+      EXPECT_EQ(p.console.UnscriptedReads(), static_cast<int>(c.unrecognized.size()));
+      EXPECT_EQ(p.console.Printed(), "");
       c.check(p.Options());
     }
   }
@@ -106,7 +106,7 @@ TEST_F(ParseOptionsTest, NoParametersGiveTheSettingsBlockDefaults) {
   EXPECT_TRUE(o.IncludeTasks);
   EXPECT_FALSE(o.LookAheadEnabled);
   EXPECT_EQ(o.LookAheadDays, 45);
-  EXPECT_EQ(p.console.messages, "");
+  EXPECT_EQ(p.console.Messages(), "");
 }
 
 TEST_F(ParseOptionsTest, DefaultsFollowTheSettingsBlock) {
@@ -328,8 +328,18 @@ TEST_F(OptionTableTest, UnrecognizedOptionsWaitForAKeyAndParsingGoesOn) {
   });
 }
 
+TEST_F(ParseOptionsTest, UnrecognizedOptionLineComesBeforeTheKeyWait) {
+  Parsed p = Parse({"/X"});
+  ASSERT_FALSE(p.Ended());
+  const std::vector<std::string> expected = {
+      "message:Unrecognized option: /X", "message:\n",      "cursor:hidden",
+      "message:" + console::AnyKeyPrompt(), "key:011B unscripted", "cursor:shown",
+  };
+  EXPECT_EQ(p.console.Events(), expected);
+}
+
 TEST_F(ParseOptionsTest, UsageScreenWhenTheWalkReachesIt) {
-  FakeConsole usage;
+  RecordingConsole usage;
   ShowUsage(usage, block_);
   struct Case {
     std::vector<std::string> args;
@@ -350,8 +360,8 @@ TEST_F(ParseOptionsTest, UsageScreenWhenTheWalkReachesIt) {
     Parsed p = Parse(c.args);
     ASSERT_TRUE(p.Ended());
     EXPECT_EQ(p.Status(), 0);
-    EXPECT_EQ(p.console.printed, usage.printed);
-    EXPECT_EQ(p.console.messages, c.messages);
+    EXPECT_EQ(p.console.Printed(), usage.Printed());
+    EXPECT_EQ(p.console.Messages(), c.messages);
   }
 }
 
@@ -359,11 +369,11 @@ TEST_F(ParseOptionsTest, VersionPrintsTheIdString) {
   Parsed p = Parse({"/W", "--version", "/H"});
   ASSERT_TRUE(p.Ended());
   EXPECT_EQ(p.Status(), 0);
-  EXPECT_EQ(p.console.printed, "AGENDO 1.03\n");
-  EXPECT_EQ(p.console.messages, "");
+  EXPECT_EQ(p.console.Printed(), "AGENDO 1.03\n");
+  EXPECT_EQ(p.console.Messages(), "");
 
   block_.IdString.Set("AGENDO 9.99");
-  EXPECT_EQ(Parse({"--version"}).console.printed, "AGENDO 9.99\n");
+  EXPECT_EQ(Parse({"--version"}).console.Printed(), "AGENDO 9.99\n");
 }
 
 TEST_F(ParseOptionsTest, Errors) {
@@ -393,15 +403,15 @@ TEST_F(ParseOptionsTest, Errors) {
     Parsed p = Parse(c.args);
     ASSERT_TRUE(p.Ended());
     EXPECT_EQ(p.Status(), 2);
-    EXPECT_EQ(p.console.messages, ErrorScreen(c.message));
-    EXPECT_EQ(p.console.printed, "");
+    EXPECT_EQ(p.console.Messages(), ErrorScreen(c.message));
+    EXPECT_EQ(p.console.Printed(), "");
   }
 }
 
 TEST_F(ParseOptionsTest, SearchTextGivenAsOptionIsThenExaminedItself) {
   Parsed p = Parse({"/S", "-q"});
   ASSERT_TRUE(p.Ended());
-  EXPECT_EQ(p.console.messages,
+  EXPECT_EQ(p.console.Messages(),
             Unrecognized("-q") + ErrorScreen("No Search String Specified on Command Line."));
 }
 
@@ -481,17 +491,17 @@ TEST_F(ParseOptionsTest, EndBeforeBeginIsForcedEqualAfterAKey) {
   ASSERT_FALSE(p.Ended());
   EXPECT_EQ(p.Options().BeginDate, DateFromDmy(25, 12, 1993));
   EXPECT_EQ(p.Options().EndDate, DateFromDmy(25, 12, 1993));
-  EXPECT_EQ(p.console.messages,
+  EXPECT_EQ(p.console.Messages(),
             "  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal\n" +
                 console::AnyKeyPrompt());
-  EXPECT_EQ(p.console.keysRead, 1);
+  EXPECT_EQ(p.console.UnscriptedReads(), 1);
 
   // A settings block whose day count is 0 gives an end date before the begin.
   block_.DefaultDays.Set(0);
   Parsed q = Parse({});
   ASSERT_FALSE(q.Ended());
   EXPECT_EQ(q.Options().EndDate, kToday);
-  EXPECT_EQ(q.console.keysRead, 1);
+  EXPECT_EQ(q.console.UnscriptedReads(), 1);
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "common/config_block.h"
-#include "report/testing/fake_console.h"
+#include "console/recording_console.h"
 #include "report/usage.h"
 
 namespace agendo::report {
 namespace {
 
-using testing::FakeConsole;
+using console::RecordingConsole;
 
 const char kUsageScreen[] =
     "AGENDO 1.03: AGENDO preview report for SK2  (c) the agendo authors\n"
@@ -31,11 +31,11 @@ const char kUsageScreen[] =
     "   /?             {Help}                 This Help Screen\n";
 
 TEST(UsageTest, AskedForGoesToStandardOutput) {
-  FakeConsole c;
+  RecordingConsole c;
   RunEnd end = ShowUsage(c, ShippedConfigBlock());
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(c.printed, kUsageScreen);
-  EXPECT_EQ(c.messages, "");
+  EXPECT_EQ(c.Printed(), kUsageScreen);
+  EXPECT_EQ(c.Messages(), "");
 }
 
 TEST(UsageTest, BannerFollowsTheIdStringButTheOptionListDoesNot) {
@@ -44,20 +44,20 @@ TEST(UsageTest, BannerFollowsTheIdStringButTheOptionListDoesNot) {
   block.DefaultDays.Set(14);
   block.OutputFileName.Set("OTHER.RPT");
   EXPECT_EQ(BannerLine(block), "AGENDO 2.00: AGENDO preview report for SK2  (c) the agendo authors");
-  FakeConsole c;
+  RecordingConsole c;
   ShowUsage(c, block);
   std::string expected = kUsageScreen;
   expected.replace(0, 11, "AGENDO 2.00");
-  EXPECT_EQ(c.printed, expected);
+  EXPECT_EQ(c.Printed(), expected);
 }
 
 TEST(UsageTest, FailWithUsageWritesTheErrorThenTheScreenAsMessages) {
-  FakeConsole c;
+  RecordingConsole c;
   RunEnd end = FailWithUsage(c, ShippedConfigBlock(), "13/01/93 Invalid Begin Date Specified.");
   EXPECT_EQ(end.status, 2);
-  EXPECT_EQ(c.messages,
+  EXPECT_EQ(c.Messages(),
             std::string("  *** ERROR! - 13/01/93 Invalid Begin Date Specified.\n\n") + kUsageScreen);
-  EXPECT_EQ(c.printed, "");
+  EXPECT_EQ(c.Printed(), "");
 }
 
 }  // namespace

@@ -1,16 +1,11 @@
-// Temporary: the prompts and a plain stream console (messages to standard
-// error, printed text to standard output, no keys).
+// Temporary: a plain stream console (messages to standard error, printed
+// text to standard output, no keys).
 #include <cstdio>
 
-#include "console/prompts.h"
+#include "console/console.h"
 
 namespace agendo::console {
 namespace {
-
-std::string Padded(std::string s) {
-  s.resize(79, ' ');
-  return s;
-}
 
 class StreamConsole : public Console {
  public:
@@ -38,22 +33,6 @@ class StreamConsole : public Console {
 
 }  // namespace
 
-const std::string& AnyKeyPrompt() {
-  static const std::string p = Padded("Press any key to continue...");
-  return p;
-}
-const std::string& PagePrompt() {
-  static const std::string p =
-      Padded("  Press <ESC> Exit; <PgUp> Page Back; <Alt-P> Print Rpt; <other> Continue...");
-  return p;
-}
-KeyCode PromptKey(Console& console, std::string_view text) {
-  console.SetCursorVisible(false);
-  console.Message(text);
-  KeyCode k = console.ReadKey();
-  console.SetCursorVisible(true);
-  return k;
-}
 std::unique_ptr<Console> OpenProcessConsole() { return std::make_unique<StreamConsole>(); }
 
 }  // namespace agendo::console
