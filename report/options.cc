@@ -83,7 +83,7 @@ RunOptions Defaults(const ConfigBlock& block, DateSerial today) {
 
 DateSerial ReadOptionDate(std::string_view text) {
   if (text.size() == 8) {
-    DateSerial date = ParseDateText("mm/dd/yy", text);
+    DateSerial date = ParseDateText(PictureOptionDate, text);
     if (date != NoDate) return date;
   }
   return ReadShortDate(text);
