@@ -1,6 +1,7 @@
 // agendo: the agenda preview report. The program's main only gathers what
 // the process offers (console, clock, arguments) and ends with the status the
 // run gives.
+#include <memory>
 #include <variant>
 
 #include "common/config_block.h"
