@@ -16,10 +16,9 @@ int main(int argc, char** argv) {
   const DateSerial today = ClockDate();
   const report::CommandLine line = report::CommandLine::FromArgv(argc, argv);
   report::ParseResult parsed = report::ParseOptions(*console, ProgramConfigBlock(), line, today);
-  if (const RunEnd* end = std::get_if<RunEnd>(&parsed)) {
-    console->Flush();
-    return end->status;
-  }
+  // The report run follows the parsed options here once it exists.
+  const int status =
+      std::holds_alternative<RunEnd>(parsed) ? std::get<RunEnd>(parsed).status : ExitReport;
   console->Flush();
-  return ExitReport;
+  return status;
 }
