@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   const DateSerial today = ClockDate();
   const report::CommandLine line = report::CommandLine::FromArgv(argc, argv);
   report::ParseResult parsed = report::ParseOptions(*console, ProgramConfigBlock(), line, today);
-  // The report run follows the parsed options here once it exists.
+  // Until the report run is wired in, a successful parse ends the program.
   const int status =
       std::holds_alternative<RunEnd>(parsed) ? std::get<RunEnd>(parsed).status : ExitReport;
   console->Flush();
