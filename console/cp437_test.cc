@@ -41,7 +41,9 @@ TEST(CodePage, EveryShownCharacterMapsBackToAByteThatShowsIt) {
       ASSERT_GE(back, 0) << "page " << static_cast<int>(page) << " byte " << b;
       EXPECT_EQ(CellToUnicode(static_cast<std::uint8_t>(back), page), shown)
           << "page " << static_cast<int>(page) << " byte " << b;
-      if (page == CodePage::k437 && b > 0) EXPECT_EQ(back, b) << "byte " << b;
+      if (page == CodePage::k437 && b > 0) {
+        EXPECT_EQ(back, b) << "byte " << b;
+      }
     }
 }
 
