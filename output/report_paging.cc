@@ -51,7 +51,7 @@ const std::string& PrintConfirmPrompt() {
 }
 
 int FirstItemOfPass(const ReportRun& run) {
-  return run.options.RemindersOnly ? run.FirstAppendedIndex : 1;
+  return run.options.RemindersOnly ? std::max(run.FirstAppendedIndex, 1) : 1;
 }
 
 void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk) {
