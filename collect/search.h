@@ -13,12 +13,6 @@ namespace agendo {
 // upper-cased by code page 437 rules; false for an empty text.
 bool MatchesSearch(const Collection& c, std::string_view text);
 
-namespace collect_local {
-// Letters a..z and the accented small letters of code page 437 upper-cased.
-// (Stands in until the shared one in common is available.)
-std::string UpperCase437(std::string_view text);
-}  // namespace collect_local
-
 // The text padded with blanks on the right to `width` and cut to it.
 std::string PadText(std::string_view text, std::size_t width);
 // The text padded with blanks on the right to at least `width`.

@@ -11,6 +11,7 @@
 #include "collect/notes.h"
 #include "collect/search.h"
 #include "collect/sorting.h"
+#include "common/text437.h"
 #include "console/prompts.h"
 
 namespace agendo {
@@ -64,7 +65,7 @@ TaskRecord DecodeTaskRecord(const std::uint8_t* bytes) {
 }
 
 bool ReadTaskManagerFile(const RunOptions& options) {
-  return options.IncludeTasks && collect_local::UpperCase437(options.TaskFile) != "SK2";
+  return options.IncludeTasks && UpperCase437(options.TaskFile) != "SK2";
 }
 
 bool ReadTaskFile(Collection& c, TaskBuffer& tasks) {
