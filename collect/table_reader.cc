@@ -47,12 +47,11 @@ std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
   any = true;
   if (!c.config.ReminderChar.Empty()) {
     // From the first row, so reminders dated before the span are seen.
-    const EngineResult r = e.EngineFirstRecord(c.table);
-    if (r == EngineTableEmpty) {
-      any = false;
-      return std::nullopt;
-    }
-    return reader.Check(r);
+    if (auto end = reader.Check(e.EngineFirstRecord(c.table))) return end;
+    bool atEnd = false;
+    if (auto end = reader.Check(e.EngineAtEnd(c.table, atEnd))) return end;
+    any = !atEnd;  // an empty table
+    return std::nullopt;
   }
   if (auto end = reader.Check(e.EnginePutShort(c.record, FieldKind, 0))) return end;
   const Dmy begin = DmyFromDate(c.options.BeginDate);
@@ -61,8 +60,8 @@ std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
   if (auto end = reader.Check(e.EnginePutDate(c.record, FieldDate, key))) return end;
   // Its result tells only whether the match was exact, except that no row at
   // or after the key means there is nothing to read.
-  const EngineResult r = e.EngineSearchKey(c.table, c.record, 2, EngineClosestRecord);
-  any = r != EngineTableEmpty && r != EngineNoRecordAfterKey;
+  const EngineResult r = e.EngineSearchKey(c.table, c.record, 2, EngineSearchClosest);
+  any = r != EngineEndOfTable;
   return std::nullopt;
 }
 
