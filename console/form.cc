@@ -36,7 +36,7 @@ void Canvas::Put(int row, int column, std::string_view cp437, Attr attr) {
   shown = shown.substr(0, static_cast<std::size_t>(ScreenColumns - first + 1));
   if (shown.empty()) return;
   Cell* cell = &cells_[static_cast<std::size_t>(row - 1) * ScreenColumns + (first - 1)];
-  for (char ch : shown) *cell++ = Cell{ch, attr};
+  for (char ch : shown) *cell++ = Cell{static_cast<std::uint8_t>(ch), attr};
   console_.PutText(row, first, shown, attr);
 }
 
@@ -63,7 +63,7 @@ void Canvas::Frame(int left, int top, int right, int bottom, Attr attr, std::str
     Put(top, left + (width - static_cast<int>(title.size())) / 2, title, attr);
 }
 
-Canvas::Cell Canvas::At(int row, int column) const {
+Cell Canvas::At(int row, int column) const {
   if (row < 1 || row > rows_ || column < 1 || column > ScreenColumns) return Cell{};
   return cells_[static_cast<std::size_t>(row - 1) * ScreenColumns + (column - 1)];
 }
@@ -85,7 +85,7 @@ void Canvas::Restore(const Saved& saved) {
       std::string run;
       int start = column;
       while (column <= saved.right && saved.cells[i].attr == attr) {
-        run += saved.cells[i].ch;
+        run += static_cast<char>(saved.cells[i].ch);
         ++column;
         ++i;
       }
@@ -166,6 +166,25 @@ struct EntryForm::Field {
   }
 };
 
+namespace {
+
+std::unique_ptr<EntryForm::Field> NewField(EntryForm::Field::Kind kind, std::string_view prompt,
+                                           int promptRow, int promptColumn, int row, int column,
+                                           int width, int topic) {
+  auto f = std::make_unique<EntryForm::Field>();
+  f->kind = kind;
+  f->prompt = std::string(prompt);
+  f->promptRow = promptRow;
+  f->promptColumn = promptColumn;
+  f->row = row;
+  f->column = column;
+  f->width = width;
+  f->topic = topic;
+  return f;
+}
+
+}  // namespace
+
 EntryForm::EntryForm(Canvas& canvas) : canvas_(canvas) {}
 EntryForm::~EntryForm() = default;
 
@@ -185,9 +204,8 @@ int EntryForm::AddField(std::unique_ptr<Field> field) {
 int EntryForm::AddTextBytes(std::string_view prompt, int promptRow, int promptColumn, int row,
                             int column, std::uint8_t* length, char* chars, std::size_t capacity,
                             std::string_view picture, int width, int helpTopic) {
-  auto f = std::make_unique<Field>();
-  *f = Field{Field::Kind::Text, std::string(prompt), promptRow, promptColumn, row, column, width,
-             helpTopic};
+  auto f = NewField(Field::Kind::Text, prompt, promptRow, promptColumn, row, column,
+                    width, helpTopic);
   f->length = length;
   f->chars = chars;
   f->capacity = capacity;
@@ -198,9 +216,8 @@ int EntryForm::AddTextBytes(std::string_view prompt, int promptRow, int promptCo
 int EntryForm::AddNumber(std::string_view prompt, int promptRow, int promptColumn, int row,
                          int column, LittleU16& value, std::string_view picture,
                          std::uint16_t min, std::uint16_t max, int helpTopic) {
-  auto f = std::make_unique<Field>();
-  *f = Field{Field::Kind::Number, std::string(prompt), promptRow, promptColumn, row, column,
-             static_cast<int>(picture.size()), helpTopic};
+  auto f = NewField(Field::Kind::Number, prompt, promptRow, promptColumn, row, column,
+                    static_cast<int>(picture.size()), helpTopic);
   f->number = &value;
   f->picture = std::string(picture);
   f->min = min;
@@ -210,9 +227,8 @@ int EntryForm::AddNumber(std::string_view prompt, int promptRow, int promptColum
 
 int EntryForm::AddYesNo(std::string_view prompt, int promptRow, int promptColumn, int row,
                         int column, std::uint8_t& value, int helpTopic) {
-  auto f = std::make_unique<Field>();
-  *f = Field{Field::Kind::YesNo, std::string(prompt), promptRow, promptColumn, row, column, 1,
-             helpTopic};
+  auto f = NewField(Field::Kind::YesNo, prompt, promptRow, promptColumn, row, column,
+                    1, helpTopic);
   f->byte = &value;
   return AddField(std::move(f));
 }
@@ -220,9 +236,8 @@ int EntryForm::AddYesNo(std::string_view prompt, int promptRow, int promptColumn
 int EntryForm::AddChoice(std::string_view prompt, int promptRow, int promptColumn, int row,
                          int column, std::uint8_t& value, int width, ChoicePicker picker,
                          int helpTopic) {
-  auto f = std::make_unique<Field>();
-  *f = Field{Field::Kind::Choice, std::string(prompt), promptRow, promptColumn, row, column, width,
-             helpTopic};
+  auto f = NewField(Field::Kind::Choice, prompt, promptRow, promptColumn, row, column,
+                    width, helpTopic);
   f->byte = &value;
   f->picker = std::move(picker);
   return AddField(std::move(f));
@@ -459,7 +474,8 @@ void EntryForm::HandleEditKey(KeyCode key, bool literal) {
       return;
     default: {
       if (ch == 0) return;  // an unbound function or cursor key
-      if ((static_cast<unsigned char>(ch) < 0x20 && !literal) || !f.Accept(cursor_, ch)) {
+      const bool control = static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F;
+      if ((control && !literal) || !f.Accept(cursor_, ch)) {
         ErrorBeep(canvas_.console());
         return;
       }

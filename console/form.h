@@ -37,6 +37,7 @@
 #include "common/config_block.h"
 #include "common/pstring.h"
 #include "console/console.h"
+#include "console/screen_buffer.h"
 
 namespace agendo::console {
 
@@ -45,10 +46,6 @@ namespace agendo::console {
 // from 1; everything is clipped to the screen.
 class Canvas {
  public:
-  struct Cell {
-    char ch = ' ';
-    Attr attr = 0x07;
-  };
   struct Saved {
     int left = 1, top = 1, right = 0, bottom = 0;
     std::vector<Cell> cells;
