@@ -83,10 +83,11 @@ bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
     if (static_cast<std::size_t>(n) < toRead) return Fail(file, ShortReadError);
     const std::size_t filled = toRead + carried;
 
-    const std::uint8_t* end = window.get() + filled;
-    const std::uint8_t* hit = std::search(window.get(), end, pattern, pattern + length);
+    const std::uint8_t* begin = window.get();
+    const std::uint8_t* end = begin + filled;
+    const std::uint8_t* hit = std::search(begin, end, pattern, pattern + length);
     if (hit != end) {
-      position = start + static_cast<std::uint64_t>(hit - window.get());
+      position = start + static_cast<std::uint64_t>(hit - begin);
       return true;
     }
     if (start == 0) return false;

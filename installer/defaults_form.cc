@@ -61,8 +61,6 @@ void SortOrderPicker(std::uint8_t& value, int, int step, std::string& text) {
   text = value <= 3 ? std::string(names[value]) : OutOfRange(value, 8);
 }
 
-DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console::HelpWindow& help)
-    : canvas_(canvas), block_(block), help_(help), form_(canvas) {}
 
 void DefaultsForm::ColorPicker(std::uint8_t& value, int field, int step, std::string& text) {
   const std::uint8_t highest = (field == 5 || field == 10) ? 7 : 15;
@@ -100,7 +98,8 @@ void DefaultsForm::FieldHelp(int topic) {
   ShowStatus(canvas_, KeyHint());
 }
 
-FormEnd DefaultsForm::Run() {
+DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console::HelpWindow& help)
+    : canvas_(canvas), block_(block), help_(help), form_(canvas) {
   console::EntryForm& f = form_;
   ConfigBlock& b = block_;
   f.SetAttrs(console::FormAttrs{0x1E, 0x1E, 0x30, 0x30, 0x30, 0x70});
@@ -142,8 +141,10 @@ FormEnd DefaultsForm::Run() {
   f.AddYesNo("Always Include Task File?", 21, 45, 21, 71, b.AlwaysIncludeTasks, 16);
   f.AddText("Task Due Message:", 22, 3, 22, 22, b.TaskDueText, label, 9, 17);
   f.AddText("Past Due Message:", 23, 3, 23, 22, b.PastDueText, label, 9, 17);
+}
 
-  return f.Edit(0) == SaveCommand ? FormEnd::Save : FormEnd::Cancel;
+FormEnd DefaultsForm::Run() {
+  return form_.Edit(0) == SaveCommand ? FormEnd::Save : FormEnd::Cancel;
 }
 
 }  // namespace agendo::installer
