@@ -352,6 +352,7 @@ int EntryForm::Edit(int startField) {
   current_ = fields_.empty() ? 0 : std::clamp(startField, 0, static_cast<int>(fields_.size()) - 1);
   Console& console = canvas_.console();
   console.SetCursorVisible(true);
+  literalNext_ = false;
   if (!fields_.empty()) Enter(current_);
   Draw();
   const int last = static_cast<int>(fields_.size()) - 1;

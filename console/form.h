@@ -133,7 +133,6 @@ class EntryForm {
   int Edit(int startField = 0);
   // The field the cursor is in (during Edit and after it).
   int CurrentField() const { return current_; }
-  bool InsertMode() const { return insert_; }
 
   struct Field;
 
