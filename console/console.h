@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
+
 namespace agendo::console {
 
 using KeyCode = std::uint16_t;  // scan code high, character low
@@ -30,6 +32,8 @@ inline constexpr KeyCode Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, ShiftTab = 
                          End = 0x4F00, Up = 0x4800, Down = 0x5000, Left = 0x4B00,
                          Right = 0x4D00, Ins = 0x5200, Del = 0x5300, F1 = 0x3B00,
                          F10 = 0x4400, AltP = 0x1900, Space = 0x3920;
+inline constexpr KeyCode F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00, F6 = 0x4000,
+                         F7 = 0x4100, F8 = 0x4200, F9 = 0x4300;
 }  // namespace keys
 
 inline constexpr int ScreenColumns = 80;
@@ -86,6 +90,14 @@ class Console {
   virtual void PutText(int row, int column, std::string_view cp437, Attr attr) = 0;
   // Makes what was drawn visible (a terminal backend refreshes).
   virtual void Flush() = 0;
+
+  // The code page the screen shows cell bytes in: 437 until set (the report
+  // sets the one its calendar table names).
+  virtual void SetCodePage(CodePage page) { code_page_ = page; }
+  CodePage GetCodePage() const { return code_page_; }
+
+ protected:
+  CodePage code_page_ = CodePage::k437;
 };
 
 // The backend for this process: the terminal when standard input and output

@@ -1,0 +1,40 @@
+// Code pages of the organiser's data (437, 850, 865) shown as Unicode.
+//
+// Screen cells hold one byte each. On the screen every byte is a glyph: the
+// control bytes 0x01-0x1F and 0x7F show the pictures the DOS screen font has
+// for them, 0x00 shows as a blank. Files and printers get the bytes unchanged;
+// only the terminal sees these characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace agendo::console {
+
+enum class CodePage { k437 = 437, k850 = 850, k865 = 865 };
+
+// 437 for any number other than 850 and 865.
+CodePage CodePageFromNumber(int number);
+
+// The character a screen cell shows for a byte.
+char32_t CellToUnicode(std::uint8_t byte, CodePage page = CodePage::k437);
+
+// The byte of a code page that shows the character, or -1 when it has none.
+// ASCII maps to itself; a blank is 0x20.
+int UnicodeToCell(char32_t c, CodePage page = CodePage::k437);
+
+void AppendUtf8(std::string& out, char32_t c);
+
+// Cells to UTF-8, one character per byte.
+std::string CellsToUtf8(std::string_view bytes, CodePage page = CodePage::k437);
+
+// Host text (UTF-8; a byte that starts no valid sequence stands for itself as
+// a code page byte) to cells. Characters the code page lacks become '?'.
+std::string Utf8ToCells(std::string_view text, CodePage page = CodePage::k437);
+
+// Decodes one UTF-8 character at the start of text. Returns its length (1 to
+// 4) and sets c, or 0 when the bytes there are not a valid, complete sequence.
+int DecodeUtf8(std::string_view text, char32_t& c);
+
+}  // namespace agendo::console

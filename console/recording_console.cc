@@ -1,0 +1,119 @@
+#include "console/recording_console.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/cp437.h"
+#include "console/keymap.h"
+
+namespace agendo::console {
+
+RecordingConsole::RecordingConsole(int terminalRows, bool interactive)
+    : terminal_rows_(std::max(terminalRows, 1)),
+      interactive_(interactive),
+      screen_(std::min(terminal_rows_, 25)) {}
+
+void RecordingConsole::SetTerminalRows(int rows) {
+  terminal_rows_ = std::max(rows, 1);
+  screen_.Resize(in_screen_ && last_video_max_ ? terminal_rows_ : std::min(terminal_rows_, 25));
+}
+
+void RecordingConsole::QueueKeys(std::initializer_list<KeyCode> keys) {
+  for (KeyCode key : keys) keys_.push_back(key);
+}
+
+void RecordingConsole::QueueText(std::string_view cp437) {
+  for (char ch : cp437) keys_.push_back(KeyForChar(static_cast<std::uint8_t>(ch)));
+}
+
+std::string RecordingConsole::Messages() const {
+  std::string out;
+  for (const Output& o : transcript_)
+    if (o.channel == Channel::Message) out += o.text;
+  return out;
+}
+
+std::string RecordingConsole::Printed() const {
+  std::string out;
+  for (const Output& o : transcript_)
+    if (o.channel == Channel::Print) out += o.text;
+  return out;
+}
+
+std::string RecordingConsole::RowText(int row) const { return screen_.RowBytes(row); }
+
+std::string RecordingConsole::RowUtf8(int row) const {
+  std::string bytes = screen_.RowBytes(row);
+  bytes.erase(bytes.find_last_not_of(' ') + 1);
+  return CellsToUtf8(bytes, code_page_);
+}
+
+std::vector<Attr> RecordingConsole::RowAttrs(int row) const { return screen_.RowAttrs(row); }
+
+Attr RecordingConsole::AttrAt(int row, int column) const { return screen_.At(row, column).attr; }
+
+std::string RecordingConsole::ScreenUtf8() const {
+  std::string out;
+  for (int row = 1; row <= screen_.Rows(); ++row) out += RowUtf8(row) + '\n';
+  return out;
+}
+
+void RecordingConsole::Record(Channel channel, std::string_view text) {
+  transcript_.push_back({channel, std::string(text)});
+  events_.push_back((channel == Channel::Message ? "message:" : "print:") + std::string(text));
+  if (in_screen_) screen_.Write(Utf8ToCells(text, code_page_));
+}
+
+void RecordingConsole::Message(std::string_view text) { Record(Channel::Message, text); }
+void RecordingConsole::Print(std::string_view text) { Record(Channel::Print, text); }
+
+KeyCode RecordingConsole::ReadKey() {
+  char line[32];
+  if (!interactive_ || keys_.empty()) {
+    ++unscripted_;
+    std::snprintf(line, sizeof line, "key:%04X unscripted", keys::Esc);
+    events_.push_back(line);
+    return keys::Esc;
+  }
+  const KeyCode key = keys_.front();
+  keys_.pop_front();
+  ++keys_read_;
+  std::snprintf(line, sizeof line, "key:%04X", key);
+  events_.push_back(line);
+  return key;
+}
+
+void RecordingConsole::SetCursorVisible(bool visible) {
+  cursor_visible_ = visible;
+  events_.push_back(visible ? "cursor:shown" : "cursor:hidden");
+}
+
+void RecordingConsole::Beep(int hertz, int milliseconds) {
+  beeps_.push_back({hertz, milliseconds});
+  events_.push_back("beep:" + std::to_string(hertz) + "/" + std::to_string(milliseconds));
+}
+
+void RecordingConsole::BeginScreen(bool videoMax) {
+  ++begin_calls_;
+  last_video_max_ = videoMax;
+  events_.push_back(videoMax ? "begin:videomax" : "begin");
+  const int rows = videoMax ? terminal_rows_ : std::min(terminal_rows_, 25);
+  if (rows != screen_.Rows()) screen_.Resize(rows);
+  in_screen_ = true;
+}
+
+void RecordingConsole::EndScreen() {
+  ++end_calls_;
+  events_.push_back("end");
+  in_screen_ = false;
+}
+
+void RecordingConsole::SetWindow(int left, int top, int right, int bottom) {
+  screen_.SetWindow(left, top, right, bottom);
+}
+
+void RecordingConsole::PutText(int row, int column, std::string_view cp437, Attr attr) {
+  screen_.PutText(row, column, cp437, attr);
+}
+
+}  // namespace agendo::console
