@@ -84,6 +84,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // Always EngineOk: the engine is part of the program.
+  EngineResult EnsureEngineLoaded() { return EngineOk; }
   EngineResult EngineSetup(int a, int b, int c, int d, int e, std::int32_t sortOrder);
   EngineResult EngineInit();
   EngineResult EngineExit();
@@ -95,7 +97,9 @@ class Engine {
   EngineResult EngineNextRecord(TableHandle table);
   EngineResult EnginePutShort(RecordHandle record, int field, std::int16_t value);
   EngineResult EnginePutDate(RecordHandle record, int field, EngineDate value);
-  // Closest match on the first `fields` key fields of the record buffer.
+  // Positions on the first `fields` key fields of the record buffer. Mode
+  // EngineSearchClosest: see Positioning above. EngineSearchExact: the first
+  // row whose fields equal them, or EngineNoMatch with the position kept.
   EngineResult EngineSearchKey(TableHandle table, RecordHandle record, int fields, int mode);
   EngineResult EngineGetShort(RecordHandle record, int field, std::int16_t& value);
   EngineResult EngineGetDate(RecordHandle record, int field, EngineDate& value);

@@ -3,6 +3,7 @@
 #include "collect/engine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -213,6 +214,7 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
   const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
   Bytes noise(3000, 0x41);
   fs::create_directories(dir_ / "DIR.DB");
+  ASSERT_EQ(::mkfifo((dir_ / "FIFO.DB").c_str(), 0600), 0);
   struct Case {
     std::string path;
     EngineResult result;
@@ -221,6 +223,7 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
   const Case cases[] = {
       {(dir_ / "MISSING.DB").string(), EngineTableNotFound, "no such file"},
       {(dir_ / "DIR.DB").string(), EngineTableUnreadable, "directory"},
+      {(dir_ / "FIFO.DB").string(), EngineTableUnreadable, "not a regular file"},
       {Write("TEXT.DB", text), EngineNotATable, "not a Paradox table"},
       {Write("NOISE.DB", noise), EngineNotATable, "not a Paradox"},
       {Write("LOCKED.DB", encrypted), EngineTableEncrypted, "encrypted"},

@@ -37,7 +37,8 @@ bool IsRegularFile(const std::string& path) {
 
 Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO given as the table is refused, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return Fail(ErrorCode::NotFound, path, "no such file");
