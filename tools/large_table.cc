@@ -138,17 +138,20 @@ std::vector<Row> Sorted(const std::vector<Row>& rows) {
 
 }  // namespace
 
+int LargeBlockKib(long rows, const TableOptions& table) {
+  TableOptions o = table;
+  while (o.block_kib < 32 && (rows + RecordsPerBlock(o) - 1) / RecordsPerBlock(o) > 65535)
+    o.block_kib = std::min(32, o.block_kib * 2);
+  return o.block_kib;
+}
+
 bool WriteLargeFolder(const LargeOptions& large, TableOptions table, const std::string& dir,
                       std::string& error) {
   if (large.rows < kLargeMin || large.rows > kLargeMax) {
     error = "--large takes 10000 to 2000000 rows";
     return false;
   }
-  if (large.choose_block && table.fill.empty()) {
-    while (table.block_kib < 32 &&
-           (large.rows + RecordsPerBlock(table) - 1) / RecordsPerBlock(table) > 65535)
-      table.block_kib *= 2;
-  }
+  if (large.choose_block && table.fill.empty()) table.block_kib = LargeBlockKib(large.rows, table);
   Draw d(large.seed);
   const long repeats = std::min(300L, large.rows / 40), todos = std::min(200L, large.rows / 50);
   const std::size_t one_time = static_cast<std::size_t>(large.rows - repeats - todos);

@@ -19,6 +19,10 @@ struct LargeOptions {
   bool choose_block = true;  // take larger blocks when the given ones do not reach
 };
 
+// The block size (KiB) a generated table takes: the given one, doubled while
+// the rows would need more than 65535 blocks.
+int LargeBlockKib(long rows, const TableOptions& table);
+
 // Writes the table (options as given, the block size perhaps raised) and its
 // note files into dir. The same rows, seed and today give the same files.
 bool WriteLargeFolder(const LargeOptions& large, TableOptions table, const std::string& dir,
