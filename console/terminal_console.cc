@@ -153,10 +153,12 @@ void TerminalConsole::BeginScreen(bool videoMax) {
       noecho();
       nonl();
       intrflush(stdscr, FALSE);
-      termios mode{};  // also no flow control and no literal-next key
+      termios mode{};  // also no flow control, no literal-next key, reads never block
       tcgetattr(STDIN_FILENO, &mode);
       mode.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR);
       mode.c_lflag &= ~IEXTEN;
+      mode.c_cc[VMIN] = 0;
+      mode.c_cc[VTIME] = 0;
       tcsetattr(STDIN_FILENO, TCSANOW, &mode);
       def_prog_mode();
       typeahead(-1);  // keys are read here, not by curses
@@ -261,28 +263,31 @@ void TerminalConsole::Flush() {
   refresh();
 }
 
-bool TerminalConsole::WaitForInput(int milliseconds) {
+short TerminalConsole::WaitForInput(int milliseconds) {
   timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-    if (spent >= milliseconds) return false;
+    if (spent >= milliseconds) return 0;
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const int r = poll(&p, 1, static_cast<int>(milliseconds - spent));
-    if (r > 0) return true;
-    if (r == 0) return false;
-    if (errno != EINTR) return false;
+    if (r > 0) return p.revents;
+    if (r == 0 || errno != EINTR) return 0;
   }
 }
 
-void TerminalConsole::ReadInput() {
+// The terminal is read with VMIN 0, so read never blocks: a stop between
+// poll and read lets the shell take the bytes, and a blocking read would
+// then keep the screen from being redrawn after the program goes on. An
+// empty read is the end of input only when poll reported a hang-up.
+void TerminalConsole::ReadInput(short revents) {
   char buffer[256];
   const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
   if (n > 0)
     pending_.append(buffer, static_cast<size_t>(n));
-  else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+  else if (n == 0 ? (revents & (POLLHUP | POLLERR)) != 0 : (errno != EINTR && errno != EAGAIN))
     input_closed_ = true;
 }
 
@@ -292,8 +297,8 @@ KeyCode TerminalConsole::NextKey() {
     if (!pending_.empty()) {
       DecodedKey d = DecodeKey(pending_, !input_closed_, code_page_);
       if (d.status == DecodedKey::kNeedMore) {
-        if (WaitForInput(kSequenceWaitMs)) {
-          ReadInput();
+        if (const short revents = WaitForInput(kSequenceWaitMs)) {
+          ReadInput(revents);
           continue;
         }
         d = DecodeKey(pending_, false, code_page_);
@@ -309,7 +314,7 @@ KeyCode TerminalConsole::NextKey() {
       if (errno != EINTR) input_closed_ = true;
       continue;
     }
-    ReadInput();
+    ReadInput(p.revents);
   }
 }
 
@@ -322,7 +327,7 @@ KeyCode TerminalConsole::ReadKey() {
   termios keys = guard::NormalMode();
   keys.c_lflag &= ~(ICANON | ECHO | IEXTEN);
   keys.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON);
-  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VMIN] = 0;  // see ReadInput
   keys.c_cc[VTIME] = 0;
   guard::SetMode(guard::Mode::kKeys, &keys);
   tcsetattr(STDIN_FILENO, TCSANOW, &keys);

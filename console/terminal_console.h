@@ -58,8 +58,8 @@ class TerminalConsole : public Console {
 
   void WriteOut(std::string_view bytes);
   KeyCode NextKey();
-  bool WaitForInput(int milliseconds);
-  void ReadInput();
+  short WaitForInput(int milliseconds);  // poll's events, 0 when nothing came
+  void ReadInput(short revents);
   bool CheckResize();  // true when the screen must be drawn again
   void DrawRow(int row);
   short PairFor(short foreground, short background);

@@ -57,10 +57,21 @@ start_session() {  # columns rows
   SESSIONS=$((SESSIONS + 1))  # a new server each time: the old one may still be ending
   SOCKET="agendo-console-test-$$-$SESSIONS"
   T -f /dev/null new-session -d -s probe -x "$1" -y "$2" \
-    "env -u NO_COLOR LANG=C.UTF-8 PS1='$ ' ASAN_OPTIONS=detect_leaks=0 sh" || exit 1
+    "env -u NO_COLOR LANG=C.UTF-8 PS1='$ ' sh" || exit 1
   wait_for '$' || { echo "FAIL: no shell prompt"; exit 1; }
 }
 run() { T send-keys -t probe "$*" Enter; }
+# fresh: an empty pane with only the shell's prompt, so no text of an
+# earlier run can satisfy a wait.
+fresh() {
+  T send-keys -t probe "clear" Enter
+  deadline=$(( $(now_ms) + 10000 ))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    [ "$(screen | grep -c .)" = 1 ] && [ "$(row 1)" = '$' ] && return 0
+    sleep 0.02
+  done
+  fail "pane not cleared"
+}
 
 # check_normal NAME: the shell's terminal is back in cooked mode with echo
 # and a visible cursor, and the full screen is gone.
@@ -78,6 +89,7 @@ check_normal() {
 
 # --- The screen, keys, and a normal end.
 start_session 80 25
+fresh
 run "$PROBE --prompt"
 wait_for 'Press a key:' || fail "prompt before the screen"
 [ "$(T display -p -t probe '#{cursor_flag}')" = 0 ] || fail "cursor shown during the prompt"
@@ -117,18 +129,35 @@ check_normal "normal end"
 # --- Signals end the program with the terminal restored.
 for how in TERM HUP INT; do
   rm -f "$DIR/pid"
+  fresh
   run "$PROBE --pidfile $DIR/pid"
   wait_for 'Console Probe' || { fail "screen for SIG$how"; continue; }
   if [ "$how" = INT ]; then T send-keys -t probe C-c; else kill -"$how" "$(cat "$DIR/pid")"; fi
   check_normal "SIG$how in the full screen"
 done
 rm -f "$DIR/pid"
+fresh
 run "$PROBE --prompt --pidfile $DIR/pid"
 wait_for 'Press a key:' || fail "prompt for SIGTERM"
 kill -TERM "$(cat "$DIR/pid")"
 check_normal "SIGTERM at the prompt before the screen"
 
+# --- A stop with Ctrl-Z gives the shell a normal terminal; fg redraws the screen.
+fresh
+run "$PROBE"
+wait_for 'Console Probe' || fail "screen for the stop"
+T send-keys -t probe C-z
+wait_for 'Stopped' || fail "Ctrl-Z did not stop the probe"
+check_normal "stopped with Ctrl-Z"
+run "fg"
+wait_for 'Console Probe' || fail "no redraw after fg"
+[ "$(row 25)" = "$expected_bottom" ] || fail "bottom frame line after fg"
+T send-keys -t probe x q
+wait_for 'probe: keys 2D78 1071' || fail "keys after fg"
+check_normal "end after fg"
+
 # --- Resizing redraws from the grid; the screen is cut at the right edge.
+fresh
 run "$PROBE"
 wait_for 'Console Probe' || fail "screen for resizing"
 T resize-window -t probe -x 60 -y 20
@@ -142,17 +171,20 @@ wait_for 'probe: keys 1071' || fail "end after resizing"
 
 # --- Rows: 25 on a tall terminal, every row with videoMax, fewer on a small one.
 start_session 90 40
+fresh
 run "$PROBE"
 wait_for 'Rows: 25' || fail "25 rows on a 40-row terminal"
 row 25 | grep -q '^╘══' || fail "frame ends on row 25"
 T send-keys -t probe q
 wait_for 'probe: keys 1071' || fail "end on 40 rows"
+fresh
 run "$PROBE --videomax"
 wait_for 'Rows: 40' || fail "videoMax uses 40 rows"
 row 40 | grep -q '^╘══' || fail "frame ends on row 40"
 T send-keys -t probe q
 wait_for 'probe: keys 1071' || fail "end with videoMax"
 start_session 80 20
+fresh
 run "$PROBE"
 wait_for 'Rows: 20' || fail "20 rows on a small terminal"
 T send-keys -t probe q
@@ -160,6 +192,7 @@ wait_for 'probe: keys 1071' || fail "end on 20 rows"
 
 # --- NO_COLOR: no colours; the grey status line is shown reversed.
 start_session 80 25
+fresh
 run "NO_COLOR=1 $PROBE"
 wait_for 'Console Probe' || fail "screen with NO_COLOR"
 T capture-pane -p -e -t probe | grep -q '\[[0-9;]*4[0-7]m' && fail "colours with NO_COLOR"
