@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,12 @@ TEST(RunTest, SearchWithoutMatchesEndsWithStatusOne) {
   EXPECT_THAT(r.messages, EndsWith(
                               "*** ERROR - Looking for: NOTHING\n"
                               "    Search String Not Found in Time Frame Specified.\n"));
+  // The two lines come after the full screen has given the terminal back.
+  const auto& events = f.console.Events();
+  const auto end = std::find(events.begin(), events.end(), "end");
+  const auto looking = std::find(events.begin(), events.end(),
+                                 "message:*** ERROR - Looking for: NOTHING");
+  EXPECT_LT(end, looking);
   // The report file of an earlier run is left as it was.
   EXPECT_EQ(output::testing::ReadWholeFile(f.File("APP.RPT")), "an earlier report\n");
 }
@@ -482,6 +489,13 @@ TEST(RunTest, TableTasksAndTaskFileTasksTogether) {
   EXPECT_THAT(texts[0], EndsWith("DONE"));
   EXPECT_EQ(texts[1].substr(0, 14), "From the table");
   EXPECT_EQ(texts[2].substr(0, 13), "From the file");
+}
+
+TEST(RunTest, TheScreenShowsTheTablesCodePage) {
+  AgendoFixture f;
+  f.WriteData("table | codepage=865\nappt | today | - | 0 | - | Item\n");
+  ASSERT_EQ(f.Run(With({})).status, 0);
+  EXPECT_EQ(f.console.GetCodePage(), console::CodePage::k865);
 }
 
 TEST(RunTest, AScreenRunFromStartToExit) {
