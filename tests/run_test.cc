@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -489,6 +491,38 @@ TEST(RunTest, TableTasksAndTaskFileTasksTogether) {
   EXPECT_THAT(texts[0], EndsWith("DONE"));
   EXPECT_EQ(texts[1].substr(0, 14), "From the table");
   EXPECT_EQ(texts[2].substr(0, 13), "From the file");
+}
+
+TEST(RunTest, OnTheScreenTheNoteLimitIsCappedToItsRows) {
+  struct Case {
+    int terminalRows;
+    std::vector<std::string> args;
+    int noteLimit;
+    const char* begin;
+  };
+  const Case cases[] = {
+      {25, {"/N"}, 15, "begin"},
+      {25, {"/N", "12"}, 12, "begin"},
+      {25, {"/N", "-1"}, -1, "begin"},
+      {50, {"/N"}, 15, "begin"},
+      {50, {"/N", "/V"}, 40, "begin:videomax"},
+      {50, {"/N", "/V", "/F", "APP.RPT"}, 50, "begin:videomax"},
+      {25, {"/N", "/P"}, 50, "begin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.terminalRows) + " rows " + ::testing::PrintToString(c.args));
+    AgendoFixture f;
+    f.console.SetTerminalRows(c.terminalRows);
+    f.WriteData("appt | today | - | 0 | - | Item\n");
+    setenv("AGENDO_PRINTER", f.File("printer.out").c_str(), 1);
+    std::vector<std::string> args = {"/C", "APP.DB"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = f.Run(args);
+    unsetenv("AGENDO_PRINTER");
+    ASSERT_EQ(r.status, 0) << r.messages;
+    EXPECT_EQ(r.noteLimit, c.noteLimit);
+    EXPECT_EQ(f.console.Events()[0], c.begin);
+  }
 }
 
 TEST(RunTest, TheScreenShowsTheTablesCodePage) {
