@@ -113,7 +113,7 @@ void TerminalConsole::WriteOut(std::string_view bytes) {
 
 void TerminalConsole::Message(std::string_view text) {
   if (!in_screen_) {
-    WriteOut(text);
+    WriteOut(HostTextToUtf8(text, code_page_));
     return;
   }
   screen_.Write(Utf8ToCells(text, code_page_));
