@@ -8,6 +8,7 @@
 // minute<<5 | seconds/2.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,8 +25,27 @@ inline constexpr TimeOfDay NoTime = -1;
 // Two-digit years below 80 mean 2000-2079, 80 to 99 mean 1980-1999.
 inline constexpr int CenturyPivot = 1980;
 
+inline constexpr DateSerial LastValidDate = 65378;  // 31 December 2078
+
 extern const char* const MonthNames[13];  // [1..12]
 extern const char* const DayNames[7];     // [0..6], 0 = Sunday
+
+inline constexpr char AmPmLetters[] = "ap";  // before noon, from noon on
+inline constexpr char DateSeparator = '/';
+inline constexpr char TimeSeparator = ':';
+inline constexpr bool AmPmUpperCase = false;
+inline constexpr std::size_t MaxPictureLength = 40;  // longer pictures are cut
+
+// The pictures the programs read and show dates and times in.
+inline constexpr std::string_view PictureOptionDate = "mm/dd/yy";      // /B, /E
+inline constexpr std::string_view PictureAsOfDate = "mm/dd/yy ";       // title
+inline constexpr std::string_view PictureMarkedDate = " mm/dd/yy  ";   // reminder, look-ahead
+inline constexpr std::string_view PictureAsOfTime = "hh:mmte";         // title
+inline constexpr std::string_view PictureStartTimeAmPm = "hh:mmt";     // time column
+inline constexpr std::string_view PictureStartTime = "hh:mm";
+inline constexpr std::string_view PictureEndTimeAmPm = "hh:mmt ";      // before the text
+inline constexpr std::string_view PictureEndTime = "hh:mm  ";
+inline constexpr std::string_view PictureTableTime = "HH:mm";          // table start time
 
 struct Dmy {
   int day = 0, month = 0, year = 0;
@@ -37,6 +57,7 @@ struct Hms {
 bool YearIsLeap(int year);
 int ExpandYear(int year);  // two-digit year expansion; others unchanged
 bool DmyIsValid(int day, int month, int year);
+inline bool DateIsValid(DateSerial date) { return date <= LastValidDate; }
 int MonthLength(int month, int year);  // 0 for a month outside 1..12
 DateSerial DateFromDmy(int day, int month, int year);
 Dmy DmyFromDate(DateSerial date);
@@ -53,6 +74,8 @@ std::string FormatTime(std::string_view picture, TimeOfDay time);
 DateSerial ParseDateText(std::string_view picture, std::string_view text);
 TimeOfDay ParseTimeText(std::string_view picture, std::string_view text);
 
+// A date before 1980 is stamped 1 January 1980; NoDate gives a date part of 0
+// (read back as NoDate). Fields are clamped to their widths (hour 0..31).
 PackedDateTime PackDateTime(DateSerial date, int hour, int minute, int second);
 DateSerial DateOfStamp(PackedDateTime stamp);  // NoDate when not a valid date
 Hms TimeOfStamp(PackedDateTime stamp);

@@ -23,8 +23,8 @@ std::string DirectoryPart(std::string_view path);
 std::string JoinPath(std::string_view dir, std::string_view name);
 
 // A regular file (links followed); directories and other kinds do not count.
-// Tries the case-insensitive fallback; on success *real (if given) is the
-// spelling found.
+// A '\' in name reads as '/'. Tries the case-insensitive fallback; on success
+// *real (if given) is the spelling found, the one to open.
 bool FileExists(std::string_view name, std::string* real = nullptr);
 
 // True when found; found is then the path found (not normalised otherwise).
