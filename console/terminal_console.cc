@@ -145,9 +145,14 @@ void TerminalConsole::SetCodePage(CodePage page) {
 void TerminalConsole::BeginScreen(bool videoMax) {
   std::fflush(stdout);
   if (!in_screen_) {
+    // From here on a signal restores the terminal, whatever curses did so far.
+    guard::SetMode(guard::Mode::kScreen, &guard::NormalMode());
     if (term_ == nullptr) {
       term_ = newterm(nullptr, stdout, stdin);
-      if (term_ == nullptr) return;  // Open found the terminal type, so this does not happen
+      if (term_ == nullptr) {  // Open found the terminal type, so this does not happen
+        guard::SetMode(guard::Mode::kNormal, nullptr);
+        return;
+      }
       set_term(term_);
       cbreak();
       noecho();
