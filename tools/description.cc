@@ -362,6 +362,9 @@ of a line may be left out (duration 0, no marks, no text, no note).
   STATUS    one character; - is done
   row       F1 kind, F2 date, F3 start, F4 duration, F5 text of 1, F6 date,
             F7..F11 numbers, F12 text of 60, F13 text of 8
+appt is kind 0, repeat 1, todo 2; appt and todo take their date as field 6;
+fields 8 and 9 are 0 where not given; a todo's start is "   -1". Rows are
+written in key order (kind, then date); equal keys keep their order.
 Settings: index=yes|no, sort=N (0, 0xB7, 0x82, 0xE6, 0xF0...), codepage=N,
   block=KiB (1..32), pxblock=KiB (0: as needed), version=7|4,
   fill=N[,N...] (records in each data block, cycled), name=APP.DB,
