@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test demo clean
+.PHONY: all setup build test demo demo-data clean
 
 all: build
 
@@ -30,7 +30,11 @@ ifeq ($(SANITIZE),1)
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 endif
 
-demo: build
+# The demo folder build/demo/, written by tools/mkappdb from tools/demo/demo.txt.
+demo-data: build
+	cmake --build $(BUILD) --target demo-data
+
+demo: demo-data
 	$(BUILD)/bin/agendo /H
 
 clean:
