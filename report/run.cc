@@ -10,6 +10,8 @@
 // once after an error, a search without matches or Esc at the printer
 // prompt, which leaves the channel unclosed so that an existing report file
 // keeps its contents.
+//
+// The numbers in the comments count the run's steps, 1 to 24.
 #include "report/run.h"
 
 #include <memory>
@@ -106,8 +108,8 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   if (auto* end = std::get_if<RunEnd>(&parsed)) return *end;
   options_ = std::get<RunOptions>(std::move(parsed));
 
-  // 6. ReadTaskManagerFile is asked again where the task file is read
-  // (AddTaskManagerTasks), from the same options.
+  // 6. Whether the task file is read follows from IncludeTasks and TaskFile
+  // (ReadTaskManagerFile); step 15 asks it.
 
   // 7. The calendar table.
   std::string found;
