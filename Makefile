@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test demo clean
+.PHONY: all setup build test demo demo-data clean
 
 all: build
 
@@ -30,8 +30,14 @@ ifeq ($(SANITIZE),1)
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 endif
 
-demo: build
-	$(BUILD)/bin/agendo /H
+# The demo folder build/demo/, written by tools/mkappdb from tools/demo/demo.txt.
+demo-data: build
+	cmake --build $(BUILD) --target demo-data
+
+# The current week of the demo folder with notes, look-ahead items and the
+# task file; it pages in a terminal and prints plain text when piped.
+demo: demo-data
+	$(BUILD)/bin/agendo /C $(BUILD)/demo/APP.DB /N /L /T $(BUILD)/demo/TASKS.RTM
 
 clean:
 	rm -rf $(BUILD)

@@ -95,11 +95,13 @@ char32_t CellToUnicode(std::uint8_t byte, CodePage page) {
 int UnicodeToCell(char32_t c, CodePage page) {
   if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
   if (c == kDelete) return 0x7F;
-  for (int i = 1; i < 32; ++i)
-    if (kLow[i] == c) return i;
+  // The upper half first: code page 850 has the pilcrow and the section
+  // sign there as well as among the control pictures.
   const char16_t* high = HighHalf(page);
   for (int i = 0; i < 128; ++i)
     if (high[i] == c) return 0x80 + i;
+  for (int i = 1; i < 32; ++i)
+    if (kLow[i] == c) return i;
   return -1;
 }
 
