@@ -53,7 +53,7 @@ class CollectTest : public ::testing::Test {
   }
 
   EngineDate Ed(DateSerial date) {
-    if (date == NoDate) return Ed(1, 1, 1850);  // before 1900: no day number
+    if (date == NoDate) return 0;  // a blank date
     const Dmy dmy = DmyFromDate(date);
     return Ed(dmy.day, dmy.month, dmy.year);
   }

@@ -29,6 +29,8 @@ enum TableField : int {
   FieldNoteName = 13,
 };
 
+// c.engine, c.table and c.record name the open table.
+//
 // Makes the next row current in c.row and moves on; sets EndOfTable when no
 // row follows (the row just read is still to be handled). The first call
 // writes the progress line and positions the table: at its first row when a

@@ -160,6 +160,23 @@ int DecodeUtf8(std::string_view text, char32_t& c) {
   return length;
 }
 
+std::string HostTextToUtf8(std::string_view text, CodePage page) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    char32_t c = 0;
+    const int used = DecodeUtf8(text, c);
+    if (used > 0) {
+      out.append(text.data(), static_cast<size_t>(used));
+      text.remove_prefix(used);
+      continue;
+    }
+    AppendUtf8(out, CellToUnicode(static_cast<std::uint8_t>(text[0]), page));
+    text.remove_prefix(1);
+  }
+  return out;
+}
+
 std::string Utf8ToCells(std::string_view text, CodePage page) {
   std::string out;
   out.reserve(text.size());

@@ -83,5 +83,19 @@ TEST(CodePage, Utf8ToCells) {
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCells(c.in), c.out) << c.in;
 }
 
+TEST(CodePage, HostTextToUtf8) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain\r\n", "plain\r\n"},
+      {"Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"},  // UTF-8 stays
+      {"Gr\x81\xE1" "e", "Gr\xC3\xBC\xC3\x9F" "e"},  // code page bytes
+      {"\xD5\xCD", "╒═"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostTextToUtf8(c.in), c.out) << c.in;
+  EXPECT_EQ(HostTextToUtf8("\x9B", CodePage::k865), "ø");
+}
+
 }  // namespace
 }  // namespace agendo::console

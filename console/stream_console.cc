@@ -8,12 +8,14 @@ StreamConsole::~StreamConsole() { Flush(); }
 
 void StreamConsole::Message(std::string_view text) {
   std::fflush(out_);  // keeps the order when both streams go to one place
-  std::fwrite(text.data(), 1, text.size(), err_);
+  const std::string utf8 = HostTextToUtf8(text, code_page_);
+  std::fwrite(utf8.data(), 1, utf8.size(), err_);
   std::fflush(err_);
 }
 
 void StreamConsole::Print(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), out_);
+  const std::string utf8 = HostTextToUtf8(text, code_page_);
+  std::fwrite(utf8.data(), 1, utf8.size(), out_);
 }
 
 void StreamConsole::EndScreen() {

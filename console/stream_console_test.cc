@@ -40,6 +40,7 @@ TEST(StreamConsole, MessagesToErrorPrintAndScreenTextToOutput) {
     StreamConsole c(io.out(), io.err());
     EXPECT_FALSE(c.Interactive());
     c.MessageLine("AGENDO 1.03: reading");
+    c.MessageLine("File Name: Gr\x81\xE1" "e.TSK, \xC3\xBC");  // code page and UTF-8
     c.Print("usage line\n");
     c.BeginScreen(true);
     EXPECT_EQ(c.Rows(), 25);
@@ -51,7 +52,7 @@ TEST(StreamConsole, MessagesToErrorPrintAndScreenTextToOutput) {
     c.Write(std::string(83, 'x') + "\n");
     c.Flush();
   }
-  EXPECT_EQ(io.Err(), "AGENDO 1.03: reading\n");
+  EXPECT_EQ(io.Err(), "AGENDO 1.03: reading\nFile Name: Grüße.TSK, ü\n");
   EXPECT_EQ(io.Out(), "usage line\nMon über ╒═╕\n" + std::string(83, 'x') + "\n");
 }
 

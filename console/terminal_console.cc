@@ -113,7 +113,7 @@ void TerminalConsole::WriteOut(std::string_view bytes) {
 
 void TerminalConsole::Message(std::string_view text) {
   if (!in_screen_) {
-    WriteOut(text);
+    WriteOut(HostTextToUtf8(text, code_page_));
     return;
   }
   screen_.Write(Utf8ToCells(text, code_page_));
@@ -145,9 +145,14 @@ void TerminalConsole::SetCodePage(CodePage page) {
 void TerminalConsole::BeginScreen(bool videoMax) {
   std::fflush(stdout);
   if (!in_screen_) {
+    // From here on a signal restores the terminal, whatever curses did so far.
+    guard::SetMode(guard::Mode::kScreen, &guard::NormalMode());
     if (term_ == nullptr) {
       term_ = newterm(nullptr, stdout, stdin);
-      if (term_ == nullptr) return;  // Open found the terminal type, so this does not happen
+      if (term_ == nullptr) {  // Open found the terminal type, so this does not happen
+        guard::SetMode(guard::Mode::kNormal, nullptr);
+        return;
+      }
       set_term(term_);
       cbreak();
       noecho();

@@ -51,6 +51,18 @@ wait_file() {
   return 1
 }
 
+# wait_gone PIDFILE: polls until the process has ended. Keys typed before it
+# has put the terminal back would reach the shell in the wrong mode.
+wait_gone() {
+  pid=$(cat "$1")
+  deadline=$(( $(now_ms) + 10000 ))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.02
+  done
+  fail "process $pid did not end"
+}
+
 # A shell in a fresh session; the probe runs in it like a user would run it.
 start_session() {  # columns rows
   T kill-server >/dev/null 2>&1
@@ -133,6 +145,7 @@ for how in TERM HUP INT; do
   run "$PROBE --pidfile $DIR/pid"
   wait_for 'Console Probe' || { fail "screen for SIG$how"; continue; }
   if [ "$how" = INT ]; then T send-keys -t probe C-c; else kill -"$how" "$(cat "$DIR/pid")"; fi
+  wait_gone "$DIR/pid"
   check_normal "SIG$how in the full screen"
 done
 rm -f "$DIR/pid"
@@ -140,6 +153,7 @@ fresh
 run "$PROBE --prompt --pidfile $DIR/pid"
 wait_for 'Press a key:' || fail "prompt for SIGTERM"
 kill -TERM "$(cat "$DIR/pid")"
+wait_gone "$DIR/pid"
 check_normal "SIGTERM at the prompt before the screen"
 
 # --- A stop with Ctrl-Z gives the shell a normal terminal; fg redraws the screen.

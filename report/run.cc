@@ -166,6 +166,10 @@ std::optional<RunEnd> ReportProgram::SetUpEngine() {
   if (auto end = CheckEngineResult(console_, engine_, engine_.EngineOpenRecord(c.table, c.record)))
     return end;
   c.engine = &engine_;
+  // The screen shows the table's bytes in the code page its header names.
+  int codePage = 437;
+  if (engine_.EngineTableCodePage(c.table, codePage) == EngineOk)
+    console_.SetCodePage(console::CodePageFromNumber(codePage));
   return std::nullopt;
 }
 

@@ -31,8 +31,11 @@ class ProgramTest : public ::testing::Test {
   // Thursday 5 January 1995.
   agendo::testing::ProgramRun Agendo(const std::string& args, const std::string& env = "") {
     return agendo::testing::RunProgram(
-        "/bin/sh", {"-c", "cd " + Quoted(f.Dir()) + " && exec env " + env +
-                              " faketime '1995-01-05 09:30:00' " + Quoted(kAgendo) + " " + args});
+        "/bin/sh",
+        {"-c", "cd " + Quoted(f.Dir()) +
+                   // faketime preloads its library ahead of a sanitizer's runtime.
+                   " && exec env ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + env +
+                   " faketime '1995-01-05 09:30:00' " + Quoted(kAgendo) + " " + args});
   }
   AgendoFixture f;
 };

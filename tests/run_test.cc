@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -294,6 +297,12 @@ TEST(RunTest, SearchWithoutMatchesEndsWithStatusOne) {
   EXPECT_THAT(r.messages, EndsWith(
                               "*** ERROR - Looking for: NOTHING\n"
                               "    Search String Not Found in Time Frame Specified.\n"));
+  // The two lines come after the full screen has given the terminal back.
+  const auto& events = f.console.Events();
+  const auto end = std::find(events.begin(), events.end(), "end");
+  const auto looking = std::find(events.begin(), events.end(),
+                                 "message:*** ERROR - Looking for: NOTHING");
+  EXPECT_LT(end, looking);
   // The report file of an earlier run is left as it was.
   EXPECT_EQ(output::testing::ReadWholeFile(f.File("APP.RPT")), "an earlier report\n");
 }
@@ -482,6 +491,45 @@ TEST(RunTest, TableTasksAndTaskFileTasksTogether) {
   EXPECT_THAT(texts[0], EndsWith("DONE"));
   EXPECT_EQ(texts[1].substr(0, 14), "From the table");
   EXPECT_EQ(texts[2].substr(0, 13), "From the file");
+}
+
+TEST(RunTest, OnTheScreenTheNoteLimitIsCappedToItsRows) {
+  struct Case {
+    int terminalRows;
+    std::vector<std::string> args;
+    int noteLimit;
+    const char* begin;
+  };
+  const Case cases[] = {
+      {25, {"/N"}, 15, "begin"},
+      {25, {"/N", "12"}, 12, "begin"},
+      {25, {"/N", "-1"}, -1, "begin"},
+      {50, {"/N"}, 15, "begin"},
+      {50, {"/N", "/V"}, 40, "begin:videomax"},
+      {50, {"/N", "/V", "/F", "APP.RPT"}, 50, "begin:videomax"},
+      {25, {"/N", "/P"}, 50, "begin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.terminalRows) + " rows " + ::testing::PrintToString(c.args));
+    AgendoFixture f;
+    f.console.SetTerminalRows(c.terminalRows);
+    f.WriteData("appt | today | - | 0 | - | Item\n");
+    setenv("AGENDO_PRINTER", f.File("printer.out").c_str(), 1);
+    std::vector<std::string> args = {"/C", "APP.DB"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = f.Run(args);
+    unsetenv("AGENDO_PRINTER");
+    ASSERT_EQ(r.status, 0) << r.messages;
+    EXPECT_EQ(r.noteLimit, c.noteLimit);
+    EXPECT_EQ(f.console.Events()[0], c.begin);
+  }
+}
+
+TEST(RunTest, TheScreenShowsTheTablesCodePage) {
+  AgendoFixture f;
+  f.WriteData("table | codepage=865\nappt | today | - | 0 | - | Item\n");
+  ASSERT_EQ(f.Run(With({})).status, 0);
+  EXPECT_EQ(f.console.GetCodePage(), console::CodePage::k865);
 }
 
 TEST(RunTest, AScreenRunFromStartToExit) {

@@ -23,7 +23,7 @@ bool ParseDescription(std::string_view text, const ParseContext& context, Folder
 bool ApplySetting(std::string_view setting, Folder& folder, std::string& error);
 // A date as the description writes it: 1995-01-05, +3, -10, 0 or today, #N
 // (raw day number), ~ (blank).
-bool ParseDateText(std::string_view text, std::int32_t today, Date& date, std::string& error);
+bool ParseDateValue(std::string_view text, std::int32_t today, Date& date, std::string& error);
 
 // The format's description for the usage text.
 const char* DescriptionHelp();

@@ -82,13 +82,13 @@ TEST(Description, DatesAreAbsoluteRelativeOrRaw) {
   for (const Case& c : cases) {
     Date date = 12345;
     std::string error;
-    EXPECT_TRUE(ParseDateText(c.text, kToday, date, error)) << c.text << ": " << error;
+    EXPECT_TRUE(ParseDateValue(c.text, kToday, date, error)) << c.text << ": " << error;
     EXPECT_EQ(date, c.date) << c.text;
   }
   for (const char* bad : {"1999-02-29", "1996-5-04", "96-05-04", "3", "+", "#", "", "+1x"}) {
     Date date;
     std::string error;
-    EXPECT_FALSE(ParseDateText(bad, kToday, date, error)) << bad;
+    EXPECT_FALSE(ParseDateValue(bad, kToday, date, error)) << bad;
   }
 }
 

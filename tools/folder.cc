@@ -19,18 +19,18 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
-bool Save(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+}  // namespace
+
+bool SaveFile(const std::string& path, const std::string& bytes, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    error = path.string() + ": cannot write the file";
+    error = path + ": cannot write the file";
     return false;
   }
   return true;
 }
-
-}  // namespace
 
 std::int32_t ParadoxDay(int year, int month, int day) {
   return static_cast<std::int32_t>(DaysFromCivil(year, month, day) + 719163);
@@ -86,7 +86,7 @@ bool WriteFolder(const Folder& f, const std::string& dir, std::string& error) {
       error = "note name '" + note.name + "' is not a plain file name";
       return false;
     }
-    if (!Save(folder / (note.name + ".TPN"), note.bytes, error)) return false;
+    if (!SaveFile((folder / (note.name + ".TPN")).string(), note.bytes, error)) return false;
   }
   if (!f.write_task_file) return true;
   if (!IsPlainFileName(f.task_file)) {
@@ -98,7 +98,7 @@ bool WriteFolder(const Folder& f, const std::string& dir, std::string& error) {
     if (!TaskRecordBytes(task, record, error)) return false;
     bytes += record;
   }
-  return Save(folder / f.task_file, bytes, error);
+  return SaveFile((folder / f.task_file).string(), bytes, error);
 }
 
 }  // namespace mkappdb

@@ -102,6 +102,8 @@ bool TaskRecordBytes(const Task& task, std::string& record, std::string& error);
 // Writes the table, the note files and the task file into dir (made when
 // missing).
 bool WriteFolder(const Folder& folder, const std::string& dir, std::string& error);
+// Writes the bytes to the file, replacing it.
+bool SaveFile(const std::string& path, const std::string& bytes, std::string& error);
 // A name that stays inside the folder: not empty, no '/', not "." or "..".
 bool IsPlainFileName(const std::string& name);
 

@@ -1,8 +1,6 @@
 #include "tools/large_table.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "tools/table_writer.h"
@@ -169,13 +167,8 @@ bool WriteLargeFolder(const LargeOptions& large, TableOptions table, const std::
                    }};
   if (!WriteTable(table, source, dir, error)) return false;
   for (int k = 0; k < kNoteNames; ++k) {
-    std::filesystem::path path = std::filesystem::path(dir) / (NoteName(k) + ".TPN");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << "Memo " << k << "\r\nSee the file for the details.\r\n";
-    if (!out) {
-      error = path.string() + ": cannot write the file";
-      return false;
-    }
+    std::string text = "Memo " + std::to_string(k) + "\r\nSee the file for the details.\r\n";
+    if (!SaveFile(dir + "/" + NoteName(k) + ".TPN", text, error)) return false;
   }
   return true;
 }

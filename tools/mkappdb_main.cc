@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   if (!today_text.empty()) {
     mkappdb::Date date;
     if (today_text[0] == '+' || today_text[0] == '-' || today_text[0] == '#' ||
-        !mkappdb::ParseDateText(today_text, today, date, error) || !date)
+        !mkappdb::ParseDateValue(today_text, today, date, error) || !date)
       return Fail("--today " + today_text + ": give YYYY-MM-DD");
     today = *date;
   }

@@ -1,8 +1,8 @@
 #include "tools/table_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 
 #include "tools/px_memory.h"
@@ -88,17 +88,6 @@ int IndexBlockKib(const TableOptions& o, long data_blocks) {
     kib = std::min(32, kib * 2);
   }
   return kib;
-}
-
-bool SaveFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = path.string() + ": cannot write the file";
-    return false;
-  }
-  return true;
 }
 
 void PutWord(std::string& b, std::size_t at, int v) {
@@ -269,8 +258,8 @@ bool WriteTable(const TableOptions& o, const RowSource& rows, const std::string&
 
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (!SaveFile(folder / o.name, db.bytes(), error)) return false;
-  if (o.write_index) return SaveFile(px_path, px.bytes(), error);
+  if (!SaveFile((folder / o.name).string(), db.bytes(), error)) return false;
+  if (o.write_index) return SaveFile(px_path.string(), px.bytes(), error);
   std::filesystem::remove(px_path, ec);  // a stale index would not match the table
   return true;
 }

@@ -74,6 +74,7 @@ RunResult AgendoFixture::Run(const std::vector<std::string>& args) {
     result.firstAppended = c.FirstAppendedIndex;
     result.skipped = c.entries.SkippedCount;
     result.calendarDir = c.CalendarDir;
+    result.noteLimit = c.options.NoteLimit;
     for (int n = 1; n <= c.entries.EntryCount; ++n) {
       const AppointmentEntry& a = c.entries[n];
       Entry e;

@@ -42,6 +42,7 @@ struct RunResult {
   int firstAppended = 0;
   int skipped = 0;
   std::string calendarDir;
+  int noteLimit = 0;  // as the run left it (capped for the screen)
   std::string messages;
 
   // The entries before the end marker, and the reminder and look-ahead
