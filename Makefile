@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test demo demo-data clean
+.PHONY: all setup build test demo demo-data install uninstall clean
 
 all: build
 
@@ -38,6 +38,24 @@ demo-data: build
 # task file; it pages in a terminal and prints plain text when piped.
 demo: demo-data
 	$(BUILD)/bin/agendo /C $(BUILD)/demo/APP.DB /N /L /T $(BUILD)/demo/TASKS.RTM
+
+# The programs and their manual pages under PREFIX, staged below DESTDIR
+# when given. The programs are copied as built, never stripped: agendo
+# carries its settings block, which agenset finds and rewrites in place.
+PREFIX ?= /usr/local
+BINDIR ?= $(PREFIX)/bin
+MANDIR ?= $(PREFIX)/share/man
+PROGRAMS = agendo agenset
+MANPAGES = agendo.1 agenset.1
+
+install: build
+	install -d "$(DESTDIR)$(BINDIR)" "$(DESTDIR)$(MANDIR)/man1"
+	for p in $(PROGRAMS); do install -m 0755 "$(BUILD)/bin/$$p" "$(DESTDIR)$(BINDIR)/$$p" || exit 1; done
+	for m in $(MANPAGES); do install -m 0644 "man/$$m" "$(DESTDIR)$(MANDIR)/man1/$$m" || exit 1; done
+
+uninstall:
+	for p in $(PROGRAMS); do rm -f "$(DESTDIR)$(BINDIR)/$$p"; done
+	for m in $(MANPAGES); do rm -f "$(DESTDIR)$(MANDIR)/man1/$$m"; done
 
 clean:
 	rm -rf $(BUILD)

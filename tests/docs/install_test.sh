@@ -1,0 +1,114 @@
+#!/bin/sh
+# make install and make uninstall into staging folders, and the manual pages.
+#   install_test.sh SOURCE_DIR BUILD_DIR
+# The installed agendo must be the built file byte for byte, so that its
+# settings block (the 12-byte ID: byte 11, then "AGENDO 1.03") is there
+# exactly once for agenset to find. The pages must format without a warning
+# and name every option of the usage screen and every field of the form.
+set -u
+src=$1
+build=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+# Run from ctest, possibly under make: the inner make must not take over the
+# outer one's job server.
+unset MAKEFLAGS MFLAGS MAKELEVEL
+
+install_into() {  # DESTDIR [make variables...]
+  dest=$1
+  shift
+  if ! make -C "$src" install BUILD="$build" JOBS=2 DESTDIR="$dest" "$@" >"$tmp/make.log" 2>&1; then
+    cat "$tmp/make.log" >&2
+    fail "make install DESTDIR=$dest $*"
+    return 1
+  fi
+}
+
+mode_is() {  # FILE MODE
+  [ -f "$1" ] || { fail "missing: $1"; return; }
+  actual=$(stat -c %a "$1")
+  [ "$actual" = "$2" ] || fail "$1 has mode $actual, not $2"
+}
+
+id_count() {  # FILE: occurrences of the settings block's ID pattern
+  LC_ALL=C grep -obaP '\x0bAGENDO 1\.03' "$1" | wc -l
+}
+
+# --- The default PREFIX, below a DESTDIR with a blank in it.
+stage="$tmp/stage one"
+if install_into "$stage"; then
+  for p in agendo agenset; do mode_is "$stage/usr/local/bin/$p" 755; done
+  for m in agendo.1 agenset.1; do mode_is "$stage/usr/local/share/man/man1/$m" 644; done
+fi
+
+# --- Another PREFIX; the installed files are the built ones.
+stage="$tmp/stage"
+prefix=/opt/agendo
+install_into "$stage" PREFIX=$prefix || exit 1
+bin="$stage$prefix/bin"
+mandir="$stage$prefix/share/man"
+for p in agendo agenset; do
+  mode_is "$bin/$p" 755
+  cmp -s "$build/bin/$p" "$bin/$p" || fail "installed $p differs from the built one"
+done
+for m in agendo.1 agenset.1; do
+  mode_is "$mandir/man1/$m" 644
+  cmp -s "$src/man/$m" "$mandir/man1/$m" || fail "installed $m differs from man/$m"
+done
+
+n=$(id_count "$bin/agendo")
+[ "$n" = 1 ] || fail "installed agendo holds the settings ID $n times, not once"
+
+version=$("$bin/agendo" --version 2>/dev/null)
+status=$?
+[ "$status" = 0 ] || fail "installed agendo --version: exit status $status"
+[ "$version" = "AGENDO 1.03" ] || fail "installed agendo --version printed '$version'"
+
+# --- The pages: no formatting warnings, found by man where installed.
+for m in agendo agenset; do
+  page="$mandir/man1/$m.1"
+  warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || fail "groff warnings for $m.1: $warnings"
+  warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man -l $m.1: $warnings"
+  where=$(man -M "$mandir" -w "$m" 2>/dev/null)
+  [ "$where" = "$page" ] || fail "man -M finds $m at '$where', not $page"
+done
+
+# Every option line of the usage screen ("   /B MM/DD/YY ...") is an entry
+# of agendo(1), as are --help and --version.
+text=$(MANWIDTH=200 man -l "$mandir/man1/agendo.1" 2>/dev/null | col -bx | tr -s " ")
+"$bin/agendo" /H >"$tmp/usage" 2>/dev/null || fail "agendo /H: exit status $?"
+options=$(sed -n 's|^   \(/.\) .*|\1|p' "$tmp/usage")
+[ -n "$options" ] || fail "no option lines in the usage screen"
+for o in $options --help --version; do
+  printf '%s\n' "$text" | grep -qE "^ +([^ ]+, )*$(printf '%s' "$o" | sed 's/[?]/\\?/')( |,|$)" ||
+    fail "agendo(1) has no entry for $o"
+done
+
+# Every field prompt of the agenset form appears in agenset(1).
+form="$src/installer/defaults_form.cc"
+prompts=$(sed -n 's/.*f\.Add[A-Za-z]*("\([^"]*\)".*/\1/p' "$form" | sed 's/ *$//; s/XXXXXX/BEFORE\/AFTER/' | grep -v '^/$')
+[ "$(printf '%s\n' "$prompts" | wc -l)" -ge 20 ] || fail "too few prompts read from $form"
+atext=$(MANWIDTH=200 man -l "$mandir/man1/agenset.1" 2>/dev/null | col -bx | tr -s " ")
+printf '%s\n' "$prompts" | while IFS= read -r p; do
+  printf '%s\n' "$atext" | grep -qF -- "$p" || { echo "FAIL: agenset(1) lacks the field '$p'" >&2; exit 1; }
+done || failed=1
+
+# --- make uninstall takes away what make install put there, and only that.
+touch "$bin/other"
+if make -C "$src" uninstall DESTDIR="$stage" PREFIX=$prefix >"$tmp/make.log" 2>&1; then
+  for f in "$bin/agendo" "$bin/agenset" "$mandir/man1/agendo.1" "$mandir/man1/agenset.1"; do
+    [ ! -e "$f" ] || fail "make uninstall left $f"
+  done
+  [ -e "$bin/other" ] || fail "make uninstall removed a file it did not install"
+else
+  cat "$tmp/make.log" >&2
+  fail "make uninstall"
+fi
+
+[ "$failed" = 0 ] && echo "install test passed"
+exit "$failed"
