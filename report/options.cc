@@ -1,0 +1,238 @@
+// ParseOptions: the settings block's defaults, then the options in the order
+// given (a later option wins), then the dates and the span, which are
+// computed only after the last parameter so the options' order does not
+// matter for them.
+#include <string>
+
+#include "common/text437.h"
+#include "console/prompts.h"
+#include "report/options.h"
+#include "report/usage.h"
+
+namespace agendo::report {
+namespace {
+
+constexpr std::size_t kParamCopyLength = 80;
+constexpr std::size_t kTextLength = 255;
+constexpr std::size_t kDateTextLength = 10;
+
+std::string Cut(std::string_view text, std::size_t length) {
+  return std::string(text.substr(0, length));
+}
+
+bool LooksLikeOption(std::string_view text) {
+  return !text.empty() && (text[0] == '/' || text[0] == '-');
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a run of `min`..`max` digits at `pos`; -1 when there is none such.
+int ReadDigits(std::string_view text, std::size_t& pos, std::size_t min, std::size_t max) {
+  std::size_t start = pos;
+  int value = 0;
+  while (pos < text.size() && IsDigit(text[pos]) && pos - start < max) {
+    value = value * 10 + (text[pos++] - '0');
+  }
+  std::size_t n = pos - start;
+  if (n < min || (pos < text.size() && IsDigit(text[pos]))) return -1;
+  return value;
+}
+
+// m/d/yy with one- or two-digit month and day and a two- or four-digit year.
+DateSerial ReadShortDate(std::string_view text) {
+  std::size_t pos = 0;
+  int month = ReadDigits(text, pos, 1, 2);
+  if (month < 0 || pos >= text.size() || text[pos++] != '/') return NoDate;
+  int day = ReadDigits(text, pos, 1, 2);
+  if (day < 0 || pos >= text.size() || text[pos++] != '/') return NoDate;
+  std::size_t yearStart = pos;
+  int year = ReadDigits(text, pos, 2, 4);
+  std::size_t yearDigits = pos - yearStart;
+  if (year < 0 || pos != text.size() || yearDigits == 3) return NoDate;
+  if (yearDigits == 4 && (year < 1900 || year > 2078)) return NoDate;
+  return DateFromDmy(day, month, year);
+}
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+bool EmptyWhenTrimmed(std::string_view text) {
+  for (char c : text) {
+    if (!IsBlankOrControl(c)) return false;
+  }
+  return true;
+}
+
+RunOptions Defaults(const ConfigBlock& block, DateSerial today) {
+  RunOptions o;
+  o.BeginDate = today;
+  o.SpanDays = static_cast<std::int16_t>(block.DefaultDays.Get());
+  o.SpanLimit = 365;
+  o.CalendarFile = block.CalendarPath.Get();
+  o.PrintNotes = block.PrintNotes != 0;
+  o.NoteLimit = 50;
+  o.VideoMax = block.VideoMax != 0;
+  o.WeeklySeparators = block.WeeklySeparators != 0;
+  o.TaskFile = block.TaskFilePath.Get();
+  o.IncludeTasks = block.AlwaysIncludeTasks != 0;
+  o.LookAheadEnabled = block.LookAheadEnabled != 0;
+  o.LookAheadDays = static_cast<std::int16_t>(block.LookAheadDays.Get());
+  return o;
+}
+
+}  // namespace
+
+DateSerial ReadOptionDate(std::string_view text) {
+  if (text.size() == 8) {
+    DateSerial date = ParseDateText(PictureOptionDate, text);
+    if (date != NoDate) return date;
+  }
+  return ReadShortDate(text);
+}
+
+ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
+                         const CommandLine& line, DateSerial today) {
+  RunOptions o = Defaults(block, today);
+  // The full /B and /E arguments: a text longer than the field is no date,
+  // even where its first ten characters would be one.
+  std::string beginArg, endArg;
+
+  for (int index = 1; index <= line.Count(); ++index) {
+    const std::string p = Cut(line.Param(index), kParamCopyLength);
+    if (p == "--help") return ShowUsage(console, block);
+    if (p == "--version") {
+      console.Print(block.IdString.Get() + "\n");
+      return RunEnd{ExitReport};
+    }
+    if (p.size() < 2 || !LooksLikeOption(p)) continue;
+
+    char letter = p[1];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    const int remembered = index;
+    std::string text = p;
+    switch (letter) {
+      case 'B':
+        NextParam(line, text, index, false, true);
+        beginArg = text;
+        o.BeginDateText = Cut(text, kDateTextLength);
+        break;
+      case 'C':
+        NextParam(line, text, index, false, true);
+        o.CalendarFile = Cut(text, kTextLength);
+        break;
+      case 'D':
+        o.SpanDays = NextNumber(line, index);
+        if (o.SpanDays < 1) index = remembered;
+        break;
+      case 'E':
+        NextParam(line, text, index, false, true);
+        endArg = text;
+        o.EndDateText = Cut(text, kDateTextLength);
+        break;
+      case 'F':
+        o.ToFile = true;
+        NextParam(line, text, index, false, true);
+        o.OutputFile = Cut(text, kTextLength);
+        if (LooksLikeOption(o.OutputFile)) {
+          o.OutputFile = block.OutputFileName.Get();
+          index = remembered;
+        }
+        break;
+      case 'G':
+        break;
+      case 'H':
+      case '?':
+        return ShowUsage(console, block);
+      case 'L': {
+        o.LookAheadEnabled = true;
+        std::int16_t n = NextNumber(line, index);
+        if (n >= 1 && n <= 365) {
+          o.LookAheadDays = n;
+        } else {
+          index = remembered;
+        }
+        break;
+      }
+      case 'N': {
+        o.PrintNotes = true;
+        std::int16_t n = NextNumber(line, index);
+        if (n != 0) {
+          o.NoteLimit = n;
+        } else {
+          o.NoteLimit = 50;
+          index = remembered;
+        }
+        break;
+      }
+      case 'P':
+        o.ToPrinter = true;
+        break;
+      case 'R':
+        o.RemindersOnly = true;
+        break;
+      case 'S':
+        o.SearchMode = true;
+        NextParam(line, text, index, true, false);
+        o.SearchText = UpperCase437(Cut(text, kTextLength));
+        if (LooksLikeOption(o.SearchText)) {
+          o.SearchText.clear();
+          index = remembered;
+        }
+        break;
+      case 'T':
+        o.IncludeTasks = true;
+        NextParam(line, text, index, false, true);
+        o.TaskFile = Cut(text, kTextLength);
+        if (LooksLikeOption(o.TaskFile)) {
+          o.TaskFile = block.TaskFilePath.Get();
+          index = remembered;
+        }
+        break;
+      case 'V':
+        o.VideoMax = true;
+        break;
+      case 'W':
+        o.WeeklySeparators = true;
+        break;
+      default:
+        console.MessageLine("Unrecognized option: " + p);
+        console::PromptKey(console, console::AnyKeyPrompt());
+        break;
+    }
+  }
+
+  if (!o.BeginDateText.empty()) {
+    o.BeginDate = beginArg.size() > kDateTextLength ? NoDate : ReadOptionDate(o.BeginDateText);
+    if (o.BeginDate == NoDate) {
+      return FailWithUsage(console, block, o.BeginDateText + " Invalid Begin Date Specified.");
+    }
+  }
+  if (o.SearchMode) {
+    if (EmptyWhenTrimmed(o.SearchText)) {
+      return FailWithUsage(console, block, "No Search String Specified on Command Line.");
+    }
+    o.SpanLimit = 999;
+    o.WeeklySeparators = false;
+    o.RemindersOnly = false;
+    o.LookAheadEnabled = false;
+  }
+  if (o.SpanDays < 1 || o.SpanDays - 1 > o.SpanLimit) {
+    o.SpanDays = static_cast<std::int16_t>(block.DefaultDays.Get());
+  }
+  if (!o.EndDateText.empty()) {
+    o.EndDate = endArg.size() > kDateTextLength ? NoDate : ReadOptionDate(o.EndDateText);
+    if (o.EndDate == NoDate) {
+      return FailWithUsage(console, block, o.EndDateText + " Invalid End Date Specified.");
+    }
+  } else {
+    o.EndDate = ShiftDate(o.BeginDate, o.SpanDays - 1, 0, 0);
+  }
+  if (o.EndDate < o.BeginDate) {
+    console.MessageLine("  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal");
+    console::PromptKey(console, console::AnyKeyPrompt());
+    o.EndDate = o.BeginDate;
+  }
+  if (o.ToFile || o.ToPrinter) o.ToScreen = false;
+  return o;
+}
+
+}  // namespace agendo::report

@@ -1,0 +1,58 @@
+#include "report/usage.h"
+
+#include <iterator>
+
+namespace agendo::report {
+namespace {
+
+constexpr const char* kUsageLines[] = {
+    "Usage: AGENDO [Options]",
+    "Options: Space is required between /Option & Parameter ",
+    "   /B MM/DD/YY    {Begin Date}           Default=Todays Date",
+    "   /C filename    {Calendar}             Default=APP.DB",
+    "   /D 1-365/999   {Days Normal/Search}   Default=7",
+    "   /E MM/DD/YY    {End Date}             Default=Begin Date+Days",
+    "   /F [filename]  {File Out}             Default=Screen Output",
+    "   /H             {Help}                 This Help Screen",
+    "   /L [nnn]       {Look Ahead Feature}   Default=No Look Ahead",
+    "   /N [nn]        {Note Limit}           Default=No Notes",
+    "   /P             {Print Output}         Default=Screen Output",
+    "   /R             {Print Reminders Only} Default=Full Report",
+    "   /S string      {Search Only}          Default=Std Processing",
+    "   /T [filename]  {Task File}            Default=SK2",
+    "   /V             {Max Video}            Default=25 Lines",
+    "   /W             {Weekly Separators}    Default=None",
+    "   /?             {Help}                 This Help Screen",
+};
+static_assert(std::size(kUsageLines) == 17);
+
+}  // namespace
+
+std::string BannerLine(const ConfigBlock& block) {
+  return block.IdString.Get() + ": AGENDO preview report for SK2  (c) the agendo authors";
+}
+
+RunEnd ShowUsage(console::Console& console, const ConfigBlock& block, UsageRequest request) {
+  std::string screen = BannerLine(block) + "\n";
+  for (const char* line : kUsageLines) {
+    screen += line;
+    screen += '\n';
+  }
+  if (request == UsageRequest::Asked) {
+    console.Print(screen);
+    return RunEnd{ExitReport};
+  }
+  console.Message(screen);
+  return RunEnd{ExitError};
+}
+
+RunEnd FailWithUsage(console::Console& console, const ConfigBlock& block,
+                     std::string_view message) {
+  console.Message("  *** ERROR! - ");
+  console.Message(message);
+  console.Message("\n\n");
+  ShowUsage(console, block, UsageRequest::AfterError);
+  return RunEnd{ExitError};
+}
+
+}  // namespace agendo::report

@@ -1,0 +1,64 @@
+// The usage screen and the error end, text for text.
+#include <gtest/gtest.h>
+
+#include "common/config_block.h"
+#include "console/recording_console.h"
+#include "report/usage.h"
+
+namespace agendo::report {
+namespace {
+
+using console::RecordingConsole;
+
+const char kUsageScreen[] =
+    "AGENDO 1.03: AGENDO preview report for SK2  (c) the agendo authors\n"
+    "Usage: AGENDO [Options]\n"
+    "Options: Space is required between /Option & Parameter \n"
+    "   /B MM/DD/YY    {Begin Date}           Default=Todays Date\n"
+    "   /C filename    {Calendar}             Default=APP.DB\n"
+    "   /D 1-365/999   {Days Normal/Search}   Default=7\n"
+    "   /E MM/DD/YY    {End Date}             Default=Begin Date+Days\n"
+    "   /F [filename]  {File Out}             Default=Screen Output\n"
+    "   /H             {Help}                 This Help Screen\n"
+    "   /L [nnn]       {Look Ahead Feature}   Default=No Look Ahead\n"
+    "   /N [nn]        {Note Limit}           Default=No Notes\n"
+    "   /P             {Print Output}         Default=Screen Output\n"
+    "   /R             {Print Reminders Only} Default=Full Report\n"
+    "   /S string      {Search Only}          Default=Std Processing\n"
+    "   /T [filename]  {Task File}            Default=SK2\n"
+    "   /V             {Max Video}            Default=25 Lines\n"
+    "   /W             {Weekly Separators}    Default=None\n"
+    "   /?             {Help}                 This Help Screen\n";
+
+TEST(UsageTest, AskedForGoesToStandardOutput) {
+  RecordingConsole c;
+  RunEnd end = ShowUsage(c, ShippedConfigBlock());
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(c.Printed(), kUsageScreen);
+  EXPECT_EQ(c.Messages(), "");
+}
+
+TEST(UsageTest, BannerFollowsTheIdStringButTheOptionListDoesNot) {
+  ConfigBlock block = ShippedConfigBlock();
+  block.IdString.Set("AGENDO 2.00");
+  block.DefaultDays.Set(14);
+  block.OutputFileName.Set("OTHER.RPT");
+  EXPECT_EQ(BannerLine(block), "AGENDO 2.00: AGENDO preview report for SK2  (c) the agendo authors");
+  RecordingConsole c;
+  ShowUsage(c, block);
+  std::string expected = kUsageScreen;
+  expected.replace(0, 11, "AGENDO 2.00");
+  EXPECT_EQ(c.Printed(), expected);
+}
+
+TEST(UsageTest, FailWithUsageWritesTheErrorThenTheScreenAsMessages) {
+  RecordingConsole c;
+  RunEnd end = FailWithUsage(c, ShippedConfigBlock(), "13/01/93 Invalid Begin Date Specified.");
+  EXPECT_EQ(end.status, 2);
+  EXPECT_EQ(c.Messages(),
+            std::string("  *** ERROR! - 13/01/93 Invalid Begin Date Specified.\n\n") + kUsageScreen);
+  EXPECT_EQ(c.Printed(), "");
+}
+
+}  // namespace
+}  // namespace agendo::report
