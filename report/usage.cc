@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "output/author_notice.h"
+
 namespace agendo::report {
 namespace {
 
@@ -29,7 +31,8 @@ static_assert(std::size(kUsageLines) == 17);
 }  // namespace
 
 std::string BannerLine(const ConfigBlock& block) {
-  return block.IdString.Get() + ": AGENDO preview report for SK2  (c) the agendo authors";
+  return block.IdString.Get() + std::string(output::ReportTitle) + "  " +
+         std::string(output::AuthorNotice);
 }
 
 RunEnd ShowUsage(console::Console& console, const ConfigBlock& block, UsageRequest request) {

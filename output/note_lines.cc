@@ -1,0 +1,55 @@
+#include "output/note_lines.h"
+
+#include <algorithm>
+
+namespace agendo::output {
+namespace {
+
+// The note's own bytes: after the two-byte size, up to that size and up to
+// the first byte 0.
+std::string_view NoteText(const NoteBuffer& note) {
+  if (note.size() < 2) return {};
+  std::size_t size = note[0] | (note[1] << 8);
+  size = std::min(size, note.size());
+  if (size <= 2) return {};
+  std::string_view text(reinterpret_cast<const char*>(note.data()) + 2, size - 2);
+  std::size_t nul = text.find('\0');
+  return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+}  // namespace
+
+NoteLines SplitNote(const NoteBuffer& note, int noteLimit) {
+  NoteLines result;
+  result.note = &note;
+  std::string_view text = NoteText(note);
+  int count = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (count == MaxNoteLines) {
+      result.NoteCut = true;  // lines past the table are not shown
+      break;
+    }
+    std::size_t cr = text.find('\r', pos);
+    std::size_t end = cr == std::string_view::npos ? text.size() : cr;
+    result.lines[count++] = {static_cast<std::uint16_t>(pos),
+                             static_cast<std::uint16_t>(end - pos)};
+    if (cr == std::string_view::npos) break;
+    pos = cr + 2;
+  }
+  result.NoteLineCount = count;
+  if (noteLimit >= 0 && count > noteLimit) {
+    result.NoteLineCount = noteLimit;
+    result.NoteCut = true;
+  }
+  return result;
+}
+
+std::string_view NoteLineText(const NoteLines& lines, int i) {
+  const NoteSpan& span = lines.lines[i];
+  std::string_view text(reinterpret_cast<const char*>(lines.note->data()) + 2 + span.start,
+                        span.length);
+  return text.substr(0, NoteLineWidth);
+}
+
+}  // namespace agendo::output

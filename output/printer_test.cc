@@ -1,0 +1,193 @@
+// The printer path: readiness, the start-up prompt, printed pages with CR LF
+// line ends and form feeds, PrinterReset, the printed copy's single warning.
+#include "output/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+
+#include "console/prompts.h"
+#include "output/report_layout.h"
+#include "output/report_output.h"
+#include "output/testing/report_fixture.h"
+
+namespace agendo::output {
+namespace {
+
+using testing::Day;
+using testing::ReportFixture;
+using testing::SplitLines;
+
+TEST(Printer, StatusByte) {
+  struct Case {
+    std::uint8_t status;
+    bool busyBit;
+    bool ready;
+  } cases[] = {
+      {0xD8, true, true},   // not busy, acknowledge, selected, no error
+      {0x98, true, true},
+      {0xB8, true, true},   // out of paper is not consulted
+      {0x18, true, false},  // busy
+      {0x88, true, false},  // not selected
+      {0x90, true, false},  // error
+      {0x18, false, true},  // USB: no busy bit
+      {0x10, false, false},
+      {0x08, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LpStatusIsReady(c.status, c.busyBit), c.ready)
+        << std::hex << int(c.status) << " busy bit " << c.busyBit;
+  }
+}
+
+TEST(Printer, ReadyWhenTheTargetCanBeOpened) {
+  testing::TempDir dir;
+  EXPECT_TRUE(MakeDevicePrinter(dir.File("lp.out"))->Ready());
+  EXPECT_FALSE(MakeDevicePrinter(dir.File("missing/lp.out"))->Ready());
+  EXPECT_FALSE(MakeDevicePrinter(dir.Path())->Ready()) << "a directory";
+  EXPECT_FALSE(MakeDevicePrinter("/dev/agendo-no-such-printer")->Ready());
+  EXPECT_FALSE(std::filesystem::exists("/dev/agendo-no-such-printer")) << "no file under /dev";
+
+  ::setenv("AGENDO_PRINTER", dir.File("missing/lp.out").c_str(), 1);
+  EXPECT_FALSE(PrinterReady());
+  ::setenv("AGENDO_PRINTER", "", 1);
+  EXPECT_EQ(PrinterPath(), "/dev/lp0");
+  ::unsetenv("AGENDO_PRINTER");
+  EXPECT_EQ(PrinterPath(), "/dev/lp0");
+}
+
+TEST(Printer, PagesLineEndsAndReset) {
+  ReportFixture f;
+  f.config.PageLength.Set(66);  // 60 body lines a page
+  f.config.PrinterSetup.Set("\x1b(s12H");
+  f.config.PrinterReset.Set("\x1b" "E");
+  testing::WriteWholeFile(f.dir.File("printer.out"), "earlier job\r\n");
+  for (int i = 0; i < 70; ++i) f.Timed(Day(5), 8, 0, "Item");
+  f.EndMarker();
+  std::string out = f.RunToPrinter();
+
+  const std::string earlier = "earlier job\r\n";
+  ASSERT_EQ(out.substr(0, earlier.size()), earlier) << "a printer file is appended to";
+  out.erase(0, earlier.size());
+  EXPECT_EQ(out.substr(0, 9), "\x1b(s12H\r\nA");
+  ASSERT_EQ(out.substr(out.size() - 3), "\n\x1b" "E") << "PrinterReset without line end";
+  std::vector<std::string> lines = SplitLines(out.substr(0, out.size() - 2));
+  for (const std::string& line : lines) {
+    ASSERT_FALSE(line.empty());
+    ASSERT_EQ(line.back(), '\r');
+  }
+  // Setup, heading, 60 body lines, the form feed's line, heading of page 2.
+  ASSERT_EQ(lines.size(), 1u + 5 + 60 + 1 + 5 + 1 + 11 + 2);
+  EXPECT_EQ(lines[6], " 5-Jan-95 Thu     \r");
+  EXPECT_EQ(lines[66], "\f\r");
+  EXPECT_EQ(lines[68].substr(70), "  Page: 2\r");
+  EXPECT_EQ(lines[72], " 5-Jan-95 Thu  <Continued>\r");
+  EXPECT_EQ(lines.back().substr(0, 13), "11-Jan-95 Wed");
+  EXPECT_NE(f.console.Messages().find("AGENDO 1.03: AGENDO being routed to: Printer (LPT1)"),
+            std::string::npos);
+}
+
+TEST(Printer, UnbrokenByDefault) {
+  ReportFixture f;  // PageLength 0
+  for (int i = 0; i < 200; ++i) f.Timed(Day(5), 8, 0, "Item");
+  f.EndMarker();
+  std::string out = f.RunToPrinter();
+  EXPECT_EQ(out.find('\f'), out.size() - 1) << "only the shipped PrinterReset";
+}
+
+// A printer whose readiness follows a script.
+class ScriptedPrinter final : public PrinterTarget {
+ public:
+  ScriptedPrinter(std::deque<bool> ready, std::string* sink) : ready_(ready), sink_(sink) {}
+  std::string Name() const override { return "scripted"; }
+  bool Ready() override {
+    ++*readyCalls;
+    bool r = ready_.empty() ? true : ready_.front();
+    if (!ready_.empty()) ready_.pop_front();
+    return r;
+  }
+  std::optional<std::string> Open() override { return std::nullopt; }
+  void Write(std::string_view bytes) override { sink_->append(bytes); }
+  std::optional<std::string> Close() override { return std::nullopt; }
+  int* readyCalls = nullptr;
+
+ private:
+  std::deque<bool> ready_;
+  std::string* sink_;
+};
+
+TEST(Printer, StartUpWaitsForThePrinter) {
+  const std::string warning = std::string(PrinterNotReadyWarning) + "\n";
+  const std::string prompt = std::string(PrinterQuitPrompt) + console::AnyKeyPrompt();
+  struct Case {
+    std::vector<console::KeyCode> keys;
+    bool quit;
+    int warnings;
+  } cases[] = {
+      {{console::keys::Space, console::keys::Space}, false, 2},
+      {{console::keys::Space, console::keys::Esc}, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quit ? "Esc" : "Space");
+    ReportFixture f;
+    std::string printed;
+    int readyCalls = 0;
+    f.run.MakePrinter = [&] {
+      auto p = std::make_unique<ScriptedPrinter>(std::deque<bool>{false, false, true}, &printed);
+      p->readyCalls = &readyCalls;
+      return p;
+    };
+    f.options.ToPrinter = true;
+    f.options.ToScreen = false;
+    for (console::KeyCode key : c.keys) f.console.QueueKey(key);
+    ReportChannel channel;
+    ChannelOpening opening = OpenReportChannel(f.run, channel);
+    EXPECT_EQ(opening.quit, c.quit);
+    EXPECT_FALSE(opening.error);
+    EXPECT_EQ(channel.Kind(), c.quit ? ChannelKind::Closed : ChannelKind::Printer);
+    EXPECT_EQ(f.console.Messages(), warning + prompt + "\n" + warning + prompt + "\n");
+  }
+}
+
+TEST(Printer, PrintedCopyWarnsOnceAndPrints) {
+  ReportFixture f;
+  std::string printed;
+  int readyCalls = 0;
+  f.run.MakePrinter = [&] {
+    auto p = std::make_unique<ScriptedPrinter>(std::deque<bool>{false, false}, &printed);
+    p->readyCalls = &readyCalls;
+    return p;
+  };
+  f.Timed(Day(5), 9, 0, "Dentist");
+  f.EndMarker();
+  f.console.BeginScreen(false);
+  BuildWeekEnds(f.run);
+  ReportChannel channel;
+  channel.OpenScreen(f.console);
+  f.run.AlsoPrint = true;
+  f.console.QueueKey(console::keys::Space);
+  EXPECT_FALSE(PrintCopy(f.run, channel));
+  EXPECT_EQ(readyCalls, 1);
+  EXPECT_EQ(f.console.Messages().substr(0, PrinterNotReadyWarning.size() + 1 + 79),
+            std::string(PrinterNotReadyWarning) + "\n" + console::AnyKeyPrompt());
+  EXPECT_EQ(f.console.KeysRead(), 1);
+  EXPECT_EQ(channel.Kind(), ChannelKind::Printer);
+  EXPECT_FALSE(FinishReportChannel(f.run, channel));
+  EXPECT_NE(printed.find("   09:00a Dentist"), std::string::npos);
+  EXPECT_EQ(printed.back(), '\f') << "PrinterReset after the printed copy";
+}
+
+TEST(Printer, NoResetIntoDiskFiles) {
+  for (bool asPrinter : {false, true}) {
+    ReportFixture f;
+    f.config.PrinterReset.Set("RESET");
+    f.Timed(Day(5), 9, 0, "Dentist");
+    std::string file = f.RunToFile(asPrinter);
+    EXPECT_EQ(file.find("RESET"), std::string::npos) << asPrinter;
+  }
+}
+
+}  // namespace
+}  // namespace agendo::output

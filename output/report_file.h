@@ -1,0 +1,46 @@
+// The report's disk file. The report is written to a new file beside the
+// target and takes the target's name only at Close, so a report file that
+// exists is replaced only when a run has written its report; a run that
+// ends early leaves it as it was. Where the directory takes no new file,
+// an existing report is rewritten in place at Close. A target that exists
+// and is not a regular file (a terminal, a pipe, /dev/null) is written
+// directly.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace agendo::output {
+
+class ReportFile {
+ public:
+  ReportFile() = default;
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+  ~ReportFile();  // without Close, what was written is discarded
+
+  // Nothing on success, else "<name> Cannot Be Created: <reason>". A '\' in
+  // the name is read as '/'.
+  std::optional<std::string> Create(std::string_view name);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Write(std::string_view bytes);
+  // Writes out what is held and puts the file in place; a message when the
+  // report could not be written.
+  std::optional<std::string> Close();
+
+ private:
+  void Flush();
+  void Discard();
+
+  std::string name_;    // as given, for messages
+  std::string target_;  // the path that receives the report
+  std::string temp_;    // the file being written; empty when writing directly
+  int fd_ = -1;
+  int mode_ = 0;
+  bool inPlace_ = false;  // held whole, written over the old file at Close
+  std::string held_;
+  std::string failure_;
+};
+
+}  // namespace agendo::output

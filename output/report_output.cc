@@ -1,0 +1,69 @@
+#include "output/report_output.h"
+
+#include "console/prompts.h"
+#include "output/report_layout.h"
+
+namespace agendo::output {
+
+ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel) {
+  RunOptions& options = run.options;
+  console::Console& console = run.console;
+  ChannelOpening opening;
+  if (options.ToFile) {
+    opening.error = channel.OpenFile(options.OutputFile);
+    return opening;
+  }
+  if (options.ToPrinter) {
+    std::unique_ptr<PrinterTarget> printer = run.MakePrinter();
+    while (!printer->Ready()) {
+      console.MessageLine(PrinterNotReadyWarning);
+      console::KeyCode key =
+          console::PromptKey(console, std::string(PrinterQuitPrompt) + console::AnyKeyPrompt());
+      console.Message("\n");
+      if (key == console::keys::Esc) {
+        opening.quit = true;
+        return opening;
+      }
+    }
+    opening.error = channel.OpenPrinter(std::move(printer));
+    return opening;
+  }
+  channel.OpenScreen(console);
+  int cap = run.ScreenRows - 10;
+  if (options.NoteLimit >= 0 && options.NoteLimit > cap) {
+    options.NoteLimit = static_cast<std::int16_t>(cap);
+  }
+  return opening;
+}
+
+std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel) {
+  console::Console& console = run.console;
+  if (console.InScreen()) {
+    console.SetWindow(1, 1, console::ScreenColumns, run.ScreenRows);
+    console.ClearWindow();
+  }
+  channel.Close();
+  std::unique_ptr<PrinterTarget> printer = run.MakePrinter();
+  if (!printer->Ready()) {
+    console.MessageLine(PrinterNotReadyWarning);
+    console::PromptKey(console, console::AnyKeyPrompt());
+    console.Message("\n");
+  }
+  if (auto error = channel.OpenPrinter(std::move(printer))) return error;
+  run.options.ToPrinter = true;
+  run.options.ToScreen = false;
+  WriteReport(run, channel);
+  return std::nullopt;
+}
+
+std::optional<std::string> FinishReportChannel(ReportRun& run, ReportChannel& channel) {
+  const RunOptions& options = run.options;
+  const PString<29>& reset = run.config.PrinterReset;
+  if (channel.Kind() == ChannelKind::Printer && options.ToPrinter && !options.ToFile &&
+      !reset.Empty()) {
+    channel.Write(reset.Get());
+  }
+  return channel.Close();
+}
+
+}  // namespace agendo::output

@@ -1,0 +1,50 @@
+// What the report program's driver calls to put the report out: the channel
+// chosen at start-up, the report pass, the printed copy ordered with Alt-P,
+// and the end of the channel in the exit sequence.
+//
+//   ReportChannel channel;
+//   ChannelOpening opening = OpenReportChannel(run, channel);   // start-up
+//   ... collection; BuildWeekEnds(run) ...
+//   WriteReport(run, channel);
+//   if (run.AlsoPrint) PrintCopy(run, channel);
+//   ... restore the screen ...
+//   FinishReportChannel(run, channel);
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "output/report_channel.h"
+#include "output/report_run.h"
+
+namespace agendo::output {
+
+inline constexpr std::string_view PrinterNotReadyWarning =
+    "  *** Warning: Printer Not Ready - Please Turn On Printer!";
+inline constexpr std::string_view PrinterQuitPrompt = "  *** Press <ESC> to Quit or ";
+
+struct ChannelOpening {
+  bool quit = false;  // Esc at the printer prompt: the run ends at once
+  // The report file or printer cannot be opened; the driver ends the run
+  // with "  *** ERROR! - " and this message.
+  std::optional<std::string> error;
+  bool Opened() const { return !quit && !error; }
+};
+
+// Start-up: a disk file when ToFile is set, else the printer once it is
+// ready (asking again after every key but Esc), else the screen, for which
+// a non-negative NoteLimit is capped at ScreenRows - 10.
+ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel);
+
+// The printed copy after a screen pass with Alt-P: the screen is cleared,
+// the channel closed, the printer waited for once, and a second pass goes
+// to the printer. The error when the printer cannot be opened.
+std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel);
+
+// Exit: PrinterReset goes to the printer after printed output (ToPrinter
+// without ToFile), never into a disk file; then the channel is closed. The
+// error when a disk file's report could not be written.
+std::optional<std::string> FinishReportChannel(ReportRun& run, ReportChannel& channel);
+
+}  // namespace agendo::output

@@ -1,0 +1,168 @@
+#include "output/report_paging.h"
+
+#include <algorithm>
+
+#include "console/prompts.h"
+#include "output/report_layout.h"
+
+namespace agendo::output {
+namespace {
+
+constexpr int Unbroken = 9999;
+constexpr int HeadingRows = 5;
+constexpr int PaperHeadingLines = 6;  // the heading and the line end after the form feed
+
+console::Attr Colours(std::uint8_t foreground, std::uint8_t background) {
+  return static_cast<console::Attr>((background & 0x0F) << 4 | (foreground & 0x0F));
+}
+
+std::string Centred79(std::string_view text) {
+  std::size_t left = text.size() < 79 ? (79 - text.size()) / 2 : 0;
+  std::string line(left, ' ');
+  line += text;
+  if (line.size() < 79) line.append(79 - line.size(), ' ');
+  return line;
+}
+
+// The window under the heading: rows 6 to ScreenRows.
+int WindowBottom(const ReportRun& run) { return std::max(run.ScreenRows, HeadingRows + 1); }
+int WindowRows(const ReportRun& run) { return WindowBottom(run) - HeadingRows; }
+
+bool NextOnSameDay(const ReportRun& run, const WalkState& walk) {
+  return walk.DayShown && walk.ItemIndex <= run.entries.EntryCount &&
+         EntryDate(run.entries[walk.ItemIndex]) == walk.LastDayDate;
+}
+
+void PaperBreak(ReportRun& run, ReportChannel& channel, const WalkState& walk) {
+  channel.LinesOnPage = 0;
+  channel.Write("\f");
+  channel.LineEnd();
+  ++channel.PageNumber;
+  PageHeading(run, channel);
+  if (NextOnSameDay(run, walk)) ContinuationLine(run, channel, walk);
+}
+
+}  // namespace
+
+const std::string& PrintConfirmPrompt() {
+  static const std::string text =
+      Centred79("Copy of report will also be printed ... Press Any Key to Continue");
+  return text;
+}
+
+int FirstItemOfPass(const ReportRun& run) {
+  return run.options.RemindersOnly ? std::max(run.FirstAppendedIndex, 1) : 1;
+}
+
+void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk) {
+  const ConfigBlock& cfg = run.config;
+  RunOptions& options = run.options;
+  console::Console& console = run.console;
+  walk = WalkState{};
+  walk.ItemIndex = FirstItemOfPass(run);
+
+  const bool screen = channel.Kind() == ChannelKind::Screen;
+  if (screen) {
+    if (channel.Paged()) {
+      console.SetAttr(Colours(cfg.ColorStdFore, cfg.ColorStdBack));
+      console.SetWindow(1, 1, console::ScreenColumns, WindowBottom(run));
+      console.ClearWindow();
+    }
+  } else if (options.ToPrinter) {
+    if (!cfg.PrinterSetup.Empty()) {
+      channel.Write(cfg.PrinterSetup.Get());
+      channel.LineEnd();
+    }
+    int capacity = cfg.PageLength.Get() - PaperHeadingLines;
+    channel.PageCapacity = capacity > 0 ? capacity : Unbroken;
+  } else {
+    // A disk file alone is paper without page breaks.
+    options.ToPrinter = true;
+    channel.PageCapacity = Unbroken;
+  }
+  if (!screen) {
+    channel.DestinationName = channel.Kind() == ChannelKind::File
+                                  ? options.OutputFile
+                                  : std::string(PrinterDestination);
+  }
+
+  channel.PageNumber = 1;
+  PageHeading(run, channel);
+
+  if (screen) {
+    if (channel.Paged()) {
+      console.SetWindow(1, HeadingRows + 1, console::ScreenColumns, WindowBottom(run));
+      console.ClearWindow();
+      channel.PageCapacity = std::max(1, run.ScreenRows - 7);
+    } else {
+      channel.PageCapacity = Unbroken;  // written through, heading once
+    }
+  } else {
+    console.MessageLine(cfg.IdString.Get() + ": AGENDO being routed to: " +
+                        channel.DestinationName);
+  }
+  channel.LinesOnPage = 0;
+  channel.History.Clear();
+  channel.History.Record(1, walk);
+}
+
+PageTurn AfterItem(ReportRun& run, ReportChannel& channel, WalkState& walk) {
+  const bool left = walk.ItemIndex <= run.entries.EntryCount || walk.NotePending;
+  if (channel.Kind() == ChannelKind::Screen) {
+    if (!channel.Paged()) return PageTurn::None;
+    if (!left) channel.LinesOnPage = channel.PageCapacity + 1;  // the listing's end pauses
+    if (channel.LinesOnPage < channel.PageCapacity) return PageTurn::None;
+    return ScreenPause(run, channel, walk);
+  }
+  // On paper a full page ends only when something is left to write.
+  if (!left || channel.LinesOnPage < channel.PageCapacity) return PageTurn::None;
+  PaperBreak(run, channel, walk);
+  return PageTurn::Paper;
+}
+
+PageTurn ScreenPause(ReportRun& run, ReportChannel& channel, WalkState& walk) {
+  const ConfigBlock& cfg = run.config;
+  console::Console& console = run.console;
+  channel.LinesOnPage = 0;
+  console.SetAttr(Colours(cfg.ColorMsgFore, cfg.ColorMsgBack));
+  console.GotoXY(1, WindowRows(run));
+  console.Flush();
+  console::KeyCode key = console::PromptKey(console, console::PagePrompt());
+
+  PageTurn turn = PageTurn::Next;
+  if (key == console::keys::Esc) {
+    walk.Ended = true;
+    return PageTurn::Ended;
+  }
+  if (key == console::keys::PgUp) {
+    turn = PageTurn::Back;
+    PageHistory& history = channel.History;
+    if (channel.PageNumber > 1 && history.Holds(channel.PageNumber - 1)) {
+      --channel.PageNumber;
+      walk = history.Page(channel.PageNumber);
+    } else if (channel.PageNumber > 1 && history.Holds(channel.PageNumber)) {
+      walk = history.Page(channel.PageNumber);  // the oldest page kept, shown again
+    } else {
+      channel.PageNumber = 1;
+      walk = WalkState{};
+      walk.ItemIndex = FirstItemOfPass(run);
+    }
+  } else {
+    if (key == console::keys::AltP) {
+      run.AlsoPrint = true;
+      console.Beep(800, 100);
+      console.GotoXY(1, WindowRows(run));
+      console.Flush();
+      console::PromptKey(console, PrintConfirmPrompt());
+    }
+    ++channel.PageNumber;
+  }
+
+  console.SetAttr(Colours(cfg.ColorStdFore, cfg.ColorStdBack));
+  console.ClearWindow();
+  if (NextOnSameDay(run, walk) || walk.NotePending) ContinuationLine(run, channel, walk);
+  channel.History.Record(channel.PageNumber, walk);
+  return turn;
+}
+
+}  // namespace agendo::output
