@@ -90,7 +90,10 @@ void CheckPaper(std::string paper, const ConfigBlock& config, const std::string&
       linesOnPage = 0;
     }
     ++linesOnPage;
-    FUZZ_CHECK(line.size() <= 80, where + ": printed line of " + std::to_string(line.size()) +
+    // The title line is cut to 79 characters before its page number, as laid
+    // down, so a long calendar path pushes the number past column 80.
+    std::size_t widest = line.substr(0, 10) == "Calendar: " ? 79 + 5 : 80;
+    FUZZ_CHECK(line.size() <= widest, where + ": printed line of " + std::to_string(line.size()) +
                                       " characters: " + std::string(line));
     // The form feed's line and the heading, then at most PageLength - 6
     // body lines, a continuation line included; the rest of a note is
