@@ -1,7 +1,7 @@
 #!/bin/sh
 # Seeds made at fuzz time (never committed): for each target, inputs built
-# from the fixtures of tools/mkappdb and from the real sample tables at
-# ../shared/paradox-samples (or $PARADOX_SAMPLES), when they exist.
+# from the real sample tables at ../shared/paradox-samples (or
+# $PARADOX_SAMPLES) and from the fixtures of tools/mkappdb, when they exist.
 #
 #   fuzz/make_seeds.sh BUILD OUTDIR TARGET...
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,10 +9,42 @@ build=$1
 out=$2
 shift 2
 samples=${PARADOX_SAMPLES:-$root/../shared/paradox-samples}
-[ -d "$samples" ] || samples=/work/shared/paradox-samples
+
+# u32 little-endian of $1 as bytes.
+le32() {
+  n=$1
+  printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $((n & 255)) $((n >> 8 & 255)) $((n >> 16 & 255)) $((n >> 24 & 255)))"
+}
+
+# A raw reader input: mode 2 (raw, with index), the table's length, the
+# table, then its index (if any).
+reader_seed() {
+  db=$1
+  px=$2
+  size=$(wc -c <"$db")
+  { printf '\002'; le32 "$size"; cat "$db"; [ -n "$px" ] && cat "$px"; } 
+}
+
+index_of() {
+  base=${1%.*}
+  for ext in PX px Px; do
+    [ -f "$base.$ext" ] && { echo "$base.$ext"; return; }
+  done
+}
+
 for t in "$@"; do
   mkdir -p "$out/$t"
   case $t in
-    *) ;;
+    reader)
+      for dir in "$samples" "$build/mkappdb-fixtures"; do
+        [ -d "$dir" ] || continue
+        find "$dir" -type f \( -name '*.db' -o -name '*.DB' \) | sort | while read -r db; do
+          # The fuzzer cuts longer inputs; very large tables only slow it down.
+          [ "$(wc -c <"$db")" -le 262144 ] || continue
+          name=$(echo "${db#$dir/}" | tr '/' '_')
+          reader_seed "$db" "$(index_of "$db")" >"$out/$t/$name"
+        done
+      done
+      ;;
   esac
 done

@@ -150,25 +150,60 @@ std::string BuildPrimaryIndex(const PxTable& t) {
                             t.fields.begin() + std::clamp<std::ptrdiff_t>(t.keyFields, 0, t.fields.size()));
   int keySize = 0;
   for (const PxField& f : keys) keySize += f.size;
-  int entrySize = keySize + 6;
-  int blockSize = std::clamp<int>(t.blockSizeCode, 1, 32) * 1024;
-  int blocks = static_cast<int>(l.perBlock.size());
-  std::string out = Header(t, keys, true, entrySize, static_cast<std::uint32_t>(blocks),
-                           blocks ? 1 : 0, blocks ? 1 : 0, blocks ? 1 : 0, blocks ? 1 : 0, 0);
-  if (blocks == 0) return out;
-  std::size_t at = out.size();
-  out.resize(at + blockSize, '\0');
-  Put16(out, at + 4, static_cast<std::uint16_t>((blocks - 1) * entrySize));
+  const int entrySize = keySize + 6;
+  const int blockSize = std::clamp<int>(t.blockSizeCode, 1, 32) * 1024;
+  const int perBlock = std::max(1, (blockSize - 6) / entrySize);
+
+  // Level 1: one entry per data block of the chain. Each level above holds
+  // one entry per block of the level below, until one block holds them all.
+  struct Entry {
+    std::string key;
+    int child = 0, count = 0;
+  };
+  std::vector<Entry> entries;
   std::size_t record = 0;
-  for (int i = 0; i < blocks && 6 + (i + 1) * entrySize <= blockSize; ++i) {
-    std::string entry = t.records[record].substr(0, keySize);
-    entry.resize(keySize, '\0');
-    entry += PxShortValue(static_cast<std::int16_t>(l.order[i]));
-    entry += PxShortValue(static_cast<std::int16_t>(l.perBlock[i]));
-    entry += PxShortValue(0);
-    std::copy(entry.begin(), entry.end(),
-              out.begin() + static_cast<std::ptrdiff_t>(at + 6 + static_cast<std::size_t>(i) * entrySize));
+  for (std::size_t i = 0; i < l.perBlock.size(); ++i) {
+    std::string key = t.records[record].substr(0, keySize);
+    key.resize(keySize, '\0');
+    entries.push_back({key, l.order[i], l.perBlock[i]});
     record += l.perBlock[i];
+  }
+  std::vector<std::vector<Entry>> blocks;  // in block-number order, from 1
+  int levels = 0, levelOneBlocks = 0;
+  std::uint32_t totalEntries = 0;
+  while (!entries.empty()) {
+    ++levels;
+    std::vector<Entry> above;
+    for (std::size_t i = 0; i < entries.size(); i += perBlock) {
+      std::vector<Entry> block(entries.begin() + i,
+                               entries.begin() + std::min(entries.size(), i + perBlock));
+      int count = 0;
+      for (const Entry& e : block) count += e.count;
+      totalEntries += static_cast<std::uint32_t>(block.size());
+      blocks.push_back(block);
+      above.push_back({block.front().key, static_cast<int>(blocks.size()), count});
+    }
+    if (levels == 1) levelOneBlocks = static_cast<int>(blocks.size());
+    if (above.size() == 1) break;
+    entries = std::move(above);
+  }
+  const int count = static_cast<int>(blocks.size());
+  std::string out = Header(t, keys, true, entrySize, totalEntries, count, count,
+                           count ? 1 : 0, count ? levelOneBlocks : 0, 0);
+  if (count == 0) return out;
+  Put16(out, 0x1E, static_cast<std::uint16_t>(count));  // the root is written last
+  out[0x20] = static_cast<char>(levels);
+  const std::size_t base = out.size();
+  out.resize(base + static_cast<std::size_t>(count) * blockSize, '\0');
+  for (int b = 0; b < count; ++b) {
+    std::size_t at = base + static_cast<std::size_t>(b) * blockSize;
+    Put16(out, at + 4, static_cast<std::uint16_t>((blocks[b].size() - 1) * entrySize));
+    for (std::size_t i = 0; i < blocks[b].size(); ++i) {
+      const Entry& e = blocks[b][i];
+      std::string bytes = e.key + PxShortValue(static_cast<std::int16_t>(e.child)) +
+                          PxShortValue(static_cast<std::int16_t>(e.count)) + PxShortValue(0);
+      std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(at + 6 + i * entrySize));
+    }
   }
   return out;
 }
