@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test demo fuzz clean
+.PHONY: all setup build test demo demo-data fuzz clean
 
 all: build
 
@@ -36,7 +36,11 @@ FUZZ_SECONDS ?= 60
 fuzz: setup
 	sh fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-demo: build
+# The demo folder build/demo/, written by tools/mkappdb from tools/demo/demo.txt.
+demo-data: build
+	cmake --build $(BUILD) --target demo-data
+
+demo: demo-data
 	$(BUILD)/bin/agendo /H
 
 clean:

@@ -1,0 +1,110 @@
+// The contents of an organiser data folder as mkappdb writes it: the rows of
+// the appointment table, the note files beside it and the task file.
+//
+// Table rows have the 13 fields of APP.DB:
+//    1 Kind      S    0 one-time, 1 repeat, 2 ToDo (first key field)
+//    2 Date      D    date; a repeat's first date (second key field)
+//    3 Start     A5   "HH:mm" as stored (" 9:30"), "   -1" for none
+//    4 Duration  S    minutes
+//    5 Spare5    A1   not used
+//    6 LastDate  D    a repeat's last date
+//    7 Mark      S    mark A; a ToDo's priority 0/1/2
+//    8 Type      S    a repeat's type 1..6; a ToDo's "not listed"
+//    9 Spare9    S    not used
+//   10 Holiday   S    non-zero: holiday
+//   11 Confirmed S    zero: unconfirmed
+//   12 Text      A60  description
+//   13 Note      A8   note name
+// A number or date without a value is blank (stored as all zero bytes); an
+// empty text is blank.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mkappdb {
+
+using Short = std::optional<int>;       // S field; nullopt = blank
+using Date = std::optional<std::int32_t>;  // D field: day 1 = 1 January of year 1
+
+struct Row {
+  Short kind;
+  Date date;
+  std::string start;
+  Short duration;
+  std::string spare5;
+  Date last_date;
+  Short mark;
+  Short type;
+  Short spare9;
+  Short holiday;
+  Short confirmed;
+  std::string text;
+  std::string note;
+};
+
+inline constexpr int kFieldCount = 13;
+inline constexpr int kRecordSize = 96;
+inline constexpr std::size_t kStartWidth = 5, kSpare5Width = 1, kTextWidth = 60,
+                             kNoteWidth = 8;
+
+struct TableOptions {
+  std::string name = "APP.DB";  // the .PX takes the same name with .PX / .px
+  bool write_index = true;
+  int sort_order = 0x00;   // header byte 0x29
+  int code_page = 437;
+  int block_kib = 2;       // data block size
+  int index_block_kib = 0;  // 0: chosen so that the index reaches every block
+  int version = 7;         // 7: version byte 0x0C, 4: 0x09
+  std::vector<int> fill;   // records per data block, cycled; empty: full blocks
+};
+
+struct NoteFile {
+  std::string name;   // file name without ".TPN"
+  std::string bytes;  // the file's bytes as they stand
+};
+
+inline constexpr std::size_t kTaskRecordSize = 430, kTaskTextWidth = 50,
+                             kTaskLabelWidth = 10, kTaskNoteArea = 365;
+
+struct Task {
+  std::string text;
+  std::uint16_t due = 0;  // DateSerial: day 0 = 1 January 1900
+  std::string label;
+  char status = ' ';
+  std::string note;       // note text; a byte 26 is added after it
+  bool raw_note = false;  // note is the whole note area, nothing added
+};
+
+struct Folder {
+  TableOptions table;
+  std::vector<Row> rows;  // any order; the writer sorts them
+  std::vector<NoteFile> notes;
+  std::vector<Task> tasks;
+  std::string task_file = "TASKS.RTM";
+  bool write_task_file = false;  // set by a task line or a tasks= setting
+};
+
+// Day numbers. A Paradox date counts from 1 January of year 1 (day 1); a
+// DateSerial counts from 1 January 1900 (day 0).
+inline constexpr std::int32_t kParadoxDay1900 = 693596;
+std::int32_t ParadoxDay(int year, int month, int day);
+bool DateIsValid(int year, int month, int day);
+
+}  // namespace mkappdb
+
+namespace mkappdb {
+
+// The 430 bytes of a task record. Fails when a text does not fit.
+bool TaskRecordBytes(const Task& task, std::string& record, std::string& error);
+// Writes the table, the note files and the task file into dir (made when
+// missing).
+bool WriteFolder(const Folder& folder, const std::string& dir, std::string& error);
+// Writes the bytes to the file, replacing it.
+bool SaveFile(const std::string& path, const std::string& bytes, std::string& error);
+// A name that stays inside the folder: not empty, no '/', not "." or "..".
+bool IsPlainFileName(const std::string& name);
+
+}  // namespace mkappdb

@@ -1,0 +1,250 @@
+#include "tools/raw_table.h"
+
+#include <algorithm>
+#include <set>
+
+namespace mkappdb {
+
+std::uint16_t Word(std::string_view b, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                    static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+std::uint32_t Long(std::string_view b, std::size_t at) {
+  return static_cast<std::uint32_t>(Word(b, at)) |
+         static_cast<std::uint32_t>(Word(b, at + 2)) << 16;
+}
+
+namespace {
+
+// A NUL-ended text starting at `at`, not reaching `end`.
+bool TakeName(std::string_view b, std::size_t& at, std::size_t end, std::string& out) {
+  std::size_t nul = b.find('\0', at);
+  if (nul == std::string_view::npos || nul >= end) return false;
+  out.assign(b.substr(at, nul - at));
+  at = nul + 1;
+  return true;
+}
+
+// An index entry's block number and record count: S-encoded (big-endian,
+// top bit flipped) but unsigned, as block numbers go up to 65535.
+int DecodeIndexWord(std::string_view b, std::size_t at) {
+  int raw = static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1]);
+  return raw ^ 0x8000;
+}
+
+}  // namespace
+
+bool ParseHeader(std::string_view b, RawHeader& h, std::string& error) {
+  h = RawHeader{};
+  if (b.size() < 0x58) {
+    error = "header: file of " + std::to_string(b.size()) + " bytes is too short";
+    return false;
+  }
+  h.record_size = Word(b, 0x00);
+  h.header_size = Word(b, 0x02);
+  h.file_type = static_cast<unsigned char>(b[0x04]);
+  h.block_size = static_cast<unsigned char>(b[0x05]) * 1024;
+  h.records = Long(b, 0x06);
+  h.blocks_used = Word(b, 0x0A);
+  h.blocks_in_file = Word(b, 0x0C);
+  h.first_block = Word(b, 0x0E);
+  h.last_block = Word(b, 0x10);
+  h.index_root = Word(b, 0x1E);
+  h.index_levels = static_cast<unsigned char>(b[0x20]);
+  h.field_count = static_cast<std::int16_t>(Word(b, 0x21));
+  h.key_fields = static_cast<std::int16_t>(Word(b, 0x23));
+  h.sort_order = static_cast<unsigned char>(b[0x29]);
+  h.version = static_cast<unsigned char>(b[0x39]);
+  const bool index = h.file_type == 1;
+  const std::size_t end = std::min<std::size_t>(b.size(), h.header_size);
+  const std::size_t list = (index || h.version < 5) ? 0x58 : 0x78;
+  if (h.field_count < 1 || h.field_count > 255 || list + 2 * h.field_count + 4 > end) {
+    error = "header: field count " + std::to_string(h.field_count) + " does not fit";
+    return false;
+  }
+  if (!index && h.version >= 5) h.code_page = Word(b, 0x6A);
+  for (int i = 0; i < h.field_count; ++i) {
+    h.fields.push_back({static_cast<unsigned char>(b[list + 2 * i]),
+                        static_cast<unsigned char>(b[list + 2 * i + 1])});
+  }
+  h.name_area = list + 2 * h.field_count + 4 + (index ? 0 : 4 * h.field_count);
+  h.name_area_size = h.version <= 0x0B ? 79 : 261;
+  if (h.name_area + h.name_area_size > end && !index) {
+    error = "header: table name area passes the header's end";
+    return false;
+  }
+  std::size_t at = h.name_area;
+  std::size_t name_end = std::min(end, h.name_area + h.name_area_size);
+  std::size_t nul = b.find('\0', at);
+  h.table_name.assign(b.substr(at, std::min(nul, name_end) - at));
+  if (index) return true;
+  at = h.name_area + h.name_area_size;
+  for (int i = 0; i < h.field_count; ++i) {
+    std::string name;
+    if (!TakeName(b, at, end, name)) {
+      error = "header: field name " + std::to_string(i + 1) + " is not ended within the header";
+      return false;
+    }
+    h.field_names.push_back(name);
+  }
+  if (h.version >= 5) {
+    if (at + 2 * h.field_count > end) {
+      error = "header: field numbers pass the header's end";
+      return false;
+    }
+    for (int i = 0; i < h.field_count; ++i) h.field_numbers.push_back(Word(b, at + 2 * i));
+    at += 2 * h.field_count;
+    if (!TakeName(b, at, end, h.sort_order_name)) {
+      error = "header: sort order name is not ended within the header";
+      return false;
+    }
+  }
+  h.names_end = at;
+  return true;
+}
+
+bool WalkChain(std::string_view b, const RawHeader& h, std::vector<RawBlock>& chain,
+               std::string& error) {
+  chain.clear();
+  if (h.record_size <= 0 || h.block_size <= 0) {
+    error = "chain: record size or block size is 0";
+    return false;
+  }
+  std::set<int> seen;
+  std::uint64_t total = 0;
+  for (int n = h.first_block; n != 0;) {
+    std::size_t at = h.header_size + static_cast<std::size_t>(n - 1) * h.block_size;
+    if (n < 0 || at + 6 > b.size()) {
+      error = "chain: block " + std::to_string(n) + " lies past the end of the file";
+      return false;
+    }
+    if (!seen.insert(n).second) {
+      error = "chain: block " + std::to_string(n) + " is reached twice";
+      return false;
+    }
+    RawBlock block;
+    block.number = n;
+    block.next = Word(b, at);
+    block.previous = Word(b, at + 2);
+    int last = static_cast<std::int16_t>(Word(b, at + 4));
+    block.count = last < 0 ? 0 : last / h.record_size + 1;
+    block.records = at + 6;
+    if (block.records + static_cast<std::size_t>(block.count) * h.record_size > b.size() ||
+        6 + block.count * h.record_size > h.block_size) {
+      error = "chain: block " + std::to_string(n) + " holds more records than fit";
+      return false;
+    }
+    total += block.count;
+    chain.push_back(block);
+    n = block.next;
+  }
+  if (total != h.records) {
+    error = "chain: " + std::to_string(total) + " records in the chain, header says " +
+            std::to_string(h.records);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+struct IndexWalk {
+  std::string_view db, px;
+  RawHeader dbh, pxh;
+  std::vector<RawBlock> chain;
+  std::size_t key_size = 0;
+  std::vector<int> data_children;
+  std::set<int> seen;
+  std::string error;
+
+  std::string DataKey(int block) const {
+    for (const RawBlock& c : chain)
+      if (c.number == block && c.count > 0) return std::string(db.substr(c.records, key_size));
+    return {};
+  }
+  int DataCount(int block) const {
+    for (const RawBlock& c : chain)
+      if (c.number == block) return c.count;
+    return -1;
+  }
+
+  // Checks one index block; gives its first key and the records under it.
+  bool Visit(int n, int level, std::string& first_key, long& records) {
+    std::size_t at = pxh.header_size + static_cast<std::size_t>(n - 1) * pxh.block_size;
+    if (n < 1 || at + 6 > px.size() || !seen.insert(n).second) {
+      error = "index: block " + std::to_string(n) + " is out of the file or reached twice";
+      return false;
+    }
+    int last = static_cast<std::int16_t>(Word(px, at + 4));
+    int count = last < 0 ? 0 : last / pxh.record_size + 1;
+    if (at + 6 + static_cast<std::size_t>(count) * pxh.record_size > px.size()) {
+      error = "index: block " + std::to_string(n) + " is cut short";
+      return false;
+    }
+    records = 0;
+    for (int i = 0; i < count; ++i) {
+      std::size_t e = at + 6 + static_cast<std::size_t>(i) * pxh.record_size;
+      std::string key(px.substr(e, key_size));
+      int child = DecodeIndexWord(px, e + key_size);
+      int under = DecodeIndexWord(px, e + key_size + 2);
+      std::string where = "index: block " + std::to_string(n) + " entry " + std::to_string(i + 1);
+      std::string child_key;
+      long child_records = 0;
+      if (level == 1) {
+        child_key = DataKey(child);
+        child_records = DataCount(child);
+        data_children.push_back(child);
+      } else if (!Visit(child, level - 1, child_key, child_records)) {
+        return false;
+      }
+      if (child_key != key) {
+        error = where + ": key differs from the first key of block " + std::to_string(child);
+        return false;
+      }
+      if (child_records != under) {
+        error = where + ": " + std::to_string(under) + " records, block " +
+                std::to_string(child) + " holds " + std::to_string(child_records);
+        return false;
+      }
+      if (i == 0) first_key = key;
+      records += under;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool CheckPrimaryIndex(std::string_view db, std::string_view px, std::string& error) {
+  IndexWalk w{db, px, {}, {}, {}, 0, {}, {}, {}};
+  if (!ParseHeader(db, w.dbh, error) || !WalkChain(db, w.dbh, w.chain, error)) return false;
+  if (!ParseHeader(px, w.pxh, error)) return false;
+  if (w.pxh.file_type != 1 || w.pxh.field_count != w.dbh.key_fields || w.dbh.key_fields < 1) {
+    error = "index: not a primary index of the table's key fields";
+    return false;
+  }
+  for (int i = 0; i < w.dbh.key_fields; ++i) w.key_size += w.dbh.fields[i].size;
+  if (static_cast<std::size_t>(w.pxh.record_size) != w.key_size + 6) {
+    error = "index: record size " + std::to_string(w.pxh.record_size) + " is not key size + 6";
+    return false;
+  }
+  std::string first;
+  long records = 0;
+  if (w.chain.empty() && w.pxh.index_root == 0) return true;  // an empty table
+  if (!w.Visit(w.pxh.index_root, w.pxh.index_levels, first, records)) {
+    error = w.error;
+    return false;
+  }
+  std::vector<int> chain_blocks;
+  for (const RawBlock& c : w.chain) chain_blocks.push_back(c.number);
+  if (w.data_children != chain_blocks) {
+    error = "index: level 1 names " + std::to_string(w.data_children.size()) +
+            " blocks, the chain has " + std::to_string(chain_blocks.size()) +
+            " (or another order)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mkappdb

@@ -1,0 +1,84 @@
+// Helpers for the tools tests: a temporary folder, whole-file reads and the
+// stored bytes of one record.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/raw_table.h"
+
+namespace mkappdb::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mkappdb-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::string Hex(std::string_view bytes) {
+  static const char* d = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += d[c >> 4];
+    out += d[c & 15];
+  }
+  return out;
+}
+
+// A table's header and its records in chain order, as raw bytes.
+struct TableBytes {
+  std::string file;
+  RawHeader header;
+  std::vector<RawBlock> chain;
+  std::vector<std::string> records;
+};
+
+inline ::testing::AssertionResult LoadTable(const std::string& path, TableBytes& t) {
+  std::string error;
+  t.file = ReadFile(path);
+  if (!ParseHeader(t.file, t.header, error) || !WalkChain(t.file, t.header, t.chain, error))
+    return ::testing::AssertionFailure() << path << ": " << error;
+  t.records.clear();
+  for (const RawBlock& b : t.chain)
+    for (int i = 0; i < b.count; ++i)
+      t.records.push_back(t.file.substr(b.records + static_cast<std::size_t>(i) * t.header.record_size,
+                                        t.header.record_size));
+  return ::testing::AssertionSuccess();
+}
+
+// Field offsets in a record of APP.DB.
+inline constexpr int kFieldOffset[14] = {0, 0, 2, 6, 11, 13, 14, 18, 20, 22, 24, 26, 28, 88};
+inline constexpr int kFieldSize[14] = {0, 2, 4, 5, 2, 1, 4, 2, 2, 2, 2, 2, 60, 8};
+
+inline std::string FieldBytes(const std::string& record, int field) {
+  return record.substr(kFieldOffset[field], kFieldSize[field]);
+}
+
+}  // namespace mkappdb::testing
