@@ -32,11 +32,27 @@ index_of() {
   done
 }
 
+# The mkappdb fixtures: the demo description with a fixed today, in a few
+# table shapes. mkappdb is built in the fuzz build when it is in the tree.
+fixtures=$build/mkappdb-fixtures
+rm -rf "$fixtures"
+if cmake --build "$build" --target mkappdb -j "${FUZZ_JOBS:-4}" >/dev/null 2>&1 &&
+   [ -x "$build/bin/mkappdb" ] && [ -f "$root/tools/demo/demo.txt" ]; then
+  n=0
+  for set in "" "sort=183" "version=4 block=1" "fill=1,3 pxblock=1" "index=no" "codepage=850 sort=130"; do
+    n=$((n + 1))
+    args=""
+    for s in $set; do args="$args --set $s"; done
+    ASAN_OPTIONS=detect_leaks=0 "$build/bin/mkappdb" --today 1995-01-05 $args \
+      "$root/tools/demo/demo.txt" "$fixtures/demo$n" >/dev/null 2>&1 || echo "make_seeds: mkappdb $set failed" >&2
+  done
+fi
+
 for t in "$@"; do
   mkdir -p "$out/$t"
   case $t in
     reader)
-      for dir in "$samples" "$build/mkappdb-fixtures"; do
+      for dir in "$samples" "$fixtures"; do
         [ -d "$dir" ] || continue
         find "$dir" -type f \( -name '*.db' -o -name '*.DB' \) | sort | while read -r db; do
           # The fuzzer cuts longer inputs; very large tables only slow it down.
@@ -45,6 +61,13 @@ for t in "$@"; do
           reader_seed "$db" "$(index_of "$db")" >"$out/$t/$name"
         done
       done
+      ;;
+    notes)
+      # Note files: limit 50, an honest size word, the file's bytes.
+      [ -d "$fixtures" ] && find "$fixtures" -type f \( -name '*.TPN' -o -name '*.tpn' \) | sort |
+        while read -r note; do
+          { printf '\062\000\001\000\000'; cat "$note"; } >"$out/$t/$(echo "${note#$fixtures/}" | tr '/' '_')"
+        done
       ;;
   esac
 done
