@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test demo demo-data install uninstall clean
+.PHONY: all setup build test demo demo-data install uninstall fuzz clean
 
 all: build
 
@@ -29,6 +29,12 @@ ifeq ($(SANITIZE),1)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 endif
+
+# libFuzzer targets in their own clang build, each run FUZZ_SECONDS seconds.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	sh fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The demo folder build/demo/, written by tools/mkappdb from tools/demo/demo.txt.
 demo-data: build

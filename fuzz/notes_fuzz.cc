@@ -1,0 +1,76 @@
+// Notes cut into report lines: SplitNote over fuzzed note buffers (any size
+// word, any bytes) and note limits, checked against the line rules: each
+// carriage return ends a line and the byte after it belongs to no line, a
+// byte 0 ends the text, text after the last line end is a last line, at most
+// MaxNoteLines lines, at most NoteLineWidth characters shown of each.
+//
+// Input: the note limit (i16), whether the size word is honest, the size word
+// (u16), then the note's bytes.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "output/note_lines.h"
+
+namespace agendo::fuzz {
+namespace {
+
+// The lines as the rules give them.
+std::vector<std::string> ExpectedLines(const NoteBuffer& note) {
+  if (note.size() < 2) return {};
+  std::size_t size = std::min<std::size_t>(note[0] | note[1] << 8, note.size());
+  std::string text;
+  for (std::size_t i = 2; i < size && note[i] != 0; ++i) text += static_cast<char>(note[i]);
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t cr = text.find('\r', pos);
+    if (cr == std::string::npos) {
+      lines.push_back(text.substr(pos));
+      break;
+    }
+    lines.push_back(text.substr(pos, cr - pos));
+    pos = cr + 2;
+  }
+  return lines;
+}
+
+}  // namespace
+}  // namespace agendo::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace agendo;
+  fuzz::FuzzInput in(data, size);
+  int limit = in.I16();
+  bool honest = in.Bool();
+  std::uint16_t word = in.U16();
+  std::string body = in.Rest();
+  NoteBuffer note(body.size() + 2);
+  std::copy(body.begin(), body.end(), note.begin() + 2);
+  if (honest) word = static_cast<std::uint16_t>(std::min<std::size_t>(note.size(), 65535));
+  note[0] = static_cast<std::uint8_t>(word & 0xFF);
+  note[1] = static_cast<std::uint8_t>(word >> 8);
+
+  output::NoteLines lines = output::SplitNote(note, limit);
+  std::vector<std::string> expected = fuzz::ExpectedLines(note);
+  std::string where = "limit " + std::to_string(limit) + " size word " + std::to_string(word) +
+                      " bytes " + std::to_string(body.size());
+  int kept = std::min<int>(static_cast<int>(expected.size()), output::MaxNoteLines);
+  int shown = limit >= 0 ? std::min(kept, limit) : kept;
+  FUZZ_CHECK(lines.note == &note, where);
+  FUZZ_CHECK(lines.NoteLineCount == shown, where + " gives " + std::to_string(lines.NoteLineCount) +
+                                               " lines, expected " + std::to_string(shown));
+  FUZZ_CHECK(lines.NoteCut == (static_cast<int>(expected.size()) > shown), where);
+  for (int i = 0; i < shown; ++i) {
+    std::string_view text = output::NoteLineText(lines, i);
+    std::string want = expected[i].substr(0, output::NoteLineWidth);
+    FUZZ_CHECK(text == want, where + " line " + std::to_string(i));
+    FUZZ_CHECK(2u + lines.lines[i].start + lines.lines[i].length <= note.size(), where);
+  }
+  // Splitting the same note again, with no limit, keeps every line.
+  output::NoteLines all = output::SplitNote(note, -1);
+  FUZZ_CHECK(all.NoteLineCount == kept, where);
+  return 0;
+}
