@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "console/recording_console.h"
 #include "paradox/pxlib_tables.h"
 #include "paradox/table_file.h"
 #include "paradox/test_tables.h"
@@ -28,33 +29,6 @@ using px::FieldType;
 using px::testing::Bytes;
 using px::testing::RecordBuilder;
 using px::testing::TableSpec;
-
-// Collects message text; nothing else is used by the engine layer.
-class MessageConsole : public console::Console {
- public:
-  bool Interactive() const override { return false; }
-  void Message(std::string_view text) override { messages += text; }
-  void Print(std::string_view text) override { printed += text; }
-  console::KeyCode ReadKey() override { return console::keys::Esc; }
-  void SetCursorVisible(bool) override {}
-  void Beep(int, int) override {}
-  void BeginScreen(bool) override {}
-  void EndScreen() override {}
-  bool InScreen() const override { return false; }
-  int Rows() const override { return 25; }
-  void SetAttr(console::Attr) override {}
-  console::Attr GetAttr() const override { return 7; }
-  void SetWindow(int, int, int, int) override {}
-  void ClearWindow() override {}
-  void GotoXY(int, int) override {}
-  int CursorColumn() const override { return 1; }
-  int CursorRow() const override { return 1; }
-  void Write(std::string_view) override {}
-  void PutText(int, int, std::string_view, console::Attr) override {}
-  void Flush() override {}
-
-  std::string messages, printed;
-};
 
 struct Row {
   int kind;
@@ -360,17 +334,18 @@ TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.call(), c.result);
-    MessageConsole console;
+    console::RecordingConsole console(25, false);
     const auto end = CheckEngineResult(console, engine_, c.result);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, ExitError);
-    EXPECT_EQ(console.messages.rfind("Engine error: ", 0), 0u) << console.messages;
-    EXPECT_NE(console.messages.find(c.text), std::string::npos) << console.messages;
-    EXPECT_EQ(console.messages.back(), '\n');
+    const std::string messages = console.Messages();
+    EXPECT_EQ(messages.rfind("Engine error: ", 0), 0u) << messages;
+    EXPECT_NE(messages.find(c.text), std::string::npos) << messages;
+    EXPECT_EQ(messages.back(), '\n');
   }
-  MessageConsole console;
+  console::RecordingConsole console(25, false);
   EXPECT_FALSE(CheckEngineResult(console, engine_, EngineOk));
-  EXPECT_EQ(console.messages, "");
+  EXPECT_EQ(console.Messages(), "");
 }
 
 TEST_F(EngineTest, ATableOfOtherFieldsEndsClearly) {
