@@ -26,9 +26,11 @@ bool TakeName(std::string_view b, std::size_t& at, std::size_t end, std::string&
   return true;
 }
 
-int DecodeShort(std::string_view b, std::size_t at) {
+// An index entry's block number and record count: S-encoded (big-endian,
+// top bit flipped) but unsigned, as block numbers go up to 65535.
+int DecodeIndexWord(std::string_view b, std::size_t at) {
   int raw = static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1]);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(raw ^ 0x8000));
+  return raw ^ 0x8000;
 }
 
 }  // namespace
@@ -184,8 +186,8 @@ struct IndexWalk {
     for (int i = 0; i < count; ++i) {
       std::size_t e = at + 6 + static_cast<std::size_t>(i) * pxh.record_size;
       std::string key(px.substr(e, key_size));
-      int child = DecodeShort(px, e + key_size);
-      int under = DecodeShort(px, e + key_size + 2);
+      int child = DecodeIndexWord(px, e + key_size);
+      int under = DecodeIndexWord(px, e + key_size + 2);
       std::string where = "index: block " + std::to_string(n) + " entry " + std::to_string(i + 1);
       std::string child_key;
       long child_records = 0;
