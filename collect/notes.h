@@ -19,7 +19,8 @@ inline constexpr std::size_t NoteBufferLimit = 4096;
 
 // The path of a note: CalendarDir, a '/' unless CalendarDir is empty or ends
 // in one, the name and ".TPN". Empty for a name that could leave the table's
-// folder (one holding '/', '\' or a zero byte, or "." or "..").
+// folder (one holding '/', '\' or a zero byte, or "." or ".."). The path is
+// not cut to a DOS length: a cut path would name some other file.
 std::string NotePath(const Collection& c, std::string_view name);
 
 // The note of that name, kept in c.notes, or nullptr. A note file that is

@@ -41,27 +41,25 @@ class RowReader {
   std::optional<RunEnd> end_;
 };
 
-// Positions the table for the first row; false when there is no row to read.
+// Positions the table for the first row; `any` false when no row is there.
 std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
   Engine& e = *c.engine;
-  any = true;
   if (!c.config.ReminderChar.Empty()) {
     // From the first row, so reminders dated before the span are seen.
     if (auto end = reader.Check(e.EngineFirstRecord(c.table))) return end;
-    bool atEnd = false;
-    if (auto end = reader.Check(e.EngineAtEnd(c.table, atEnd))) return end;
-    any = !atEnd;  // an empty table
-    return std::nullopt;
+  } else {
+    if (auto end = reader.Check(e.EnginePutShort(c.record, FieldKind, 0))) return end;
+    const Dmy begin = DmyFromDate(c.options.BeginDate);
+    EngineDate key = 0;
+    e.EngineEncodeDate(begin.month, begin.day, begin.year, key);  // result not examined
+    if (auto end = reader.Check(e.EnginePutDate(c.record, FieldDate, key))) return end;
+    // The result says only whether a row is at or after the key; the end
+    // test below says the same.
+    e.EngineSearchKey(c.table, c.record, 2, EngineSearchClosest);
   }
-  if (auto end = reader.Check(e.EnginePutShort(c.record, FieldKind, 0))) return end;
-  const Dmy begin = DmyFromDate(c.options.BeginDate);
-  EngineDate key = 0;
-  e.EngineEncodeDate(begin.month, begin.day, begin.year, key);  // result not examined
-  if (auto end = reader.Check(e.EnginePutDate(c.record, FieldDate, key))) return end;
-  // Its result tells only whether the match was exact, except that no row at
-  // or after the key means there is nothing to read.
-  const EngineResult r = e.EngineSearchKey(c.table, c.record, 2, EngineSearchClosest);
-  any = r != EngineEndOfTable;
+  bool atEnd = false;
+  if (auto end = reader.Check(e.EngineAtEnd(c.table, atEnd))) return end;
+  any = !atEnd;
   return std::nullopt;
 }
 

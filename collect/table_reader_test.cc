@@ -1,0 +1,173 @@
+// The table reader and the per-row dispatch on appointment tables built byte
+// by byte and read through the built-in engine.
+#include "collect/table_reader.h"
+
+#include "collect/collect_test_support.h"
+#include "collect/row_values.h"
+#include "paradox/test_tables.h"
+
+namespace agendo::testing {
+namespace {
+
+namespace px = agendo::paradox;
+using px::FieldType;
+using px::testing::RecordBuilder;
+using px::testing::TableSpec;
+
+struct TableRow {
+  int kind;
+  DateSerial date;
+  const char* start;
+  const char* text;
+  int repeatType = 0;
+  DateSerial last = NoDate;
+};
+
+TableSpec AppointmentSpec() {
+  TableSpec spec;
+  spec.keyFields = 3;
+  spec.recordsPerBlock = 2;
+  spec.fields = {{FieldType::Short, 0, "Kind"},      {FieldType::Date, 0, "Date"},
+                 {FieldType::Alpha, 5, "Start"},     {FieldType::Short, 0, "Duration"},
+                 {FieldType::Short, 0, "Unused5"},   {FieldType::Date, 0, "LastDate"},
+                 {FieldType::Short, 0, "Mark"},      {FieldType::Short, 0, "Repeat"},
+                 {FieldType::Short, 0, "Unused9"},   {FieldType::Short, 0, "Holiday"},
+                 {FieldType::Short, 0, "Confirmed"}, {FieldType::Alpha, 60, "Description"},
+                 {FieldType::Alpha, 8, "Note"}};
+  return spec;
+}
+
+class TableReaderTest : public CollectTest {
+ protected:
+  // Writes APP.DB with the rows (in key order) and opens it.
+  void Open(const std::vector<TableRow>& rows, TableSpec spec = AppointmentSpec()) {
+    for (const TableRow& r : rows) {
+      RecordBuilder b(spec);
+      const Dmy d = DmyFromDate(r.date);
+      b.Short(1, static_cast<std::int16_t>(r.kind)).Date(2, d.year, d.month, d.day);
+      b.Alpha(3, r.start).Short(4, 30).Short(11, 1);
+      if (spec.fields[11].type == FieldType::Alpha) b.Alpha(12, r.text);
+      b.Short(8, static_cast<std::int16_t>(r.repeatType));
+      if (r.last != NoDate) {
+        const Dmy l = DmyFromDate(r.last);
+        b.Date(6, l.year, l.month, l.day);
+      }
+      spec.records.push_back(b.Build());
+    }
+    const px::testing::Bytes bytes = px::testing::BuildTable(spec);
+    dir.Write("APP.DB", std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(engine.EngineSetup(64, 2, 2, 1, 2, EngineSortOrder(0)), EngineOk);
+    ASSERT_EQ(engine.EngineInit(), EngineOk);
+    ASSERT_EQ(engine.EngineOpenTable(dir.File("APP.DB"), 0, false, c.table), EngineOk);
+    ASSERT_EQ(engine.EngineOpenRecord(c.table, c.record), EngineOk);
+  }
+
+  // The descriptions of the rows ReadNextRow makes current, handled or not.
+  std::vector<std::string> ReadAll() {
+    std::vector<std::string> read;
+    while (!c.EndOfTable) {
+      EXPECT_FALSE(ReadNextRow(c));
+      if (c.rowRead) {
+        read.push_back(c.row.Description);
+        CollectRow(c);
+      }
+    }
+    return read;
+  }
+
+  static constexpr const char* kReading = "AGENDO 1.03: AGENDO Appointments being read ....\n";
+};
+
+const std::vector<TableRow> kRows = {
+    {0, D(15, 1, 1991), "09:00", "a year before!"},
+    {0, D(31, 12, 1991), "   -1", "the day before"},
+    {0, D(2, 1, 1992), "09:00", "inside"},
+    {0, D(1, 2, 1992), "09:00", "after"},
+    {1, D(6, 1, 1992), "10:00", "weekly", 2, D(31, 12, 1992)},
+    {2, D(10, 1, 1992), "   -1", "todo"},
+    {2, D(20, 1, 1992), "   -1", "todo 2"},
+    {3, D(1, 1, 1992), "   -1", "kind 3"},
+};
+
+TEST_F(TableReaderTest, FromBeginDateWithoutReminderCharacter) {
+  Open(kRows);
+  options.IncludeTasks = true;
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"inside", "after", "weekly", "todo", "todo 2",
+                                                 "kind 3"}));
+  EXPECT_EQ(console.Messages(),
+            std::string(kReading) + "AGENDO 1.03: AGENDO Repeats being processed ....\n");
+  // inside, four weekly occurrences, two ToDo rows; kind 3 passed over.
+  EXPECT_EQ(c.entries.EntryCount, 7);
+}
+
+TEST_F(TableReaderTest, FromTheFirstRowWithReminderCharacter) {
+  Open(kRows);
+  config.ReminderChar.Set("!");
+  options.IncludeTasks = true;
+  const std::vector<std::string> read = ReadAll();
+  ASSERT_EQ(read.size(), kRows.size());
+  EXPECT_EQ(read.front(), "a year before!");
+  ASSERT_EQ(c.reminders.size(), 1u);
+  EXPECT_EQ(c.reminders[0].Date, D(15, 1, 1991));
+}
+
+TEST_F(TableReaderTest, WithoutTasksReadingEndsAtTheFirstToDo) {
+  Open(kRows);
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"inside", "after", "weekly", "todo"}));
+  EXPECT_EQ(c.entries.EntryCount, 5);  // repeats before the ToDo rows still expanded
+}
+
+TEST_F(TableReaderTest, NoRowAtOrAfterTheKeyReadsNothing) {
+  Open({{0, D(1, 12, 1991), "09:00", "before"}});
+  EXPECT_TRUE(ReadAll().empty());
+  EXPECT_TRUE(c.EndOfTable);
+  EXPECT_EQ(console.Messages(), kReading);
+}
+
+TEST_F(TableReaderTest, EmptyTableReadsNothing) {
+  for (bool reminders : {false, true}) {
+    SCOPED_TRACE(reminders);
+    c.readStarted = false;
+    c.EndOfTable = false;
+    config.ReminderChar.Set(reminders ? "!" : "");
+    Open({});
+    EXPECT_TRUE(ReadAll().empty());
+  }
+}
+
+TEST_F(TableReaderTest, FieldsAreReadByKind) {
+  Open({{0, D(2, 1, 1992), "09:15", "one-time"},
+        {2, D(3, 1, 1992), "11:11", "todo", 1, D(4, 1, 1992)}});
+  ASSERT_FALSE(ReadNextRow(c));
+  EXPECT_EQ(c.row.StartTime, "09:15");
+  EXPECT_EQ(c.row.Duration, 30);
+  EXPECT_EQ(c.row.RepeatType, 0);
+  c.row.LastDate = 12345;  // not read for kind 0
+  ASSERT_FALSE(ReadNextRow(c));
+  EXPECT_TRUE(c.EndOfTable);
+  EXPECT_TRUE(c.rowRead);  // the last row is still to be handled
+  EXPECT_EQ(c.row.RecordKind, 2);
+  EXPECT_EQ(c.row.StartTime, "09:15");  // not read for a ToDo
+  EXPECT_EQ(c.row.RepeatType, 1);
+  EXPECT_EQ(RowDate(c, c.row.LastDate), D(4, 1, 1992));
+}
+
+TEST_F(TableReaderTest, EngineFailureEndsTheRun) {
+  TableSpec spec = AppointmentSpec();
+  spec.fields[11] = {FieldType::Short, 0, "Description"};  // not a text
+  Open({{0, D(2, 1, 1992), "09:00", ""}}, spec);
+  const std::optional<RunEnd> end = ReadNextRow(c);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, ExitError);
+  EXPECT_FALSE(c.rowRead);
+  EXPECT_NE(console.Messages().find("Engine error: "), std::string::npos);
+}
+
+TEST_F(TableReaderTest, CollectTableRunsTheWholeLoop) {
+  Open(kRows);
+  ASSERT_FALSE(CollectTable(c));
+  EXPECT_EQ(c.entries.EntryCount, 5);
+}
+
+}  // namespace
+}  // namespace agendo::testing
