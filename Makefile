@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test demo demo-data clean
+.PHONY: all setup build test demo demo-data bench clean
 
 all: build
 
@@ -38,6 +38,11 @@ demo-data: build
 # task file; it pages in a terminal and prints plain text when piped.
 demo: demo-data
 	$(BUILD)/bin/agendo /C $(BUILD)/demo/APP.DB /N /L /T $(BUILD)/demo/TASKS.RTM
+
+# Every benchmark, printing its figures (BENCHMARKS.md): a Release build and
+# the generated tables in build-bench/, the tables kept for the next run.
+bench: setup
+	sh bench/run_bench.sh
 
 clean:
 	rm -rf $(BUILD)
