@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test demo demo-data install uninstall fuzz clean
+.PHONY: all setup build test demo demo-data install uninstall fuzz bench clean
 
 all: build
 
@@ -62,6 +62,11 @@ install: build
 uninstall:
 	for p in $(PROGRAMS); do rm -f "$(DESTDIR)$(BINDIR)/$$p"; done
 	for m in $(MANPAGES); do rm -f "$(DESTDIR)$(MANDIR)/man1/$$m"; done
+
+# Every benchmark, printing its figures (BENCHMARKS.md): a Release build and
+# the generated tables in build-bench/, the tables kept for the next run.
+bench: setup
+	sh bench/run_bench.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,156 @@
+#!/bin/sh
+# Runs every benchmark and prints the figures (`make bench`):
+#   1. builds agendo, mkappdb and agendo_bench in Release mode into build-bench/;
+#   2. writes the generated tables (mkappdb --large N, as of 2025-01-01) into
+#      build-bench/tables/rows-N/px, and links the same files without APP.PX
+#      into rows-N/nopx; they are kept for the next run;
+#   3. agendo_bench: the reader's walk beside pxlib and a plain read, and
+#      in-process report runs (Google Benchmark, then a summary);
+#   4. whole processes with hyperfine (time) and /usr/bin/time -v (peak memory).
+# It never fails a build: a missing tool skips its part with a note.
+#
+# BENCH_SIZES="10000 100000" sh bench/run_bench.sh   # fewer tables
+# BENCH_QUICK=1 ...                                  # fewer repetitions
+set -u
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${BENCH_BUILD:-$SRC/build-bench}
+SIZES=${BENCH_SIZES:-"10000 100000 1000000 2000000"}
+JOBS=${JOBS:-4}
+TABLES=$BUILD/tables
+WORK=$BUILD/run
+QUICK=${BENCH_QUICK:-0}
+MIDDLE=01/05/15  # the middle of the generated tables: Monday 5 January 2015
+
+note() { printf '%s\n' "$*"; }
+
+note "== Machine"
+note "nproc: $(nproc)"
+note "cpu: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+note "memory: $(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)"
+note "kernel: $(uname -r)"
+note ""
+
+note "== Build (Release) into $BUILD"
+if ! cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null ||
+   ! cmake --build "$BUILD" -j "$JOBS" --target agendo mkappdb >/dev/null; then
+  note "bench: the build failed; nothing measured"
+  exit 0
+fi
+BIN=$BUILD/bin
+HAVE_GBENCH=0
+cmake --build "$BUILD" -j "$JOBS" --target agendo_bench >/dev/null 2>&1 && HAVE_GBENCH=1
+
+note "== Tables (cached in $TABLES)"
+# The generator's sources name the cache: changed sources write new tables.
+STAMP=$(cat "$SRC/tools/large_table.cc" "$SRC/tools/table_writer.cc" | cksum | cut -d' ' -f1)
+for n in $SIZES; do
+  dir=$TABLES/rows-$n
+  if [ "$(cat "$dir/stamp" 2>/dev/null)" = "$STAMP" ]; then
+    note "rows-$n: kept"
+    continue
+  fi
+  rm -rf "$dir"
+  mkdir -p "$dir/nopx"
+  if ! "$BIN/mkappdb" --large "$n" --today 2025-01-01 "$dir/px"; then
+    note "rows-$n: mkappdb failed"
+    rm -rf "$dir"
+    continue
+  fi
+  for f in "$dir"/px/*; do
+    case "$f" in *.PX) ;; *) ln "$f" "$dir/nopx/" ;; esac
+  done
+  echo "$STAMP" >"$dir/stamp"
+  note "rows-$n: $(ls -l "$dir/px/APP.DB" | awk '{print $5}') bytes, APP.PX $(ls -l "$dir/px/APP.PX" | awk '{print $5}') bytes"
+done
+# Only the sizes asked for are measured.
+SELECTED=$BUILD/tables-selected
+rm -rf "$SELECTED"
+mkdir -p "$SELECTED"
+for n in $SIZES; do
+  [ -d "$TABLES/rows-$n" ] && ln -s "$TABLES/rows-$n" "$SELECTED/rows-$n"
+done
+
+rm -rf "$BUILD/demo"
+"$BIN/mkappdb" "$SRC/tools/demo/demo.txt" "$BUILD/demo" || note "bench: no demo folder"
+note ""
+
+if [ "$HAVE_GBENCH" = 1 ]; then
+  note "== agendo_bench (Google Benchmark)"
+  reps=5
+  [ "$QUICK" = 1 ] && reps=2
+  AGENDO_BENCH_TABLES=$SELECTED "$BIN/agendo_bench" --benchmark_repetitions=$reps \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true ||
+    note "bench: agendo_bench failed"
+else
+  note "== agendo_bench: not built (Google Benchmark missing: apt-get install libbenchmark-dev)"
+fi
+note ""
+
+# --- Whole processes ---------------------------------------------------------
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cd "$WORK" || exit 0
+# A copy of agendo whose settings block has ReminderChar "!" (offset 277:
+# length 1, then the character), found by the block's ID pattern.
+cp "$BIN/agendo" agendo-reminder
+at=$(grep -obUaP '\x0bAGENDO 1\.03' agendo-reminder | head -n 1 | cut -d: -f1)
+if [ -n "$at" ]; then
+  printf '\001!' | dd of=agendo-reminder bs=1 seek=$((at + 277)) conv=notrunc 2>/dev/null
+else
+  note "bench: no settings block found in agendo; the reminder runs use the shipped block"
+fi
+
+HAVE_HYPERFINE=0
+command -v hyperfine >/dev/null 2>&1 && HAVE_HYPERFINE=1
+[ "$HAVE_HYPERFINE" = 1 ] || note "bench: hyperfine missing (apt-get install hyperfine): no process times"
+[ -x /usr/bin/time ] || note "bench: /usr/bin/time missing (apt-get install time): no peak memory"
+
+RESULTS=$WORK/results.txt
+: >"$RESULTS"
+# measure NAME RUNS PROGRAM ARGS...: the median wall time (hyperfine, no
+# shell) and the peak resident memory (/usr/bin/time -v) of one command.
+measure() {
+  name=$1 runs=$2
+  shift 2
+  median=- rss=-
+  if [ "$HAVE_HYPERFINE" = 1 ]; then
+    if hyperfine -N --style none --warmup 2 --runs "$runs" --export-csv hf.csv "$*" \
+         >/dev/null 2>&1; then
+      median=$(awk -F, 'NR == 2 { printf "%.2f", $4 * 1000 }' hf.csv)
+    fi
+  fi
+  if [ -x /usr/bin/time ] && /usr/bin/time -v -o rss.txt "$@" </dev/null >/dev/null 2>&1; then
+    rss=$(awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' rss.txt)
+  fi
+  printf '%-40s %10s %10s\n' "$name" "$median" "$rss" >>"$RESULTS"
+}
+
+runs=30
+[ "$QUICK" = 1 ] && runs=10
+measure "agendo /H" $runs "$BIN/agendo" /H
+if [ -f "$BUILD/demo/APP.DB" ]; then
+  measure "demo: 7 days /F" $runs "$BIN/agendo" /C "$BUILD/demo/APP.DB" /N /L \
+    /T "$BUILD/demo/TASKS.RTM" /F demo.rpt
+  measure "demo: 7 days to standard output" $runs "$BIN/agendo" /C "$BUILD/demo/APP.DB" /N /L \
+    /T "$BUILD/demo/TASKS.RTM"
+fi
+for n in $SIZES; do
+  for variant in px nopx; do
+    table=$TABLES/rows-$n/$variant/APP.DB
+    [ -f "$table" ] || continue
+    r=10
+    [ "$n" -ge 1000000 ] && r=5
+    [ "$n" -ge 2000000 ] && r=3
+    measure "rows-$n $variant: 7 days" $r "$BIN/agendo" /C "$table" /B $MIDDLE /D 7 /F week.rpt
+    measure "rows-$n $variant: 7 days, reminder char" $r "$WORK/agendo-reminder" /C "$table" \
+      /B $MIDDLE /D 7 /F week.rpt
+    measure "rows-$n $variant: 365 days" $r "$BIN/agendo" /C "$table" /B $MIDDLE /D 365 \
+      /F year.rpt
+  done
+done
+
+note "== Whole processes (hyperfine -N: median ms; /usr/bin/time -v: peak RSS MiB)"
+printf '%-40s %10s %10s\n' "command" "median ms" "peak MiB"
+cat "$RESULTS"
+note "goal: agendo /H and a 7-day report on the demo data under 20 ms"
+exit 0
