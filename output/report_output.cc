@@ -25,6 +25,7 @@ ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel) {
         return opening;
       }
     }
+    printer->SetJobTitle(run.config.IdString.Get());
     opening.error = channel.OpenPrinter(std::move(printer));
     return opening;
   }
@@ -49,6 +50,7 @@ std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel) {
     console::PromptKey(console, console::AnyKeyPrompt());
     console.Message("\n");
   }
+  printer->SetJobTitle(run.config.IdString.Get());
   if (auto error = channel.OpenPrinter(std::move(printer))) return error;
   run.options.ToPrinter = true;
   run.options.ToScreen = false;

@@ -8,7 +8,8 @@
 //   WriteReport(run, channel);
 //   if (run.AlsoPrint) PrintCopy(run, channel);
 //   ... restore the screen ...
-//   FinishReportChannel(run, channel);
+//   if (auto error = FinishReportChannel(run, channel))
+//     ... show OutputWarningPrefix + *error; the exit status stays as it was ...
 #pragma once
 
 #include <optional>
@@ -23,6 +24,8 @@ namespace agendo::output {
 inline constexpr std::string_view PrinterNotReadyWarning =
     "  *** Warning: Printer Not Ready - Please Turn On Printer!";
 inline constexpr std::string_view PrinterQuitPrompt = "  *** Press <ESC> to Quit or ";
+// Shown before a message of FinishReportChannel.
+inline constexpr std::string_view OutputWarningPrefix = "  *** Warning: ";
 
 struct ChannelOpening {
   bool quit = false;  // Esc at the printer prompt: the run ends at once
@@ -43,8 +46,10 @@ ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel);
 std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel);
 
 // Exit: PrinterReset goes to the printer after printed output (ToPrinter
-// without ToFile), never into a disk file; then the channel is closed. The
-// error when a disk file's report could not be written.
+// without ToFile), never into a disk file; then the channel is closed, which
+// sends a print queue its job. The error when a disk file's report could not
+// be written or the printer did not take it (a device write failed, a print
+// queue could not be reached or refused the job).
 std::optional<std::string> FinishReportChannel(ReportRun& run, ReportChannel& channel);
 
 }  // namespace agendo::output
