@@ -30,13 +30,14 @@ std::string LastError(http_t* http = nullptr) {
 class Connection {
  public:
   explicit Connection(const CupsTimeouts& timeouts) {
-    // A password prompt would wait on the terminal; take what is offered.
+    // Never a password prompt on the terminal: a request that needs one fails.
     cupsSetPasswordCB2(NoPassword, nullptr);
-    errno = 0;
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+    const char* server = cupsServer();
+    http_ = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          timeouts.connectMilliseconds, nullptr);
     if (http_ == nullptr) {
-      error_ = LastError();
+      error_ = std::string("no print server answers at ") + server;
+      if (*server != '/') error_ += ":" + std::to_string(ippPort());
     } else {
       httpSetTimeout(http_, timeouts.answerSeconds, nullptr, nullptr);
     }

@@ -99,7 +99,8 @@ TEST(CupsPrinter, AbsentServer) {
   queue->Write("report\r\n");
   std::optional<std::string> error = queue->Close();
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("Print Queue office Cannot Be Reached: ", 0), 0u) << *error;
+  EXPECT_EQ(*error, "Print Queue office Cannot Be Reached: no print server answers at " +
+                        dir.File("no-cupsd.sock"));
 
   // The default destination falls back to the device.
   auto fallback = MakeDefaultPrinter(dir.File("lp.out"), Quick);
