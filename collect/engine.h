@@ -20,11 +20,63 @@ using TableHandle = int;
 using RecordHandle = int;
 
 inline constexpr EngineResult EngineOk = 0;
+inline constexpr EngineResult EngineTableNotFound = 2;
+inline constexpr EngineResult EngineTableUnreadable = 3;   // a directory, no permission, ...
+inline constexpr EngineResult EngineNotATable = 4;         // also an index file given as a table
+inline constexpr EngineResult EngineTableEncrypted = 5;
+inline constexpr EngineResult EngineTableDamaged = 6;
+inline constexpr EngineResult EngineBadArgument = 7;       // index number, search mode, key fields
+inline constexpr EngineResult EngineBadTableHandle = 10;
+inline constexpr EngineResult EngineBadRecordHandle = 11;
+inline constexpr EngineResult EngineBadFieldNumber = 12;
 inline constexpr EngineResult EngineSortOrderDiffers = 13;
+inline constexpr EngineResult EngineFieldTypeDiffers = 14;
+inline constexpr EngineResult EngineEndOfTable = 101;      // no current row / no further row
+inline constexpr EngineResult EngineBadDate = 102;
+inline constexpr EngineResult EngineNoMatch = 103;         // an exact search found no row
 inline constexpr EngineResult EngineNotLoaded = 108;
 
+// Modes of EngineSearchKey.
+inline constexpr int EngineSearchExact = 0;    // the first row whose leading fields equal the values
+inline constexpr int EngineSearchClosest = 1;  // the first row whose leading fields are at or after them
+
+// Sort-order values: what EngineSortOrder gives and EngineSetup takes. A
+// table opens only when its sort-order byte (header 0x29) is the one of the
+// configured value: ASCII 0x00, International 0xB7, Norwegian/Danish 0x82 or
+// 0xE6, Swedish/Finnish 0xF0.
+inline constexpr std::int32_t EngineSortAscii = 0;
+inline constexpr std::int32_t EngineSortInternational = 1;
+inline constexpr std::int32_t EngineSortNorDan = 2;
+inline constexpr std::int32_t EngineSortSwedFin = 3;
+
+// The settings' SortOrder 1, 2, 3 give International, Norwegian/Danish,
+// Swedish/Finnish; any other value ASCII.
 std::int32_t EngineSortOrder(int sortOrder);
 
+// The engine is built in: EngineSetup, EngineInit and EngineExit always
+// succeed and no overlay is searched (EngineNotLoaded never occurs).
+//
+// Positioning. A table has a current row or stands at its end. After
+// EngineOpenTable and EngineFirstRecord the current row is the first row (an
+// empty table stands at its end). EngineSearchKey in closest mode makes the
+// first row whose leading key fields are at or after the record buffer's
+// values current and gives EngineOk; when no row is, the table stands at its
+// end and the result is EngineEndOfTable. At the end, EngineGetRecord fails
+// with EngineEndOfTable (a text saying there is no current row) and
+// EngineNextRecord gives EngineEndOfTable; EngineAtEnd tells beforehand.
+// EngineNextRecord moves to the following row and gives EngineEndOfTable,
+// standing at the end, when there is none: the row read before it is still
+// good. So a reader positions, and while EngineAtEnd is false calls
+// EngineGetRecord, reads the fields and calls EngineNextRecord.
+//
+// Record buffers start blank. The getters and putters check the field's
+// number (1..N) and type (S for shorts, D for dates, A for alpha) and fail
+// with EngineBadFieldNumber or EngineFieldTypeDiffers, whose text names the
+// table, the field's number and name and what was expected. Blank values
+// read as 0 (short), "" (alpha) and date 0, which EngineDecodeDate gives as
+// month, day and year 0; EnginePutDate of 0 stores a blank date. Dates are
+// day counts: day 1 = 1 January of year 1. Alpha values are the table's
+// bytes (see EngineTableCodePage).
 class Engine {
  public:
   Engine();
@@ -32,6 +84,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // Always EngineOk: the engine is part of the program.
+  EngineResult EnsureEngineLoaded() { return EngineOk; }
   EngineResult EngineSetup(int a, int b, int c, int d, int e, std::int32_t sortOrder);
   EngineResult EngineInit();
   EngineResult EngineExit();
@@ -43,7 +97,9 @@ class Engine {
   EngineResult EngineNextRecord(TableHandle table);
   EngineResult EnginePutShort(RecordHandle record, int field, std::int16_t value);
   EngineResult EnginePutDate(RecordHandle record, int field, EngineDate value);
-  // Closest match on the first `fields` key fields of the record buffer.
+  // Positions on the first `fields` key fields of the record buffer. Mode
+  // EngineSearchClosest: see Positioning above. EngineSearchExact: the first
+  // row whose fields equal them, or EngineNoMatch with the position kept.
   EngineResult EngineSearchKey(TableHandle table, RecordHandle record, int fields, int mode);
   EngineResult EngineGetShort(RecordHandle record, int field, std::int16_t& value);
   EngineResult EngineGetDate(RecordHandle record, int field, EngineDate& value);
@@ -51,6 +107,17 @@ class Engine {
   EngineResult EngineDecodeDate(EngineDate date, int& month, int& day, int& year);
   EngineResult EngineEncodeDate(int month, int day, int year, EngineDate& date);
   EngineResult EngineCloseTable(TableHandle table);
+
+  // The first row whose first key field (the kind) is at or after `kind`,
+  // whatever its date: EngineSearchKey on one field. Results as there.
+  EngineResult EngineSeekKind(TableHandle table, std::int16_t kind);
+  // Whether the table stands at its end (no current row).
+  EngineResult EngineAtEnd(TableHandle table, bool& atEnd);
+  EngineResult EngineRecordCount(TableHandle table, std::int32_t& count);
+  // The code page of the table's alpha bytes: as its header names it (437,
+  // 850, 865, 1252, ...); 437 when it names none; for 3.x tables 865 under
+  // a Norwegian/Danish sort order, else 437.
+  EngineResult EngineTableCodePage(TableHandle table, int& codePage);
   // The text for a result; for the last failure it names the file, record
   // and field where that helps.
   std::string EngineErrorText(EngineResult result) const;

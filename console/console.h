@@ -46,7 +46,9 @@ class Console {
   // full screen is drawn. Otherwise nothing waits: ReadKey gives Esc.
   virtual bool Interactive() const = 0;
 
-  // --- Messages. '\n' in the text is a line end.
+  // --- Messages. '\n' in the text is a line end. Messages and printed text
+  // are host text: UTF-8, where a byte that begins no UTF-8 character is the
+  // code page character it stands for (organiser data reads right either way).
   virtual void Message(std::string_view text) = 0;
   void MessageLine(std::string_view text) {
     Message(text);

@@ -95,11 +95,13 @@ char32_t CellToUnicode(std::uint8_t byte, CodePage page) {
 int UnicodeToCell(char32_t c, CodePage page) {
   if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
   if (c == kDelete) return 0x7F;
-  for (int i = 1; i < 32; ++i)
-    if (kLow[i] == c) return i;
+  // The upper half first: code page 850 has the pilcrow and the section
+  // sign there as well as among the control pictures.
   const char16_t* high = HighHalf(page);
   for (int i = 0; i < 128; ++i)
     if (high[i] == c) return 0x80 + i;
+  for (int i = 1; i < 32; ++i)
+    if (kLow[i] == c) return i;
   return -1;
 }
 
@@ -156,6 +158,23 @@ int DecodeUtf8(std::string_view text, char32_t& c) {
   if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
   c = value;
   return length;
+}
+
+std::string HostTextToUtf8(std::string_view text, CodePage page) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    char32_t c = 0;
+    const int used = DecodeUtf8(text, c);
+    if (used > 0) {
+      out.append(text.data(), static_cast<size_t>(used));
+      text.remove_prefix(used);
+      continue;
+    }
+    AppendUtf8(out, CellToUnicode(static_cast<std::uint8_t>(text[0]), page));
+    text.remove_prefix(1);
+  }
+  return out;
 }
 
 std::string Utf8ToCells(std::string_view text, CodePage page) {

@@ -33,6 +33,12 @@ std::string CellsToUtf8(std::string_view bytes, CodePage page = CodePage::k437);
 // a code page byte) to cells. Characters the code page lacks become '?'.
 std::string Utf8ToCells(std::string_view text, CodePage page = CodePage::k437);
 
+// Host text for a stream or the terminal's lines: UTF-8 characters stay as
+// they are, a byte that starts no valid sequence is taken as a code page
+// character (so code page bytes from the organiser's files read right), and
+// control bytes are left alone.
+std::string HostTextToUtf8(std::string_view text, CodePage page = CodePage::k437);
+
 // Decodes one UTF-8 character at the start of text. Returns its length (1 to
 // 4) and sets c, or 0 when the bytes there are not a valid, complete sequence.
 int DecodeUtf8(std::string_view text, char32_t& c);

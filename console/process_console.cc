@@ -1,0 +1,18 @@
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "console/stream_console.h"
+#include "console/terminal_console.h"
+
+namespace agendo::console {
+
+std::unique_ptr<Console> OpenProcessConsole() {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    if (std::unique_ptr<TerminalConsole> terminal = TerminalConsole::Open()) return terminal;
+  }
+  return std::make_unique<StreamConsole>(stdout, stderr);
+}
+
+}  // namespace agendo::console

@@ -1,0 +1,345 @@
+#include "console/terminal_console.h"
+
+#include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>  // defines short lower-case names (bell, columns, lines) as macros
+
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+#include "console/terminal_guard.h"
+
+namespace agendo::console {
+namespace {
+
+// The wait for the rest of an escape sequence. Terminals send a sequence in
+// one write, so this only delays a lone Esc, and not noticeably.
+constexpr int kSequenceWaitMs = 40;
+
+std::string TermString(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+int TerminalRows() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) return ws.ws_row;
+  return 25;
+}
+
+// A terminal that was left with the C locale gets UTF-8 characters all the
+// same: the screen shows code page characters that ASCII lacks.
+bool UseUtf8Locale() {
+  const char* now = setlocale(LC_CTYPE, nullptr);
+  if (now == nullptr || std::strcmp(now, "C") == 0 || std::strcmp(now, "POSIX") == 0)
+    setlocale(LC_CTYPE, "");
+  now = setlocale(LC_CTYPE, nullptr);
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 &&
+      (now == nullptr || std::strcmp(now, "C") == 0 || std::strcmp(now, "POSIX") == 0))
+    setlocale(LC_CTYPE, "C.UTF-8");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+bool NoColorAsked() {
+  const char* v = std::getenv("NO_COLOR");
+  return v != nullptr && *v != '\0';
+}
+
+// Line characters for a terminal that cannot show Unicode.
+chtype AsciiFallback(char32_t c) {
+  switch (c) {
+    case U'─': case U'═': return ACS_HLINE;
+    case U'│': case U'║': return ACS_VLINE;
+    case U'┌': case U'╒': case U'╓': case U'╔': return ACS_ULCORNER;
+    case U'┐': case U'╕': case U'╖': case U'╗': return ACS_URCORNER;
+    case U'└': case U'╘': case U'╙': case U'╚': return ACS_LLCORNER;
+    case U'┘': case U'╛': case U'╜': case U'╝': return ACS_LRCORNER;
+    case U'█': case U'▓': case U'▒': case U'░': return ACS_CKBOARD;
+    default: return '?';
+  }
+}
+
+void EndScreenAtExit() { endwin(); }
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return nullptr;
+  std::string hide = TermString("civis"), show = TermString("cnorm");
+  std::string ring = TermString("bel");
+  del_curterm(cur_term);
+  guard::Install(STDIN_FILENO, EndScreenAtExit);
+  guard::SetShowCursor(show);
+  if (ring.empty()) ring = "\a";
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(
+      std::min(TerminalRows(), 25), std::move(hide), std::move(show), std::move(ring)));
+  return console;
+}
+
+TerminalConsole::TerminalConsole(int rows, std::string hideCursor, std::string showCursor,
+                                 std::string ring)
+    : screen_(rows),
+      hide_cursor_(std::move(hideCursor)),
+      show_cursor_(std::move(showCursor)),
+      bell_(std::move(ring)) {
+  utf8_ = UseUtf8Locale();
+}
+
+TerminalConsole::~TerminalConsole() {
+  EndScreen();
+  if (!cursor_visible_) SetCursorVisible(true);
+  if (term_ != nullptr) delscreen(term_);
+}
+
+void TerminalConsole::WriteOut(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TerminalConsole::Message(std::string_view text) {
+  if (!in_screen_) {
+    WriteOut(HostTextToUtf8(text, code_page_));
+    return;
+  }
+  screen_.Write(Utf8ToCells(text, code_page_));
+  Flush();
+}
+
+void TerminalConsole::SetCursorVisible(bool visible) {
+  cursor_visible_ = visible;
+  guard::SetCursorHidden(!visible);
+  if (in_screen_) {
+    Flush();
+  } else {
+    WriteOut(visible ? show_cursor_ : hide_cursor_);
+  }
+}
+
+void TerminalConsole::Beep(int, int) {
+  if (in_screen_)
+    beep();
+  else
+    WriteOut(bell_);
+}
+
+void TerminalConsole::SetCodePage(CodePage page) {
+  Console::SetCodePage(page);
+  screen_.MarkAllChanged();
+}
+
+void TerminalConsole::BeginScreen(bool videoMax) {
+  std::fflush(stdout);
+  if (!in_screen_) {
+    // From here on a signal restores the terminal, whatever curses did so far.
+    guard::SetMode(guard::Mode::kScreen, &guard::NormalMode());
+    if (term_ == nullptr) {
+      term_ = newterm(nullptr, stdout, stdin);
+      if (term_ == nullptr) {  // Open found the terminal type, so this does not happen
+        guard::SetMode(guard::Mode::kNormal, nullptr);
+        return;
+      }
+      set_term(term_);
+      cbreak();
+      noecho();
+      nonl();
+      intrflush(stdscr, FALSE);
+      termios mode{};  // also no flow control, no literal-next key, reads never block
+      tcgetattr(STDIN_FILENO, &mode);
+      mode.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR);
+      mode.c_lflag &= ~IEXTEN;
+      mode.c_cc[VMIN] = 0;
+      mode.c_cc[VTIME] = 0;
+      tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+      def_prog_mode();
+      typeahead(-1);  // keys are read here, not by curses
+      if (has_colors() && !NoColorAsked() && start_color() == OK) {
+        use_default_colors();  // the terminal's own colours beside and below the screen
+        depth_ = ChooseColorDepth(COLORS, false);
+      }
+      guard::SetScreenSequences(TermString("sgr0") + TermString("cnorm") + TermString("rmcup"),
+                                TermString("smcup") + TermString("civis"));
+    } else {
+      reset_prog_mode();
+    }
+    termios mode{};
+    tcgetattr(STDIN_FILENO, &mode);
+    guard::SetMode(guard::Mode::kScreen, &mode);
+    in_screen_ = true;
+  }
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resizeterm(ws.ws_row, ws.ws_col);
+  const int rows = videoMax ? LINES : std::min(LINES, 25);
+  if (rows != screen_.Rows()) screen_.Resize(std::max(rows, 1));
+  erase();
+  clearok(curscr, TRUE);
+  redraw_cursor_ = true;
+  screen_.MarkAllChanged();
+  Flush();
+}
+
+void TerminalConsole::EndScreen() {
+  if (!in_screen_) return;
+  endwin();
+  std::fflush(stdout);
+  guard::SetMode(guard::Mode::kNormal, nullptr);
+  in_screen_ = false;
+  if (!cursor_visible_) WriteOut(hide_cursor_);  // endwin shows it
+}
+
+short TerminalConsole::PairFor(short foreground, short background) {
+  const int key = (foreground + 1) * 1024 + (background + 1);
+  auto it = pairs_.find(key);
+  if (it != pairs_.end()) return it->second;
+  if (next_pair_ >= COLOR_PAIRS || next_pair_ >= 32767) return 0;
+  const short pair = next_pair_++;
+  init_pair(pair, foreground, background);
+  pairs_[key] = pair;
+  return pair;
+}
+
+void TerminalConsole::DrawRow(int row) {
+  const int width = std::min(ScreenBuffer::Columns, COLS);
+  for (int column = 1; column <= width; ++column) {
+    const Cell cell = screen_.At(row, column);
+    const CellStyle style = StyleForAttr(cell.attr, depth_);
+    attr_t attrs = A_NORMAL;
+    if (style.bold) attrs |= A_BOLD;
+    if (style.reverse) attrs |= A_REVERSE;
+    const short pair = style.foreground < 0 ? 0 : PairFor(style.foreground, style.background);
+    const char32_t c = CellToUnicode(cell.ch, code_page_);
+    if (!utf8_ && c >= 0x80) {
+      mvaddch(row - 1, column - 1, AsciiFallback(c) | attrs | COLOR_PAIR(pair));
+      continue;
+    }
+    const wchar_t text[2] = {static_cast<wchar_t>(c), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, pair, nullptr);
+    mvadd_wch(row - 1, column - 1, &cc);
+  }
+}
+
+bool TerminalConsole::CheckResize() {
+  const bool resumed = guard::TakeResumed();
+  const bool resized = guard::TakeResize();
+  if (!in_screen_ || (!resumed && !resized)) return false;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resizeterm(ws.ws_row, ws.ws_col);
+  erase();
+  clearok(curscr, TRUE);
+  redraw_cursor_ = true;
+  screen_.MarkAllChanged();
+  return true;
+}
+
+void TerminalConsole::Flush() {
+  if (!in_screen_) {
+    std::fflush(stdout);
+    return;
+  }
+  CheckResize();
+  for (int row = 1; row <= screen_.Rows() && row <= LINES; ++row)
+    if (screen_.RowChanged(row)) DrawRow(row);
+  screen_.ClearChanged();
+  const int y = std::min(screen_.CursorScreenRow(), LINES) - 1;
+  const int x = std::min(screen_.CursorScreenColumn(), COLS) - 1;
+  move(std::max(y, 0), std::max(x, 0));
+  if (redraw_cursor_) {  // curses may not know what the terminal shows now
+    curs_set(cursor_visible_ ? 0 : 1);
+    redraw_cursor_ = false;
+  }
+  curs_set(cursor_visible_ ? 1 : 0);
+  refresh();
+}
+
+short TerminalConsole::WaitForInput(int milliseconds) {
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (spent >= milliseconds) return 0;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int r = poll(&p, 1, static_cast<int>(milliseconds - spent));
+    if (r > 0) return p.revents;
+    if (r == 0 || errno != EINTR) return 0;
+  }
+}
+
+// The terminal is read with VMIN 0, so read never blocks: a stop between
+// poll and read lets the shell take the bytes, and a blocking read would
+// then keep the screen from being redrawn after the program goes on. An
+// empty read is the end of input only when poll reported a hang-up.
+void TerminalConsole::ReadInput(short revents) {
+  char buffer[256];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n > 0)
+    pending_.append(buffer, static_cast<size_t>(n));
+  else if (n == 0 ? (revents & (POLLHUP | POLLERR)) != 0 : (errno != EINTR && errno != EAGAIN))
+    input_closed_ = true;
+}
+
+KeyCode TerminalConsole::NextKey() {
+  for (;;) {
+    if (in_screen_ && CheckResize()) Flush();  // redrawn from the grid
+    if (!pending_.empty()) {
+      DecodedKey d = DecodeKey(pending_, !input_closed_, code_page_);
+      if (d.status == DecodedKey::kNeedMore) {
+        if (const short revents = WaitForInput(kSequenceWaitMs)) {
+          ReadInput(revents);
+          continue;
+        }
+        d = DecodeKey(pending_, false, code_page_);
+      }
+      pending_.erase(0, d.length);
+      if (d.status == DecodedKey::kKey) return d.key;
+      continue;
+    }
+    if (input_closed_) return keys::Esc;  // the terminal went away: nothing waits
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int r = poll(&p, 1, -1);
+    if (r < 0) {
+      if (errno != EINTR) input_closed_ = true;
+      continue;
+    }
+    ReadInput(p.revents);
+  }
+}
+
+KeyCode TerminalConsole::ReadKey() {
+  if (in_screen_) {
+    Flush();
+    return NextKey();
+  }
+  std::fflush(stdout);
+  termios keys = guard::NormalMode();
+  keys.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+  keys.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON);
+  keys.c_cc[VMIN] = 0;  // see ReadInput
+  keys.c_cc[VTIME] = 0;
+  guard::SetMode(guard::Mode::kKeys, &keys);
+  tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+  const KeyCode key = NextKey();
+  tcsetattr(STDIN_FILENO, TCSANOW, &guard::NormalMode());
+  guard::SetMode(guard::Mode::kNormal, nullptr);
+  return key;
+}
+
+}  // namespace agendo::console

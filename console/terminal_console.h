@@ -1,0 +1,81 @@
+// The backend on a real terminal. Before BeginScreen (and after EndScreen)
+// messages are ordinary lines written where the terminal's cursor is, and
+// keys are read in a raw mode that lasts only for the read. BeginScreen
+// starts ncurses: the grid sits at the top-left of the terminal (25 rows,
+// fewer on a smaller terminal, every row with videoMax; columns past the
+// terminal's width are cut off) and is redrawn from the grid after a resize
+// or a stop. Keys are read from the terminal's bytes by DecodeKey, so a lone
+// Esc takes only a short wait for a sequence that does not come.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/screen_buffer.h"
+#include "console/terminal_colors.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace agendo::console {
+
+class TerminalConsole : public Console {
+ public:
+  // The terminal on standard input and output; nullptr when its type is
+  // unknown to terminfo.
+  static std::unique_ptr<TerminalConsole> Open();
+  ~TerminalConsole() override;
+
+  bool Interactive() const override { return true; }
+  void Message(std::string_view text) override;
+  void Print(std::string_view text) override { Message(text); }
+  KeyCode ReadKey() override;
+  void SetCursorVisible(bool visible) override;
+  void Beep(int hertz, int milliseconds) override;
+  void BeginScreen(bool videoMax) override;
+  void EndScreen() override;
+  bool InScreen() const override { return in_screen_; }
+  int Rows() const override { return screen_.Rows(); }
+  void SetAttr(Attr attr) override { screen_.SetAttr(attr); }
+  Attr GetAttr() const override { return screen_.GetAttr(); }
+  void SetWindow(int left, int top, int right, int bottom) override {
+    screen_.SetWindow(left, top, right, bottom);
+  }
+  void ClearWindow() override { screen_.ClearWindow(); }
+  void GotoXY(int column, int row) override { screen_.GotoXY(column, row); }
+  int CursorColumn() const override { return screen_.CursorColumn(); }
+  int CursorRow() const override { return screen_.CursorRow(); }
+  void Write(std::string_view cp437) override { screen_.Write(cp437); }
+  void PutText(int row, int column, std::string_view cp437, Attr attr) override {
+    screen_.PutText(row, column, cp437, attr);
+  }
+  void Flush() override;
+  void SetCodePage(CodePage page) override;
+
+ private:
+  TerminalConsole(int rows, std::string hideCursor, std::string showCursor, std::string ring);
+
+  void WriteOut(std::string_view bytes);
+  KeyCode NextKey();
+  short WaitForInput(int milliseconds);  // poll's events, 0 when nothing came
+  void ReadInput(short revents);
+  bool CheckResize();  // true when the screen must be drawn again
+  void DrawRow(int row);
+  short PairFor(short foreground, short background);
+
+  ScreenBuffer screen_;
+  std::string hide_cursor_, show_cursor_, bell_;
+  struct screen* term_ = nullptr;
+  bool in_screen_ = false;
+  bool cursor_visible_ = true;
+  bool redraw_cursor_ = false;
+  bool utf8_ = true;
+  ColorDepth depth_ = ColorDepth::kNone;
+  std::map<int, short> pairs_;
+  short next_pair_ = 1;
+  std::string pending_;  // bytes read but not yet decoded
+  bool input_closed_ = false;
+};
+
+}  // namespace agendo::console

@@ -1,0 +1,156 @@
+#include "installer/block_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace agendo::installer {
+namespace {
+
+bool Fail(BlockFile& file, int code) {
+  file.errorCode = static_cast<std::uint16_t>(code == 0 ? EIO : code);
+  return false;
+}
+
+// Reads up to count bytes at the position, retrying after interruptions and
+// short reads; gives the number read or -1 (errno set).
+ssize_t ReadFully(int fd, std::uint64_t position, std::uint8_t* buffer, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(position + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+bool OpenBlockFile(BlockFile& file, const std::string& path) {
+  file = BlockFile{};
+  file.path = path;
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Fail(file, errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    int code = errno;
+    close(fd);
+    return Fail(file, code);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return Fail(file, EINVAL);
+  }
+  file.fd = fd;
+  file.sizeAtOpen = st.st_size;
+  file.modifiedAtOpen = st.st_mtim;
+  return true;
+}
+
+bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
+               std::uint64_t& position) {
+  file.errorCode = 0;
+  position = 0;
+  if (length == 0 || length >= SearchWindowSize) return Fail(file, EINVAL);
+  std::unique_ptr<std::uint8_t[]> window(new (std::nothrow) std::uint8_t[SearchWindowSize]);
+  if (!window) return Fail(file, NoMemoryError);
+
+  struct stat st {};
+  if (fstat(file.fd, &st) != 0) return Fail(file, errno);
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+
+  // The window [start, end) holds the file's bytes of that range. The first
+  // one is the file's last SearchWindowSize bytes; each next one ends
+  // `length` bytes after the previous start, and those bytes are carried
+  // over instead of read again.
+  std::uint64_t start = size > SearchWindowSize ? size - SearchWindowSize : 0;
+  std::size_t toRead = static_cast<std::size_t>(size - start);
+  std::size_t carried = 0;
+  for (;;) {
+    ssize_t n = ReadFully(file.fd, start, window.get(), toRead);
+    if (n < 0) return Fail(file, errno);
+    if (static_cast<std::size_t>(n) < toRead) return Fail(file, ShortReadError);
+    const std::size_t filled = toRead + carried;
+
+    const std::uint8_t* begin = window.get();
+    const std::uint8_t* end = begin + filled;
+    const std::uint8_t* hit = std::search(begin, end, pattern, pattern + length);
+    if (hit != end) {
+      position = start + static_cast<std::uint64_t>(hit - begin);
+      return true;
+    }
+    if (start == 0) return false;
+
+    // A window that does not start at 0 is full, so it has `length` bytes
+    // to carry.
+    std::uint64_t next = start > SearchWindowSize - length ? start - (SearchWindowSize - length) : 0;
+    toRead = static_cast<std::size_t>(start - next);
+    carried = length;
+    std::memmove(window.get() + toRead, window.get(), carried);
+    start = next;
+  }
+}
+
+bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count) {
+  file.errorCode = 0;
+  ssize_t n = ReadFully(file.fd, position, static_cast<std::uint8_t*>(buffer), count);
+  if (n < 0) return Fail(file, errno);
+  if (static_cast<std::size_t>(n) < count) return Fail(file, ShortReadError);
+  return true;
+}
+
+bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
+                  const std::uint8_t* expect, std::size_t expectLength) {
+  file.errorCode = 0;
+  struct stat st {};
+  if (fstat(file.fd, &st) != 0) return Fail(file, errno);
+  if (st.st_size != file.sizeAtOpen) return Fail(file, FileChangedError);
+
+  // What stands there now: the check against another writer, and the bytes
+  // to put back should the write be cut short.
+  std::vector<std::uint8_t> before(count);
+  if (!ReadBlockAt(file, position, before.data(), count)) return false;
+  if (expectLength > count || std::memcmp(before.data(), expect, expectLength) != 0)
+    return Fail(file, FileChangedError);
+
+  ssize_t n;
+  do {
+    n = pwrite(file.fd, buffer, count, static_cast<off_t>(position));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return Fail(file, errno);
+  if (static_cast<std::size_t>(n) < count) {
+    ssize_t undo = pwrite(file.fd, before.data(), static_cast<std::size_t>(n),
+                          static_cast<off_t>(position));
+    (void)undo;
+    fsync(file.fd);
+    return Fail(file, ShortWriteError);
+  }
+  if (fsync(file.fd) != 0) return Fail(file, errno);
+  return true;
+}
+
+bool CloseBlockFile(BlockFile& file) {
+  file.errorCode = 0;
+  if (file.fd < 0) return Fail(file, EBADF);
+  int code = 0;
+  // Access time untouched; only the modification time is the file's date.
+  const timespec times[2] = {{0, UTIME_OMIT}, file.modifiedAtOpen};
+  if (futimens(file.fd, times) != 0) code = errno;
+  if (close(file.fd) != 0 && code == 0) code = errno;
+  file.fd = -1;
+  if (code != 0) return Fail(file, code);
+  return true;
+}
+
+}  // namespace agendo::installer

@@ -1,0 +1,66 @@
+// The agendo executable seen as a file of raw bytes in which the settings
+// block is found by its ID pattern, read and rewritten in place.
+//
+// The file is opened for reading and writing, never created or truncated.
+// Its modification time is read at opening and set back at closing, so a
+// store leaves the file with the date it had. Every operation sets
+// `errorCode`: 0 on success, otherwise a system errno value or one of the
+// codes below. Only zero or non-zero matters to the installer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <time.h>
+
+namespace agendo::installer {
+
+inline constexpr std::uint16_t ShortReadError = 100;    // fewer bytes read than asked
+inline constexpr std::uint16_t ShortWriteError = 101;   // fewer bytes written than asked
+inline constexpr std::uint16_t FileChangedError = 102;  // size or block bytes changed since opening
+inline constexpr std::uint16_t NoMemoryError = 203;     // no memory for the search window
+
+// The search goes backwards through the file in windows of this size.
+inline constexpr std::size_t SearchWindowSize = 4096;
+
+struct BlockFile {
+  int fd = -1;
+  std::string path;
+  off_t sizeAtOpen = 0;
+  timespec modifiedAtOpen{};
+  std::uint16_t errorCode = 0;
+};
+
+// Opens an existing file for reading and writing and keeps its size and
+// modification time.
+bool OpenBlockFile(BlockFile& file, const std::string& path);
+
+// Searches the file for the pattern, from the last window towards the start
+// (consecutive windows overlap by `length` bytes, so an occurrence across a
+// seam is found). Gives the first occurrence inside the window nearest the
+// end of the file that holds one. False when the pattern is absent
+// (errorCode 0) or on an error (errorCode set).
+bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
+               std::uint64_t& position);
+
+// Reads exactly count bytes at the position (fewer: ShortReadError).
+bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count);
+
+// Writes count bytes at the position with a single write and flushes them to
+// the disk. Just before writing it checks that the file still has its size
+// from the opening and still holds `expect` (expectLength bytes, typically
+// the ID pattern) at the position; otherwise nothing is written
+// (FileChangedError). A short write is undone by writing back the bytes
+// that stood there before.
+bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
+                  const std::uint8_t* expect, std::size_t expectLength);
+
+// Sets the modification time back to its value at opening and closes the
+// file. A failure of either sets errorCode; the file is closed in any case.
+bool CloseBlockFile(BlockFile& file);
+
+inline std::uint16_t FileErrorCode(const BlockFile& file) { return file.errorCode; }
+
+}  // namespace agendo::installer

@@ -1,0 +1,169 @@
+#include "installer/block_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/config_block.h"
+#include "installer/test_files.h"
+
+namespace agendo::installer {
+namespace {
+
+using testing::Bytes;
+using testing::IdPattern;
+
+class BlockFileTest : public ::testing::Test {
+ protected:
+  // A file of `size` filler bytes with the pattern at each of the positions.
+  std::string Make(std::size_t size, std::vector<std::size_t> at = {}) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    for (std::size_t p : at) std::copy(IdPattern().begin(), IdPattern().end(), bytes.begin() + p);
+    const std::string path = dir.File("agendo");
+    testing::WriteAll(path, bytes);
+    testing::SetModified(path);
+    return path;
+  }
+
+  testing::TempDir dir;
+};
+
+TEST_F(BlockFileTest, FindBytesSearchesBackwardsInOverlappingWindows) {
+  const std::size_t W = SearchWindowSize, L = IdPatternSize;
+  struct Case {
+    const char* what;
+    std::size_t size;
+    std::vector<std::size_t> at;
+    bool found;
+    std::size_t position;
+  };
+  const std::vector<Case> cases = {
+      {"shorter than a window", 1000, {100}, true, 100},
+      {"at the very end", 3 * W, {3 * W - L}, true, 3 * W - L},
+      {"at the very start", 3 * W, {0}, true, 0},
+      {"across the first seam", 3 * W, {2 * W - 5}, true, 2 * W - 5},
+      {"across the second seam", 3 * W, {3 * W - 2 * W + L - 5}, true, 3 * W - 2 * W + L - 5},
+      {"absent", 3 * W, {}, false, 0},
+      {"absent, short file", 100, {}, false, 0},
+      {"file shorter than the pattern", 5, {}, false, 0},
+      {"empty file", 0, {}, false, 0},
+      {"exactly one window", W, {0}, true, 0},
+      {"window nearest the end wins", 3 * W, {10, 3 * W - 100}, true, 3 * W - 100},
+      {"lowest in that window", 3 * W, {3 * W - 200, 3 * W - 100}, true, 3 * W - 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlockFile file;
+    ASSERT_TRUE(OpenBlockFile(file, Make(c.size, c.at)));
+    std::uint64_t position = 99;
+    EXPECT_EQ(FindBytes(file, IdPattern().data(), L, position), c.found);
+    EXPECT_EQ(FileErrorCode(file), 0);
+    if (c.found) {
+      EXPECT_EQ(position, c.position);
+    }
+    EXPECT_TRUE(CloseBlockFile(file));
+  }
+}
+
+TEST_F(BlockFileTest, FindBytesFindsThePatternAtEveryPosition) {
+  const std::size_t size = 2 * SearchWindowSize + 100;
+  const std::string path = Make(size);
+  const Bytes filler = testing::ReadAll(path);
+  BlockFile file;
+  ASSERT_TRUE(OpenBlockFile(file, path));
+  for (std::size_t p = 0; p + IdPatternSize <= size; ++p) {
+    ASSERT_EQ(pwrite(file.fd, IdPattern().data(), IdPatternSize, static_cast<off_t>(p)),
+              static_cast<ssize_t>(IdPatternSize));
+    std::uint64_t position = 0;
+    ASSERT_TRUE(FindBytes(file, IdPattern().data(), IdPatternSize, position)) << p;
+    ASSERT_EQ(position, p);
+    ASSERT_EQ(pwrite(file.fd, filler.data() + p, IdPatternSize, static_cast<off_t>(p)),
+              static_cast<ssize_t>(IdPatternSize));
+  }
+  EXPECT_TRUE(CloseBlockFile(file));
+}
+
+TEST_F(BlockFileTest, OpenNeverCreatesAndReportsSystemErrors) {
+  BlockFile file;
+  EXPECT_FALSE(OpenBlockFile(file, dir.File("missing")));
+  EXPECT_EQ(FileErrorCode(file), ENOENT);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+  EXPECT_FALSE(OpenBlockFile(file, dir.path()));
+  EXPECT_NE(FileErrorCode(file), 0);
+}
+
+TEST_F(BlockFileTest, ReadOnlyFileDoesNotOpen) {
+  const std::string path = Make(1000, {10});
+  if (!dir.MakeReadOnly(path)) GTEST_SKIP() << "cannot make a file unwritable here";
+  BlockFile file;
+  EXPECT_FALSE(OpenBlockFile(file, path));
+  EXPECT_TRUE(FileErrorCode(file) == EPERM || FileErrorCode(file) == EACCES)
+      << FileErrorCode(file);
+}
+
+TEST_F(BlockFileTest, ShortReadAtTheBlockPosition) {
+  const std::string path = Make(2000, {2000 - 300});
+  BlockFile file;
+  ASSERT_TRUE(OpenBlockFile(file, path));
+  std::uint64_t position = 0;
+  ASSERT_TRUE(FindBytes(file, IdPattern().data(), IdPatternSize, position));
+  std::uint8_t block[ConfigBlockSize];
+  EXPECT_FALSE(ReadBlockAt(file, position, block, ConfigBlockSize));
+  EXPECT_EQ(FileErrorCode(file), ShortReadError);
+  EXPECT_TRUE(ReadBlockAt(file, position, block, 300));
+  EXPECT_EQ(FileErrorCode(file), 0);
+}
+
+TEST_F(BlockFileTest, WriteChangesOnlyTheBlockAndKeepsSizeAndTime) {
+  const std::size_t at = 5000;
+  const std::string path = Make(9000, {at});
+  const Bytes before = testing::ReadAll(path);
+
+  BlockFile file;
+  ASSERT_TRUE(OpenBlockFile(file, path));
+  std::uint8_t block[ConfigBlockSize];
+  ASSERT_TRUE(ReadBlockAt(file, at, block, ConfigBlockSize));
+  for (std::size_t i = IdPatternSize; i < ConfigBlockSize; ++i) block[i] ^= 0xFF;
+  ASSERT_TRUE(WriteBlockAt(file, at, block, ConfigBlockSize, IdPattern().data(), IdPatternSize));
+  ASSERT_TRUE(CloseBlockFile(file));
+
+  const Bytes after = testing::ReadAll(path);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const bool inBlock = i >= at + IdPatternSize && i < at + ConfigBlockSize;
+    ASSERT_EQ(after[i], inBlock ? before[i] ^ 0xFF : before[i]) << i;
+  }
+  EXPECT_TRUE(testing::SameTime(testing::Modified(path), testing::OldTime));
+}
+
+TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
+  struct Case {
+    const char* what;
+    void (*change)(int fd);
+  };
+  const std::vector<Case> cases = {
+      {"pattern overwritten", [](int fd) { ASSERT_EQ(pwrite(fd, "X", 1, 101), 1); }},
+      {"file grown", [](int fd) { ASSERT_EQ(pwrite(fd, "X", 1, 3000), 1); }},
+      {"file cut", [](int fd) { ASSERT_EQ(ftruncate(fd, 1000), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Make(2000, {100});
+    BlockFile file;
+    ASSERT_TRUE(OpenBlockFile(file, path));
+    int other = open(path.c_str(), O_RDWR);
+    c.change(other);
+    close(other);
+    const Bytes changed = testing::ReadAll(path);
+    std::uint8_t block[ConfigBlockSize] = {};
+    EXPECT_FALSE(WriteBlockAt(file, 100, block, ConfigBlockSize, IdPattern().data(), IdPatternSize));
+    EXPECT_NE(FileErrorCode(file), 0);
+    EXPECT_TRUE(CloseBlockFile(file));
+    EXPECT_EQ(testing::ReadAll(path), changed);
+  }
+}
+
+}  // namespace
+}  // namespace agendo::installer

@@ -1,0 +1,30 @@
+// agenset: finds agendo's executable, locates the settings block in it by
+// the ID pattern (the block's first 12 bytes), lets the user edit the block
+// in the defaults form and writes it back in place, keeping the file's
+// modification time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/config_block.h"
+#include "common/file_search.h"
+#include "console/console.h"
+
+namespace agendo::installer {
+
+// The file name searched for.
+inline constexpr std::string_view ExeFileName = "agendo";
+
+// Exit statuses.
+inline constexpr int InstalledStatus = 0;
+inline constexpr int CancelledStatus = 1;
+inline constexpr int FailedStatus = 2;
+
+// The whole run of agenset on the console. `block` is the installer's own
+// settings block: its ID pattern is the search key, and it is overwritten
+// by the block loaded from the executable, then edited. `places` are the
+// search places beside the current directory. Gives the exit status.
+int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places);
+
+}  // namespace agendo::installer

@@ -1,0 +1,120 @@
+#include "paradox/table_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace agendo::paradox {
+
+namespace {
+
+Status Fail(ErrorCode code, const std::string& path, const std::string& text) {
+  return Status(code, path + ": " + text);
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  // Non-blocking, so that a FIFO given as the table is refused, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return Fail(ErrorCode::NotFound, path, "no such file");
+    return Fail(ErrorCode::Unreadable, path, std::string("cannot be opened: ") + std::strerror(error));
+  }
+  struct stat st;
+  Status status;
+  if (::fstat(fd, &st) != 0) {
+    status = Fail(ErrorCode::Unreadable, path, std::string("cannot be read: ") + std::strerror(errno));
+  } else if (S_ISDIR(st.st_mode)) {
+    status = Fail(ErrorCode::Unreadable, path, "is a directory, not a table file");
+  } else if (!S_ISREG(st.st_mode)) {
+    status = Fail(ErrorCode::Unreadable, path, "is not a regular file");
+  } else {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        status = Fail(ErrorCode::Unreadable, path, std::string("read error: ") + std::strerror(errno));
+        break;
+      }
+      if (n == 0) break;  // the file shrank while being read
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  if (!status.ok()) bytes.clear();
+  return status;
+}
+
+std::string FindIndexFile(const std::string& tablePath) {
+  namespace fs = std::filesystem;
+  const fs::path table(tablePath);
+  const std::string stem = table.stem().string();
+  const std::string extension = table.extension().string();
+  const bool lower = !extension.empty() && std::islower(static_cast<unsigned char>(extension.back()));
+  const fs::path preferred = table.parent_path() / (stem + (lower ? ".px" : ".PX"));
+  if (IsRegularFile(preferred.string())) return preferred.string();
+
+  const std::string wanted = stem + ".px";
+  const fs::path directory = table.has_parent_path() ? table.parent_path() : fs::path(".");
+  std::error_code error;
+  fs::directory_iterator it(directory, error), end;
+  for (; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (SameIgnoringCase(name, wanted)) {
+      const fs::path found = table.parent_path() / name;
+      if (IsRegularFile(found.string())) return found.string();
+    }
+  }
+  return {};
+}
+
+Status TableFile::Open(const std::string& path, std::unique_ptr<TableFile>& file) {
+  file.reset();
+  std::unique_ptr<TableFile> f(new TableFile);
+  Status s = ReadFileBytes(path, f->tableBytes_);
+  if (!s.ok()) return s;
+  s = Table::Parse(f->tableBytes_, path, f->table_);
+  if (!s.ok()) return s;
+  if (f->table_.header().keyFields > 0) {
+    const std::string indexPath = FindIndexFile(path);
+    if (indexPath.empty()) {
+      f->indexStatus_ = Status(ErrorCode::NotFound, path + ": no primary index beside it");
+    } else {
+      f->indexStatus_ = ReadFileBytes(indexPath, f->indexBytes_);
+      if (f->indexStatus_.ok()) f->indexStatus_ = f->table_.AttachIndex(f->indexBytes_, indexPath);
+    }
+  } else {
+    f->indexStatus_ = Status(ErrorCode::NotFound, path + ": a table without key has no index");
+  }
+  file = std::move(f);
+  return {};
+}
+
+}  // namespace agendo::paradox

@@ -1,0 +1,276 @@
+#include "paradox/test_tables.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "paradox/values.h"
+
+namespace agendo::paradox::testing {
+
+namespace {
+
+int ListStart(const TableSpec& spec) { return spec.version <= 0x04 ? 0x58 : 0x78; }
+
+int TableHeaderSize(const TableSpec& spec) {
+  if (spec.headerSize) return spec.headerSize;
+  if (spec.version > 0x04) return 0x800;
+  const int n = static_cast<int>(spec.fields.size());
+  int size = ListStart(spec) + 2 * n + 4 + 4 * n + 79;
+  for (const FieldSpec& f : spec.fields) size += static_cast<int>(f.name.size()) + 1;
+  return size;
+}
+
+int RecordsPerBlock(const TableSpec& spec) {
+  const int fit = (spec.blockSizeCode * 1024 - 6) / RecordSize(spec);
+  return spec.recordsPerBlock ? std::min(spec.recordsPerBlock, fit) : fit;
+}
+
+int BlockCount(const TableSpec& spec) {
+  const int per = RecordsPerBlock(spec);
+  return (static_cast<int>(spec.records.size()) + per - 1) / per;
+}
+
+int ChainBlock(const TableSpec& spec, int position) {
+  return spec.blockOrder.empty() ? position + 1 : spec.blockOrder[static_cast<std::size_t>(position)];
+}
+
+void PutField(Bytes& h, std::size_t at, const FieldSpec& f) {
+  h[at] = static_cast<std::uint8_t>(f.type);
+  h[at + 1] = static_cast<std::uint8_t>(f.type == FieldType::Bcd ? f.size : FieldBytes(f));
+}
+
+int KeySize(const TableSpec& spec) {
+  int size = 0;
+  for (int i = 0; i < spec.keyFields; ++i) size += FieldBytes(spec.fields[static_cast<std::size_t>(i)]);
+  return size;
+}
+
+}  // namespace
+
+int FieldBytes(const FieldSpec& f) {
+  switch (f.type) {
+    case FieldType::Short: return 2;
+    case FieldType::Date:
+    case FieldType::Long:
+    case FieldType::AutoIncrement:
+    case FieldType::Time: return 4;
+    case FieldType::Money:
+    case FieldType::Number:
+    case FieldType::Timestamp: return 8;
+    case FieldType::Logical: return 1;
+    case FieldType::Bcd: return 17;
+    default: return f.size;
+  }
+}
+
+int RecordSize(const TableSpec& spec) {
+  int size = 0;
+  for (const FieldSpec& f : spec.fields) size += FieldBytes(f);
+  return size;
+}
+
+void PutLe16(Bytes& b, std::size_t at, unsigned value) {
+  b[at] = static_cast<std::uint8_t>(value & 0xFF);
+  b[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+void PutLe32(Bytes& b, std::size_t at, std::uint32_t value) {
+  PutLe16(b, at, value & 0xFFFF);
+  PutLe16(b, at + 2, value >> 16);
+}
+
+std::size_t BlockStart(const TableSpec& spec, int block) {
+  return static_cast<std::size_t>(TableHeaderSize(spec)) +
+         static_cast<std::size_t>(block - 1) * spec.blockSizeCode * 1024;
+}
+
+RecordBuilder::RecordBuilder(const TableSpec& spec) {
+  int offset = 0;
+  for (const FieldSpec& f : spec.fields) {
+    offsets_.push_back(offset);
+    offset += FieldBytes(f);
+  }
+  record_.assign(static_cast<std::size_t>(offset), 0);
+}
+
+std::uint8_t* RecordBuilder::At(int field) {
+  return record_.data() + offsets_[static_cast<std::size_t>(field - 1)];
+}
+
+RecordBuilder& RecordBuilder::Short(int field, std::int16_t value) {
+  EncodeShort(value, At(field));
+  return *this;
+}
+RecordBuilder& RecordBuilder::Long(int field, std::int32_t value) {
+  EncodeLong(value, At(field));
+  return *this;
+}
+RecordBuilder& RecordBuilder::Date(int field, int year, int month, int day) {
+  EncodeLong(DayCountFromCivil(year, month, day), At(field));
+  return *this;
+}
+RecordBuilder& RecordBuilder::Double(int field, double value) {
+  EncodeDouble(value, At(field));
+  return *this;
+}
+RecordBuilder& RecordBuilder::Logical(int field, bool value) {
+  EncodeLogical(value, At(field));
+  return *this;
+}
+RecordBuilder& RecordBuilder::Alpha(int field, std::string_view text) {
+  const std::size_t index = static_cast<std::size_t>(field - 1);
+  const std::size_t end = index + 1 < offsets_.size() ? static_cast<std::size_t>(offsets_[index + 1])
+                                                      : record_.size();
+  EncodeAlpha(text, At(field), end - static_cast<std::size_t>(offsets_[index]));
+  return *this;
+}
+RecordBuilder& RecordBuilder::Raw(int field, const Bytes& bytes) {
+  std::memcpy(At(field), bytes.data(), bytes.size());
+  return *this;
+}
+
+Bytes BuildTable(const TableSpec& spec) {
+  const int n = static_cast<int>(spec.fields.size());
+  const int headerSize = TableHeaderSize(spec);
+  const int recordSize = RecordSize(spec);
+  const int blockSize = spec.blockSizeCode * 1024;
+  const int per = RecordsPerBlock(spec);
+  const int used = BlockCount(spec);
+  int inFile = spec.freeBlocks;
+  for (int i = 0; i < used; ++i) inFile = std::max(inFile, ChainBlock(spec, i));
+  inFile = std::max(inFile, used + spec.freeBlocks);
+
+  Bytes b(static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(inFile) * blockSize, 0);
+  PutLe16(b, 0x00, static_cast<unsigned>(recordSize));
+  PutLe16(b, 0x02, static_cast<unsigned>(headerSize));
+  b[0x04] = spec.keyFields > 0 ? 0 : 2;
+  b[0x05] = static_cast<std::uint8_t>(spec.blockSizeCode);
+  PutLe32(b, 0x06, static_cast<std::uint32_t>(spec.records.size()));
+  PutLe16(b, 0x0A, static_cast<unsigned>(used));
+  PutLe16(b, 0x0C, static_cast<unsigned>(inFile));
+  PutLe16(b, 0x0E, used ? static_cast<unsigned>(ChainBlock(spec, 0)) : 0);
+  PutLe16(b, 0x10, used ? static_cast<unsigned>(ChainBlock(spec, used - 1)) : 0);
+  PutLe16(b, 0x21, static_cast<unsigned>(n));
+  PutLe16(b, 0x23, static_cast<unsigned>(spec.keyFields));
+  b[0x29] = spec.sortOrder;
+  b[0x39] = spec.version;
+  if (spec.version > 0x04) {
+    PutLe32(b, 0x25, 0xFF00FF00u);
+    PutLe16(b, 0x6A, static_cast<unsigned>(spec.codePage));
+  }
+  std::size_t p = static_cast<std::size_t>(ListStart(spec));
+  for (const FieldSpec& f : spec.fields) {
+    PutField(b, p, f);
+    p += 2;
+  }
+  p += 4 + 4 * static_cast<std::size_t>(n);
+  const char* tableName = "TEST.DB";
+  std::memcpy(b.data() + p, tableName, std::strlen(tableName));
+  p += spec.version >= 0x0C ? 261 : 79;
+  for (const FieldSpec& f : spec.fields) {
+    std::memcpy(b.data() + p, f.name.data(), f.name.size());
+    p += f.name.size() + 1;
+  }
+
+  std::size_t end = b.size();
+  for (int i = 0; i < used; ++i) {
+    const int block = ChainBlock(spec, i);
+    const std::size_t at = BlockStart(spec, block);
+    const int first = i * per;
+    const int count = std::min(per, static_cast<int>(spec.records.size()) - first);
+    PutLe16(b, at, i + 1 < used ? static_cast<unsigned>(ChainBlock(spec, i + 1)) : 0);
+    PutLe16(b, at + 2, i > 0 ? static_cast<unsigned>(ChainBlock(spec, i - 1)) : 0);
+    PutLe16(b, at + 4, static_cast<std::uint16_t>((count - 1) * recordSize));
+    for (int r = 0; r < count; ++r) {
+      const Bytes& record = spec.records[static_cast<std::size_t>(first + r)];
+      std::memcpy(b.data() + at + 6 + static_cast<std::size_t>(r) * recordSize, record.data(),
+                  record.size());
+    }
+    if (block == inFile) end = at + 6 + static_cast<std::size_t>(count) * recordSize;
+  }
+  for (int block = 1; block <= inFile; ++block) {
+    bool inChain = false;
+    for (int i = 0; i < used; ++i) inChain = inChain || ChainBlock(spec, i) == block;
+    if (!inChain) PutLe16(b, BlockStart(spec, block) + 4, static_cast<std::uint16_t>(-recordSize));
+  }
+  if (spec.cutLastBlock) b.resize(end);
+  return b;
+}
+
+Bytes BuildIndex(const TableSpec& spec, int entriesPerBlock) {
+  const int keySize = KeySize(spec);
+  const int entrySize = keySize + 6;
+  const int blockSize = spec.blockSizeCode * 1024;
+  const int fit = (blockSize - 6) / entrySize;
+  const int per = entriesPerBlock ? std::min(entriesPerBlock, fit) : fit;
+  const int recordsPer = RecordsPerBlock(spec);
+
+  struct Entry {
+    Bytes key;
+    int child;
+    int count;
+  };
+  std::vector<Entry> level;
+  for (int i = 0; i < BlockCount(spec); ++i) {
+    const Bytes& first = spec.records[static_cast<std::size_t>(i * recordsPer)];
+    const int count = std::min(recordsPer, static_cast<int>(spec.records.size()) - i * recordsPer);
+    level.push_back({Bytes(first.begin(), first.begin() + keySize), ChainBlock(spec, i), count});
+  }
+  std::vector<std::vector<Entry>> blocks;  // index blocks in block-number order
+  int levels = 0;
+  do {
+    ++levels;
+    std::vector<Entry> above;
+    for (std::size_t i = 0; i < level.size(); i += static_cast<std::size_t>(per)) {
+      std::vector<Entry> block(level.begin() + static_cast<std::ptrdiff_t>(i),
+                               level.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min(level.size(), i + per)));
+      int count = 0;
+      for (const Entry& e : block) count += e.count;
+      blocks.push_back(block);
+      above.push_back({block.front().key, static_cast<int>(blocks.size()), count});
+    }
+    level = above;
+  } while (level.size() > 1);
+
+  const int headerSize = 0x800;
+  const int total = static_cast<int>(blocks.size());
+  Bytes b(static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(total) * blockSize, 0);
+  PutLe16(b, 0x00, static_cast<unsigned>(entrySize));
+  PutLe16(b, 0x02, static_cast<unsigned>(headerSize));
+  b[0x04] = 1;
+  b[0x05] = static_cast<std::uint8_t>(spec.blockSizeCode);
+  std::uint32_t entries = 0;
+  for (const auto& block : blocks) entries += static_cast<std::uint32_t>(block.size());
+  PutLe32(b, 0x06, entries);
+  PutLe16(b, 0x0A, static_cast<unsigned>(total));
+  PutLe16(b, 0x0C, static_cast<unsigned>(total));
+  PutLe16(b, 0x0E, 1);
+  PutLe16(b, 0x10, static_cast<unsigned>(total));
+  PutLe16(b, 0x1E, static_cast<unsigned>(total));
+  b[0x20] = static_cast<std::uint8_t>(levels);
+  PutLe16(b, 0x21, static_cast<unsigned>(spec.keyFields));
+  b[0x29] = spec.sortOrder;
+  b[0x39] = spec.version;
+  for (int i = 0; i < spec.keyFields; ++i) {
+    PutField(b, 0x58 + 2 * static_cast<std::size_t>(i), spec.fields[static_cast<std::size_t>(i)]);
+  }
+  for (int n = 1; n <= total; ++n) {
+    const auto& block = blocks[static_cast<std::size_t>(n - 1)];
+    const std::size_t at = static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(n - 1) * blockSize;
+    PutLe16(b, at, n < total ? static_cast<unsigned>(n + 1) : 0);
+    PutLe16(b, at + 2, static_cast<unsigned>(n - 1));
+    PutLe16(b, at + 4, static_cast<std::uint16_t>((block.size() - 1) * entrySize));
+    std::uint8_t* e = b.data() + at + 6;
+    for (const Entry& entry : block) {
+      std::memcpy(e, entry.key.data(), entry.key.size());
+      EncodeShort(static_cast<std::int16_t>(entry.child), e + keySize);
+      EncodeShort(static_cast<std::int16_t>(entry.count), e + keySize + 2);
+      EncodeShort(0, e + keySize + 4);
+      e += entrySize;
+    }
+  }
+  return b;
+}
+
+}  // namespace agendo::paradox::testing
