@@ -109,6 +109,24 @@ TEST(CupsPrinter, AbsentServer) {
   EXPECT_FALSE(MakeDefaultPrinter(dir.File("missing/lp"), Quick)->Ready());
 }
 
+// A job the queue does not get is a warning at the end of the run, not an
+// error.
+TEST(CupsPrinter, LostJobIsAWarning) {
+  testing::ReportFixture f;
+  ScopedVariable server("CUPS_SERVER", f.dir.File("no-cupsd.sock"));
+  f.options.ToPrinter = true;
+  f.options.ToScreen = false;
+  ReportChannel channel;
+  ASSERT_FALSE(channel.OpenPrinter(MakeQueuePrinter("office", Quick)));
+  channel.Write("report");
+  channel.LineEnd();
+  ChannelEnd end = EndReportChannel(f.run, channel);
+  EXPECT_FALSE(end.error);
+  ASSERT_TRUE(end.warning);
+  EXPECT_EQ(end.warning->rfind("Print Queue office Cannot Be Reached: ", 0), 0u) << *end.warning;
+  EXPECT_EQ(channel.Kind(), ChannelKind::Closed);
+}
+
 // A server that takes the connection and never answers.
 TEST(CupsPrinter, SilentServerIsNotReady) {
   testing::TempDir dir;
