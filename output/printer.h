@@ -21,9 +21,10 @@ inline constexpr std::string_view DefaultPrinterPath = "/dev/lp0";
 class PrinterTarget {
  public:
   virtual ~PrinterTarget() = default;
-  // What the target is, for messages (the path).
+  // What the target is, for messages (the path, or "Print Queue " and its name).
   virtual std::string Name() const = 0;
-  // Ready to print: not busy, selected and no error.
+  // Ready to print: not busy, selected and no error (a print queue: there,
+  // not stopped and accepting jobs).
   virtual bool Ready() = 0;
   // Nothing on success, else a message naming the target and the reason.
   virtual std::optional<std::string> Open() = 0;
