@@ -184,7 +184,12 @@ std::optional<std::string> CupsServer::Start() {
   ::unsetenv("PRINTER");
   cupsSetServer(nullptr);  // libcups reads CUPS_SERVER again
 
-  pid_ = Spawn(cupsd, {"-f", "-c", d + "/etc/cupsd.conf", "-s", d + "/etc/cups-files.conf"},
+  // A copy of cupsd: a security profile for the system's cupsd (AppArmor)
+  // would not let it run a backend from this folder.
+  const std::string privateCupsd = d + "/cupsd";
+  fs::copy_file(cupsd, privateCupsd, error);
+  if (error) return "cannot copy " + cupsd + ": " + error.message();
+  pid_ = Spawn(privateCupsd, {"-f", "-c", d + "/etc/cupsd.conf", "-s", d + "/etc/cups-files.conf"},
                d + "/log/cupsd.out");
   if (pid_ < 0) return std::string("fork: ") + std::strerror(errno);
   const auto deadline = Clock::now() + std::chrono::seconds(30);
