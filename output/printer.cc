@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "output/cups_printer.h"
+
 namespace agendo::output {
 namespace {
 
@@ -116,7 +118,22 @@ std::unique_ptr<PrinterTarget> MakeDevicePrinter(std::string path) {
   return std::make_unique<DevicePrinter>(std::move(path));
 }
 
-std::unique_ptr<PrinterTarget> MakePrinterTarget() { return MakeDevicePrinter(PrinterPath()); }
+PrinterChoice ChoosePrinter() {
+  const char* value = std::getenv(std::string(PrinterVariable).c_str());
+  if (value == nullptr || *value == '\0') return {PrinterChoice::Kind::DefaultQueue, ""};
+  if (*value == '/') return {PrinterChoice::Kind::Device, value};
+  return {PrinterChoice::Kind::Queue, value};
+}
+
+std::unique_ptr<PrinterTarget> MakePrinterTarget() {
+  PrinterChoice choice = ChoosePrinter();
+  switch (choice.kind) {
+    case PrinterChoice::Kind::Device: return MakeDevicePrinter(choice.name);
+    case PrinterChoice::Kind::Queue: return MakeQueuePrinter(choice.name);
+    case PrinterChoice::Kind::DefaultQueue: break;
+  }
+  return MakeDefaultPrinter(std::string(DefaultPrinterPath));
+}
 
 bool PrinterReady() { return MakePrinterTarget()->Ready(); }
 

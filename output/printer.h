@@ -1,7 +1,10 @@
-// The printer ("LPT1"): the device or file named by the environment
-// variable AGENDO_PRINTER, /dev/lp0 when it is unset or empty. The report
-// reaches it through PrinterTarget, so other kinds of printer (a print
-// queue) can be added beside the device target.
+// The printer ("LPT1"), chosen by the environment variable AGENDO_PRINTER:
+//   - a path (it begins with '/'): that device or file;
+//   - any other text: the CUPS print queue of that name;
+//   - unset or empty: the default CUPS destination when a CUPS server
+//     answers and names one, otherwise /dev/lp0.
+// The report reaches it through PrinterTarget; the device target lives here,
+// the print queues in cups_printer.h.
 #pragma once
 
 #include <cstdint>
@@ -18,19 +21,31 @@ inline constexpr std::string_view DefaultPrinterPath = "/dev/lp0";
 class PrinterTarget {
  public:
   virtual ~PrinterTarget() = default;
-  // What the target is, for messages (the path).
+  // What the target is, for messages (the path, or "Print Queue " and its name).
   virtual std::string Name() const = 0;
-  // Ready to print: not busy, selected and no error.
+  // Ready to print: not busy, selected and no error (a print queue: there,
+  // not stopped and accepting jobs).
   virtual bool Ready() = 0;
   // Nothing on success, else a message naming the target and the reason.
   virtual std::optional<std::string> Open() = 0;
   // The bytes as they are (code page 437, line ends already in them).
   virtual void Write(std::string_view bytes) = 0;
   // Sends what is still held; a message when that or an earlier write failed.
+  // A print queue takes the whole report here, as one job.
   virtual std::optional<std::string> Close() = 0;
+  // The title of the print job (code page 437); devices have no use for it.
+  virtual void SetJobTitle(std::string_view /*title*/) {}
 };
 
-// AGENDO_PRINTER, or /dev/lp0.
+// What AGENDO_PRINTER asks for.
+struct PrinterChoice {
+  enum class Kind { Device, Queue, DefaultQueue };
+  Kind kind = Kind::DefaultQueue;
+  std::string name;  // the path or the queue name; empty for DefaultQueue
+};
+PrinterChoice ChoosePrinter();
+
+// AGENDO_PRINTER as it is, or /dev/lp0 when it is unset or empty.
 std::string PrinterPath();
 
 // A printer device or file at path. A parallel or USB printer device tells
@@ -38,7 +53,7 @@ std::string PrinterPath();
 // when it can be opened for writing, and a file is appended to.
 std::unique_ptr<PrinterTarget> MakeDevicePrinter(std::string path);
 
-// The printer of this process: the target PrinterPath() names.
+// The printer of this process: the target ChoosePrinter() names.
 std::unique_ptr<PrinterTarget> MakePrinterTarget();
 
 // True when the printer of this process is ready.

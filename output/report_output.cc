@@ -25,6 +25,7 @@ ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel) {
         return opening;
       }
     }
+    printer->SetJobTitle(run.config.IdString.Get());
     opening.error = channel.OpenPrinter(std::move(printer));
     return opening;
   }
@@ -49,6 +50,7 @@ std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel) {
     console::PromptKey(console, console::AnyKeyPrompt());
     console.Message("\n");
   }
+  printer->SetJobTitle(run.config.IdString.Get());
   if (auto error = channel.OpenPrinter(std::move(printer))) return error;
   run.options.ToPrinter = true;
   run.options.ToScreen = false;
@@ -56,14 +58,21 @@ std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel) {
   return std::nullopt;
 }
 
-std::optional<std::string> FinishReportChannel(ReportRun& run, ReportChannel& channel) {
+ChannelEnd EndReportChannel(ReportRun& run, ReportChannel& channel) {
   const RunOptions& options = run.options;
   const PString<29>& reset = run.config.PrinterReset;
-  if (channel.Kind() == ChannelKind::Printer && options.ToPrinter && !options.ToFile &&
-      !reset.Empty()) {
+  const bool printer = channel.Kind() == ChannelKind::Printer;
+  if (printer && options.ToPrinter && !options.ToFile && !reset.Empty()) {
     channel.Write(reset.Get());
   }
-  return channel.Close();
+  ChannelEnd end;
+  (printer ? end.warning : end.error) = channel.Close();
+  return end;
+}
+
+std::optional<std::string> FinishReportChannel(ReportRun& run, ReportChannel& channel) {
+  ChannelEnd end = EndReportChannel(run, channel);
+  return end.error ? end.error : end.warning;
 }
 
 }  // namespace agendo::output

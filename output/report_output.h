@@ -8,7 +8,9 @@
 //   WriteReport(run, channel);
 //   if (run.AlsoPrint) PrintCopy(run, channel);
 //   ... restore the screen ...
-//   FinishReportChannel(run, channel);
+//   ChannelEnd end = EndReportChannel(run, channel);
+//   if (end.error) ... "  *** ERROR! - " + *end.error, the run ends with status 2 ...
+//   if (end.warning) ... OutputWarningPrefix + *end.warning, the status stays ...
 #pragma once
 
 #include <optional>
@@ -23,6 +25,8 @@ namespace agendo::output {
 inline constexpr std::string_view PrinterNotReadyWarning =
     "  *** Warning: Printer Not Ready - Please Turn On Printer!";
 inline constexpr std::string_view PrinterQuitPrompt = "  *** Press <ESC> to Quit or ";
+// Shown before ChannelEnd::warning.
+inline constexpr std::string_view OutputWarningPrefix = "  *** Warning: ";
 
 struct ChannelOpening {
   bool quit = false;  // Esc at the printer prompt: the run ends at once
@@ -43,8 +47,20 @@ ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel);
 std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel);
 
 // Exit: PrinterReset goes to the printer after printed output (ToPrinter
-// without ToFile), never into a disk file; then the channel is closed. The
-// error when a disk file's report could not be written.
+// without ToFile), never into a disk file; then the channel is closed, which
+// writes out a disk file and sends a print queue its job.
+struct ChannelEnd {
+  // A disk file's report could not be written: the run ends in error.
+  std::optional<std::string> error;
+  // The printer did not take the report (a device write failed, a print queue
+  // could not be reached or refused the job): shown after
+  // OutputWarningPrefix, and the run ends as it would have.
+  std::optional<std::string> warning;
+};
+ChannelEnd EndReportChannel(ReportRun& run, ReportChannel& channel);
+
+// EndReportChannel with both kinds of message in one: the error, else the
+// warning.
 std::optional<std::string> FinishReportChannel(ReportRun& run, ReportChannel& channel);
 
 }  // namespace agendo::output
