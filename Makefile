@@ -34,8 +34,10 @@ endif
 demo-data: build
 	cmake --build $(BUILD) --target demo-data
 
+# The current week of the demo folder with notes, look-ahead items and the
+# task file; it pages in a terminal and prints plain text when piped.
 demo: demo-data
-	$(BUILD)/bin/agendo /H
+	$(BUILD)/bin/agendo /C $(BUILD)/demo/APP.DB /N /L /T $(BUILD)/demo/TASKS.RTM
 
 clean:
 	rm -rf $(BUILD)

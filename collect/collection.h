@@ -41,7 +41,14 @@ struct Collection {
   RunOptions& options;  // notes may be switched off during collection
   SearchPlaces places = SearchPlaces::FromProcess();
 
+  // The open table (set by the driver once the engine has opened it). The
+  // collectors decode the row's dates through the engine as well.
+  Engine* engine = nullptr;
+  TableHandle table = 0;
+  RecordHandle record = 0;
+
   EntryArray entries;
+  std::int16_t FirstAppendedIndex = 1;  // the entry after the end marker
   NoteStore notes;
   MarkedList reminders;   // ReminderList
   MarkedList lookAheads;  // LookAheadList
@@ -54,6 +61,7 @@ struct Collection {
   DateSerial CurrentDate = NoDate;
   bool EndOfTable = false;
   bool readStarted = false;       // the first ReadNextRow has positioned the table
+  bool rowRead = false;           // the last ReadNextRow made a row current
   bool repeatsAnnounced = false;  // the repeats progress line was written
 };
 

@@ -74,7 +74,7 @@ class EntryArray {
   // slots are in use.
   AppointmentEntry* TakeEntry() {
     if (EntryCount >= EntryCapacity) {
-      ++SkippedCount;
+      CountSkipped();
       return nullptr;
     }
     AppointmentEntry* e = &slots_[EntryCount++];
@@ -82,6 +82,12 @@ class EntryArray {
     return e;
   }
   void GiveBack() { --EntryCount; }
+  bool Full() const { return EntryCount >= EntryCapacity; }
+  // An item that found no slot. The count stops at the largest 16-bit value
+  // rather than wrapping to a negative number, which would hide the warning.
+  void CountSkipped() {
+    if (SkippedCount < INT16_MAX) ++SkippedCount;
+  }
 
   AppointmentEntry& operator[](int number) { return slots_[number - 1]; }
   const AppointmentEntry& operator[](int number) const { return slots_[number - 1]; }

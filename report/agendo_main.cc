@@ -1,24 +1,20 @@
 // agendo: the agenda preview report. The program's main only gathers what
-// the process offers (console, clock, arguments) and ends with the status the
-// run gives.
+// the process offers (its console, the parameters, the places the file
+// search looks in) and ends with the status the run gives.
 #include <memory>
-#include <variant>
 
 #include "common/config_block.h"
-#include "common/dates.h"
+#include "common/file_search.h"
 #include "console/console.h"
 #include "report/options.h"
+#include "report/run.h"
 
 int main(int argc, char** argv) {
   using namespace agendo;
   std::unique_ptr<console::Console> console = console::OpenProcessConsole();
-  ReadClockIntoParseDefaults();
-  const DateSerial today = ClockDate();
   const report::CommandLine line = report::CommandLine::FromArgv(argc, argv);
-  report::ParseResult parsed = report::ParseOptions(*console, ProgramConfigBlock(), line, today);
-  // Until the report run is wired in, a successful parse ends the program.
   const int status =
-      std::holds_alternative<RunEnd>(parsed) ? std::get<RunEnd>(parsed).status : ExitReport;
+      report::RunReport(*console, ProgramConfigBlock(), line, SearchPlaces::FromProcess());
   console->Flush();
   return status;
 }

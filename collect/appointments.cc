@@ -1,0 +1,41 @@
+#include "collect/appointments.h"
+
+#include "collect/marked_items.h"
+#include "collect/row_values.h"
+#include "collect/search.h"
+
+namespace agendo {
+
+void CollectAppointment(Collection& c) {
+  const RowFields& row = c.row;
+  const RunOptions& o = c.options;
+  c.CurrentDate = RowDate(c, row.Date);
+  NoteMarkedItems(c, row.Description);
+  if (c.CurrentDate < o.BeginDate || c.CurrentDate > o.EndDate) return;
+
+  std::uint16_t kind = KindUntimed;
+  TimeOfDay start = NoTime;
+  int hour = 0, minute = 0, second = 0;
+  if (row.StartTime != NoStartTimeText) {
+    // A start text that is not a time reads as NoTime: listed at 00:00 with
+    // seconds 56, without an end time.
+    start = RowStartTime(row);
+    const Hms hms = HmsFromTime(start);
+    kind = KindTimed;
+    hour = hms.hour;
+    minute = hms.minute;
+    second = 56;
+  }
+
+  AppointmentEntry* e = c.entries.TakeEntry();
+  if (e == nullptr) return;
+  std::uint16_t flags = kind;
+  e->Note = RowNote(c, flags);
+  e->Flags = static_cast<std::uint16_t>(flags | MarkFlags(row));
+  e->Stamp = PackDateTime(c.CurrentDate, hour, minute, second);
+  e->Date = c.CurrentDate;
+  e->Text.Set(PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65));
+  if (o.SearchMode && !MatchesSearch(c, e->Text.Get())) c.entries.GiveBack();
+}
+
+}  // namespace agendo

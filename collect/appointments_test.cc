@@ -1,0 +1,296 @@
+#include "collect/appointments.h"
+
+#include "collect/collect_test_support.h"
+#include "collect/todo.h"
+
+namespace agendo::testing {
+namespace {
+
+using AppointmentTest = CollectTest;
+
+struct TimeCase {
+  const char* start;
+  std::int16_t duration;
+  bool ampm, endTimes;
+  std::uint16_t kind;
+  int hour, minute, second;
+  const char* text;
+};
+
+TEST_F(AppointmentTest, TimesSecondsAndEndTimePrefixes) {
+  const TimeCase cases[] = {
+      {"09:00", 90, true, true, KindTimed, 9, 0, 56, "- 10:30a Visit"},
+      {"09:00", 90, false, true, KindTimed, 9, 0, 56, "- 10:30  Visit"},
+      {"23:30", 60, true, true, KindTimed, 23, 30, 56, "- 12:30a Visit"},
+      {"23:30", 60, false, true, KindTimed, 23, 30, 56, "- 00:30  Visit"},
+      {" 9:30", 15, false, true, KindTimed, 9, 30, 56, "- 09:45  Visit"},
+      {"14:05", 0, true, true, KindTimed, 14, 5, 56, "Visit"},
+      {"14:05", -5, true, true, KindTimed, 14, 5, 56, "Visit"},
+      {"14:05", 30, true, false, KindTimed, 14, 5, 56, "Visit"},
+      {"   -1", 60, true, true, KindUntimed, 0, 0, 0, "Visit"},
+      {"ab:cd", 60, true, true, KindTimed, 0, 0, 56, "Visit"},  // not a time
+      {"24:00", 60, true, true, KindTimed, 0, 0, 56, "Visit"},
+  };
+  for (const TimeCase& t : cases) {
+    SCOPED_TRACE(std::string(t.start) + " +" + std::to_string(t.duration) +
+                 (t.ampm ? " ampm" : "") + (t.endTimes ? " endtimes" : ""));
+    c.entries.EntryCount = 0;
+    config.AmPmTime = t.ampm;
+    config.PrintEndTimes = t.endTimes;
+    c.EndTimePicture = t.ampm ? "hh:mmt " : "hh:mm  ";
+    Row(0, D(15, 1, 1992), "Visit", t.start, t.duration);
+    CollectAppointment(c);
+    ASSERT_EQ(c.entries.EntryCount, 1);
+    const AppointmentEntry& e = c.entries[1];
+    EXPECT_EQ(e.Flags, t.kind);
+    EXPECT_EQ(e.Stamp, PackDateTime(D(15, 1, 1992), t.hour, t.minute, t.second));
+    EXPECT_EQ(e.Date, D(15, 1, 1992));
+    EXPECT_EQ(e.Note, nullptr);
+    EXPECT_EQ(e.Text.Get().size(), 65u);
+    EXPECT_EQ(Trimmed(e.Text.Get()), t.text);
+  }
+}
+
+TEST_F(AppointmentTest, OnlyTheSpanGivesEntries) {
+  for (DateSerial d : {D(31, 12, 1991), D(1, 1, 1992), D(31, 1, 1992), D(1, 2, 1992), NoDate}) {
+    Row(0, d, "Visit");
+    CollectAppointment(c);
+  }
+  EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(1, 1, 1992), D(31, 1, 1992)}));
+  EXPECT_EQ(c.entries.SkippedCount, 0);
+}
+
+TEST_F(AppointmentTest, MarksAndNoteFlag) {
+  struct Case {
+    std::int16_t mark, holiday, confirmed;
+    const char* note;
+    std::uint16_t flags;
+  } cases[] = {
+      {0, 0, 1, "", KindTimed},
+      {3, 0, 1, "", KindTimed | FlagMarkA},
+      {0, 1, 1, "", KindTimed | FlagHoliday},
+      {0, 0, 0, "", KindTimed | FlagMarkQuery},
+      {0, 0, 1, "DENT", KindTimed | FlagNote},  // notes off: flag, no buffer
+      {1, -1, 0, "DENT", KindTimed | FlagNote | FlagMarkA | FlagHoliday | FlagMarkQuery},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.mark << "/" << k.holiday << "/" << k.confirmed << "/"
+                                      << k.note);
+    c.entries.EntryCount = 0;
+    RowFields& r = Row(0, D(2, 1, 1992), "Visit");
+    r.Mark = k.mark;
+    r.Holiday = k.holiday;
+    r.Confirmed = k.confirmed;
+    r.NoteName = k.note;
+    CollectAppointment(c);
+    ASSERT_EQ(c.entries.EntryCount, 1);
+    EXPECT_EQ(c.entries[1].Flags, k.flags);
+    EXPECT_EQ(c.entries[1].Note, nullptr);
+  }
+  EXPECT_EQ(console.Messages(), "");  // no note file was looked for
+}
+
+TEST_F(AppointmentTest, ItemsBefore1980KeepTheirDate) {
+  options.BeginDate = D(1, 1, 1975);
+  options.EndDate = D(31, 12, 1975);
+  Row(0, D(4, 7, 1975), "Old");
+  CollectAppointment(c);
+  ASSERT_EQ(c.entries.EntryCount, 1);
+  EXPECT_EQ(EntryDate(c.entries[1]), D(4, 7, 1975));
+}
+
+TEST_F(AppointmentTest, ReminderWindowReachesBackWithoutLimit) {
+  config.ReminderChar.Set("!");
+  Row(0, D(15, 1, 1991), "Pay tax!");  // a year before the span
+  CollectAppointment(c);
+  Row(0, D(31, 1, 1992), "Last day!");
+  CollectAppointment(c);
+  Row(0, D(1, 2, 1992), "Too late!");
+  CollectAppointment(c);
+  Row(0, D(10, 1, 1992), "No mark");
+  CollectAppointment(c);
+  ASSERT_EQ(c.reminders.size(), 2u);
+  EXPECT_EQ(c.reminders[0].Date, D(15, 1, 1991));
+  EXPECT_EQ(c.reminders[0].Text, "Pay tax!");
+  EXPECT_EQ(c.reminders[1].Date, D(31, 1, 1992));
+  EXPECT_EQ(Texts().size(), 2u);  // the last day and "No mark"
+  EXPECT_TRUE(c.lookAheads.empty());
+}
+
+TEST_F(AppointmentTest, NoReminderCharacterNoReminders) {
+  Row(0, D(15, 1, 1992), "Pay tax!");
+  CollectAppointment(c);
+  EXPECT_TRUE(c.reminders.empty());
+}
+
+TEST_F(AppointmentTest, LookAheadWindowEndsAtEndDatePlusLookAheadDays) {
+  options.LookAheadEnabled = true;
+  options.LookAheadDays = 45;
+  const DateSerial last = options.EndDate + 45;
+  Row(0, D(31, 12, 1991), "@before");
+  CollectAppointment(c);
+  Row(0, D(10, 1, 1992), "@inside");
+  CollectAppointment(c);
+  Row(0, last, "@last");
+  CollectAppointment(c);
+  Row(0, last + 1, "@after");
+  CollectAppointment(c);
+  Row(0, D(12, 1, 1992), "plain");
+  CollectAppointment(c);
+  ASSERT_EQ(c.lookAheads.size(), 2u);
+  EXPECT_EQ(c.lookAheads[0].Text, "@inside");
+  EXPECT_EQ(c.lookAheads[1].Text, "@last");
+  EXPECT_EQ(c.lookAheads[1].Date, last);
+  EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(10, 1, 1992), D(12, 1, 1992)}));
+}
+
+TEST_F(AppointmentTest, EmptyLookAheadCharacterTakesEveryText) {
+  options.LookAheadEnabled = true;
+  config.LookAheadChar.Set("");
+  Row(0, D(10, 1, 1992), "anything");
+  CollectAppointment(c);
+  Row(0, D(11, 1, 1992), "");
+  CollectAppointment(c);
+  ASSERT_EQ(c.lookAheads.size(), 1u);
+  EXPECT_EQ(c.lookAheads[0].Text, "anything");
+}
+
+TEST_F(AppointmentTest, LookAheadOffGathersNothing) {
+  Row(0, D(10, 1, 1992), "@inside");
+  CollectAppointment(c);
+  EXPECT_TRUE(c.lookAheads.empty());
+}
+
+TEST_F(AppointmentTest, MarkedTextsAreCutTo65) {
+  config.ReminderChar.Set("!");
+  Row(0, D(10, 1, 1992), "!" + std::string(70, 'x'));
+  CollectAppointment(c);
+  ASSERT_EQ(c.reminders.size(), 1u);
+  EXPECT_EQ(c.reminders[0].Text.size(), 65u);
+}
+
+TEST_F(AppointmentTest, SearchKeepsMatchesInAnyLetterCase) {
+  options.SearchMode = true;
+  options.SearchText = "DENTIST";
+  Row(0, D(10, 1, 1992), "see the dentist");
+  CollectAppointment(c);
+  Row(0, D(11, 1, 1992), "see the doctor");
+  CollectAppointment(c);
+  options.SearchText = "\x90T\x90";  // upper-case e-acute, T, e-acute
+  Row(0, D(12, 1, 1992), "l'\x82t\x82 est court");
+  CollectAppointment(c);
+  EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(10, 1, 1992), D(12, 1, 1992)}));
+}
+
+TEST_F(AppointmentTest, SearchModeStillGathersMarkedItems) {
+  options.SearchMode = true;
+  options.SearchText = "DENTIST";
+  options.LookAheadEnabled = true;
+  config.ReminderChar.Set("!");
+  Row(0, D(10, 1, 1992), "pay tax! @");
+  CollectAppointment(c);
+  EXPECT_EQ(c.entries.EntryCount, 0);
+  EXPECT_EQ(c.reminders.size(), 1u);
+  EXPECT_EQ(c.lookAheads.size(), 1u);
+}
+
+TEST_F(AppointmentTest, SearchFindsTheEndTime) {
+  options.SearchMode = true;
+  options.SearchText = "10:30A";
+  Row(0, D(10, 1, 1992), "Visit", "09:00", 90);
+  CollectAppointment(c);
+  EXPECT_EQ(c.entries.EntryCount, 1);
+}
+
+TEST_F(AppointmentTest, The846thItemIsCountedNotStored) {
+  for (int n = 0; n < EntryCapacity; ++n) {
+    Row(0, D(1, 1, 1992) + n % 31, "Visit");
+    CollectAppointment(c);
+  }
+  ASSERT_EQ(c.entries.EntryCount, EntryCapacity);
+  EXPECT_EQ(c.entries.SkippedCount, 0);
+  config.ReminderChar.Set("!");
+  Row(0, D(5, 1, 1992), "One more!");
+  CollectAppointment(c);
+  EXPECT_EQ(c.entries.EntryCount, EntryCapacity);
+  EXPECT_EQ(c.entries.SkippedCount, 1);
+  EXPECT_EQ(c.reminders.size(), 1u);  // marked items are still gathered
+}
+
+// --- ToDo rows
+
+using ToDoTest = CollectTest;
+
+TEST_F(ToDoTest, PriorityGivesSecondsAndLetter) {
+  struct Case {
+    std::int16_t priority;
+    bool before;
+    int hour, second;
+    char letter;
+  } cases[] = {
+      {0, true, 0, 1, 'H'},  {1, true, 0, 3, 'M'},  {2, true, 0, 5, 'L'},
+      {0, false, 25, 1, 'H'}, {2, false, 25, 5, 'L'}, {7, true, 0, 7, ' '},
+      {-1, false, 25, 7, ' '},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "priority " << k.priority << " before " << k.before);
+    c.entries.EntryCount = 0;
+    config.TasksBeforeAppointments = k.before;
+    RowFields& r = Row(2, D(20, 1, 1992), "Call back");
+    r.Mark = k.priority;
+    CollectToDo(c);
+    ASSERT_EQ(c.entries.EntryCount, 1);
+    const AppointmentEntry& e = c.entries[1];
+    EXPECT_EQ(e.Flags, KindTask);
+    EXPECT_EQ(e.Stamp, PackDateTime(D(20, 1, 1992), k.hour, 0, k.second));
+    const std::string text = e.Text.Get();
+    ASSERT_EQ(text.size(), 65u);
+    EXPECT_EQ(text[64], k.letter);
+    EXPECT_EQ(Trimmed(text.substr(0, 64)), "Call back");
+  }
+}
+
+TEST_F(ToDoTest, EarlierToDosAreListedLaterOnesAndHiddenOnesAreNot) {
+  options.LookAheadEnabled = true;
+  Row(2, D(1, 12, 1991), "a month before").Mark = 2;
+  CollectToDo(c);
+  Row(2, D(1, 2, 1992), "after the span");
+  CollectToDo(c);
+  RowFields& hidden = Row(2, D(10, 1, 1992), "hidden @");
+  hidden.RepeatType = 1;  // not listed
+  CollectToDo(c);
+  EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(1, 12, 1991)}));
+  EXPECT_EQ(c.entries[1].Text.Get()[64], 'L');
+  ASSERT_EQ(c.lookAheads.size(), 1u);  // the hidden row is still examined
+  EXPECT_EQ(c.lookAheads[0].Text, "hidden @");
+}
+
+TEST_F(ToDoTest, MarksOnlyWithANoteAndNeverA) {
+  RowFields& plain = Row(2, D(10, 1, 1992), "plain");
+  plain.Mark = 1;
+  plain.Holiday = 1;
+  plain.Confirmed = 0;
+  CollectToDo(c);
+  RowFields& noted = Row(2, D(10, 1, 1992), "noted");
+  noted.Mark = 1;
+  noted.Holiday = 1;
+  noted.Confirmed = 0;
+  noted.NoteName = "CALL";
+  CollectToDo(c);
+  ASSERT_EQ(c.entries.EntryCount, 2);
+  EXPECT_EQ(c.entries[1].Flags, KindTask);
+  EXPECT_EQ(c.entries[2].Flags, KindTask | FlagNote | FlagHoliday | FlagMarkQuery);
+}
+
+TEST_F(ToDoTest, SearchTestsTheText) {
+  options.SearchMode = true;
+  options.SearchText = "CALL";
+  Row(2, D(10, 1, 1992), "call back");
+  CollectToDo(c);
+  Row(2, D(10, 1, 1992), "write");
+  CollectToDo(c);
+  EXPECT_EQ(c.entries.EntryCount, 1);
+}
+
+}  // namespace
+}  // namespace agendo::testing

@@ -1,0 +1,166 @@
+#include "collect/notes.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "collect/appointments.h"
+#include "collect/collect_test_support.h"
+#include "collect/repeats.h"
+#include "console/prompts.h"
+
+namespace agendo::testing {
+namespace {
+
+class NoteTest : public CollectTest {
+ protected:
+  NoteTest() { options.PrintNotes = true; }
+
+  static std::size_t SizeWord(const NoteBuffer& n) { return n[0] | (n[1] << 8); }
+  static std::string Bytes(const NoteBuffer& n) { return std::string(n.begin() + 2, n.end()); }
+  static const char* kMissing;
+};
+const char* NoteTest::kMissing =
+    "  *** Warning: Note File(s) are missing! Note Processing Discontinued\n";
+
+TEST_F(NoteTest, PathJoinsTheTableFolder) {
+  c.CalendarDir = "/SK2/TIMEPLAN";
+  EXPECT_EQ(NotePath(c, "MEETING"), "/SK2/TIMEPLAN/MEETING.TPN");
+  c.CalendarDir = "/";
+  EXPECT_EQ(NotePath(c, "MEETING"), "/MEETING.TPN");
+  c.CalendarDir = "";
+  EXPECT_EQ(NotePath(c, "MEETING"), "MEETING.TPN");
+}
+
+TEST_F(NoteTest, NamesThatCouldLeaveTheFolderHaveNoPath) {
+  for (const char* name : {"../SECRET", "a/b", "a\\b", ".", "..", "/etc/x"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(NotePath(c, name), "");
+  }
+  EXPECT_EQ(NotePath(c, std::string("A\0B", 3)), "");
+}
+
+TEST_F(NoteTest, SizesUpTo4094BytesAreKeptWhole) {
+  struct Case {
+    std::size_t fileBytes, size, kept;
+  } cases[] = {{0, 2, 0}, {10, 12, 10}, {4094, 4096, 4094}, {4095, 4094, 4092},
+               {1 << 20, 4094, 4092}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.fileBytes);
+    std::string bytes(k.fileBytes, 'x');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    dir.Write("N.TPN", bytes);
+    const NoteBuffer* note = LoadNote(c, "N");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->size(), k.size);
+    EXPECT_EQ(SizeWord(*note), k.size);
+    EXPECT_EQ(Bytes(*note), bytes.substr(0, k.kept));
+  }
+  EXPECT_EQ(console.Messages(), "");
+}
+
+TEST_F(NoteTest, EmptyCalendarDirLooksInTheCurrentFolder) {
+  dir.Write("HERE.TPN", "note");
+  char old[4096];
+  ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  c.CalendarDir = "";
+  const NoteBuffer* note = LoadNote(c, "HERE");
+  ASSERT_EQ(::chdir(old), 0);
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(Bytes(*note), "note");
+}
+
+TEST_F(NoteTest, FileCopiedInAnotherLetterCase) {
+  dir.Write("meeting.tpn", "lower case on disk");
+  const NoteBuffer* note = LoadNote(c, "MEETING");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(Bytes(*note), "lower case on disk");
+}
+
+TEST_F(NoteTest, FoundInTheProgramFolder) {
+  TempDir programDir;
+  programDir.Write("ELSE.TPN", "from the program folder");
+  c.places.programDir = programDir.Path();
+  c.CalendarDir = "";
+  const NoteBuffer* note = LoadNote(c, "ELSE");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(Bytes(*note), "from the program folder");
+}
+
+TEST_F(NoteTest, MissingFileWarnsOnceAndSwitchesNotesOff) {
+  console.QueueKey(console::keys::Enter);
+  EXPECT_EQ(LoadNote(c, "NONE"), nullptr);
+  EXPECT_FALSE(options.PrintNotes);
+  EXPECT_EQ(console.Messages(), kMissing + console::AnyKeyPrompt());
+  EXPECT_EQ(console.KeysRead(), 1);
+  dir.Write("LATER.TPN", "x");
+  EXPECT_EQ(LoadNote(c, "LATER"), nullptr);  // notes stay off
+  EXPECT_EQ(console.KeysRead(), 1);
+}
+
+TEST_F(NoteTest, UnsafeNamesAndOtherFilesCountAsMissing) {
+  TempDir outer;
+  outer.Write("SECRET.TPN", "outside the table's folder");
+  c.CalendarDir = outer.Path() + "/inner";
+  ASSERT_EQ(::mkdir(c.CalendarDir.c_str(), 0755), 0);
+  ::mkdir((dir.Path() + "/SUB.TPN").c_str(), 0755);
+  const std::pair<std::string, std::string> cases[] = {
+      {outer.Path() + "/inner", "../SECRET"},
+      {dir.Path(), "SUB"},  // a folder of that name
+  };
+  for (const auto& [calendarDir, name] : cases) {
+    SCOPED_TRACE(name);
+    options.PrintNotes = true;
+    c.CalendarDir = calendarDir;
+    EXPECT_EQ(LoadNote(c, name), nullptr);
+    EXPECT_FALSE(options.PrintNotes);
+  }
+}
+
+TEST_F(NoteTest, AppointmentGetsItsNote) {
+  dir.Write("DENT.TPN", "Bring the card\r\n");
+  RowFields& r = Row(0, D(10, 1, 1992), "Dentist", "09:00", 90);
+  r.NoteName = "DENT";
+  CollectAppointment(c);
+  ASSERT_EQ(c.entries.EntryCount, 1);
+  EXPECT_EQ(c.entries[1].Flags, KindTimed | FlagNote);
+  ASSERT_NE(c.entries[1].Note, nullptr);
+  EXPECT_EQ(Bytes(*c.entries[1].Note), "Bring the card\r\n");
+}
+
+TEST_F(NoteTest, AppointmentKeepsItsFlagWhenTheNoteIsMissing) {
+  RowFields& r = Row(0, D(10, 1, 1992), "Dentist");
+  r.NoteName = "GONE";
+  CollectAppointment(c);
+  r.NoteName = "GONE2";
+  CollectAppointment(c);
+  ASSERT_EQ(c.entries.EntryCount, 2);
+  EXPECT_EQ(c.entries[2].Flags, KindTimed | FlagNote);
+  EXPECT_EQ(c.entries[2].Note, nullptr);
+  EXPECT_EQ(console.Messages(), kMissing + console::AnyKeyPrompt());  // once
+}
+
+TEST_F(NoteTest, OccurrencesShareOneNote) {
+  dir.Write("WEEKLY.TPN", "agenda");
+  RowFields& r = Row(1, D(6, 1, 1992), "Staff meeting");
+  r.RepeatType = 2;
+  r.LastDate = Ed(D(31, 12, 1992));
+  r.NoteName = "WEEKLY";
+  ExpandRepeat(c);
+  ASSERT_EQ(c.entries.EntryCount, 4);
+  ASSERT_NE(c.entries[1].Note, nullptr);
+  for (int n = 2; n <= 4; ++n) EXPECT_EQ(c.entries[n].Note, c.entries[1].Note);
+}
+
+TEST_F(NoteTest, SearchMissKeepsTheNoteLoaded) {
+  dir.Write("DENT.TPN", "x");
+  options.SearchMode = true;
+  options.SearchText = "NOTHING";
+  Row(0, D(10, 1, 1992), "Dentist").NoteName = "DENT";
+  CollectAppointment(c);
+  EXPECT_EQ(c.entries.EntryCount, 0);
+  EXPECT_TRUE(options.PrintNotes);
+}
+
+}  // namespace
+}  // namespace agendo::testing

@@ -1,0 +1,108 @@
+#include "collect/repeats.h"
+
+#include "collect/row_values.h"
+#include "collect/search.h"
+
+namespace agendo {
+
+bool RepeatStepOf(std::int16_t repeatType, RepeatStep& step) {
+  switch (repeatType) {
+    case 1: step = {1, 0, 0, false}; return true;
+    case 2: step = {7, 0, 0, false}; return true;
+    case 3: step = {0, 1, 0, false}; return true;
+    case 4: step = {0, 0, 1, false}; return true;
+    case 5: step = {14, 0, 0, false}; return true;
+    case 6: step = {0, 1, 0, true}; return true;
+    default: return false;
+  }
+}
+
+void ExpandRepeat(Collection& c) {
+  if (!c.repeatsAnnounced) {
+    c.repeatsAnnounced = true;
+    c.console.MessageLine(c.config.IdString.Get() + ": AGENDO Repeats being processed ....");
+  }
+  const RowFields& row = c.row;
+  RepeatSeries s;
+  s.RepeatStart = RowDate(c, row.Date);
+  s.RepeatDay = DmyFromDate(s.RepeatStart).day;
+  s.RepeatWeekday = WeekdayOf(s.RepeatStart) + 1;
+  s.RepeatEnd = RowDate(c, row.LastDate);
+
+  // "   -1" and any other text that is not a time give NoTime: 00:00 with
+  // seconds 56 and no end time.
+  const TimeOfDay start = RowStartTime(row);
+  const Hms hms = HmsFromTime(start);
+  s.hour = hms.hour;
+  s.minute = hms.minute;
+
+  AppointmentEntry& t = s.RepeatTemplate;
+  std::uint16_t flags = KindTimed | FlagRepeat;
+  t.Note = RowNote(c, flags);
+  t.Flags = static_cast<std::uint16_t>(flags | MarkFlags(row));
+  t.Text.Set(PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65));
+
+  RepeatStep step;
+  if (!RepeatStepOf(row.RepeatType, step)) return;
+  if (c.options.BeginDate <= s.RepeatEnd && c.options.EndDate >= s.RepeatStart) {
+    GenerateOccurrences(c, s, step);
+  }
+}
+
+void GenerateOccurrences(Collection& c, RepeatSeries& s, const RepeatStep& step) {
+  const RunOptions& o = c.options;
+  c.CurrentDate = s.RepeatStart;
+  s.OccurrenceValid = true;
+  while (c.CurrentDate < o.BeginDate) {
+    s.OccurrenceValid = true;
+    AdvanceOccurrence(c, s, step);
+  }
+  if (c.CurrentDate > s.RepeatEnd) return;
+  if (o.SearchMode && !MatchesSearch(c, s.RepeatTemplate.Text.Get())) return;
+  while (c.CurrentDate <= o.EndDate) {
+    // A month without the weekday has no occurrence, so nothing to count
+    // when the array is full either.
+    if (s.OccurrenceValid) {
+      if (AppointmentEntry* e = c.entries.TakeEntry()) {  // else counted as skipped
+        *e = s.RepeatTemplate;
+        e->Stamp = PackDateTime(c.CurrentDate, s.hour, s.minute, 56);
+        e->Date = c.CurrentDate;
+      }
+    }
+    s.OccurrenceValid = true;
+    AdvanceOccurrence(c, s, step);
+    if (c.CurrentDate > s.RepeatEnd) break;
+  }
+}
+
+void AdvanceOccurrence(Collection& c, RepeatSeries& s, const RepeatStep& step) {
+  const DateSerial current = c.CurrentDate;
+  const int notedDay = DmyFromDate(current).day;
+  DateSerial next = ShiftDate(current, step.days, step.months, step.years);
+  if (step.months != 0 && DmyFromDate(next).day != notedDay) {
+    // The month reached is too short for the day: the weekday rule stays in
+    // it (its week is found below), otherwise that month is passed over.
+    next = step.weekdayRule ? ShiftDateClamped(current, 1, step.years)
+                            : ShiftDate(current, step.days, 2, step.years);
+  }
+  // Shifting works in 16 bits: past 2078 it gives NoDate, a day number no
+  // date has, or one that wrapped round to 1900. All of them end the series.
+  if (!DateIsValid(next) || next <= current) {
+    c.CurrentDate = NoDate;
+    return;
+  }
+  c.CurrentDate = next;
+  if (!step.weekdayRule) return;
+
+  const Dmy dmy = DmyFromDate(next);
+  const DateSerial first = DateFromDmy(1, dmy.month, dmy.year);
+  int offset = ((s.RepeatWeekday - (WeekdayOf(first) + 1)) % 7 + 7) % 7;
+  offset += 7 * ((s.RepeatDay - 1) / 7);
+  if (offset >= MonthLength(dmy.month, dmy.year)) {
+    s.OccurrenceValid = false;
+    offset -= 7;
+  }
+  c.CurrentDate = ShiftDate(first, offset, 0, 0);
+}
+
+}  // namespace agendo

@@ -1,0 +1,21 @@
+// The search test of search mode (/S) and the text helpers the collectors
+// share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "collect/collection.h"
+
+namespace agendo {
+
+// True when the run's search text (already upper case) occurs in the text
+// upper-cased by code page 437 rules; false for an empty text.
+bool MatchesSearch(const Collection& c, std::string_view text);
+
+// The text padded with blanks on the right to `width` and cut to it.
+std::string PadText(std::string_view text, std::size_t width);
+// The text padded with blanks on the right to at least `width`.
+std::string PadRight(std::string_view text, std::size_t width);
+
+}  // namespace agendo

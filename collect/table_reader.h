@@ -1,0 +1,48 @@
+// Reading the appointment table row by row through the engine, and handing
+// each row to the collector for its kind.
+//
+// Fields read (by number): 1 kind, 2 date, 7 mark / priority, 10 holiday,
+// 11 confirmed, 12 description, 13 note name for every row; 3 start time and
+// 4 duration for kinds 0 and 1; 6 last date and 8 repeat type / not listed
+// for kinds 1 and 2. The table's key is kind, then date.
+#pragma once
+
+#include <optional>
+
+#include "collect/collection.h"
+#include "common/run_end.h"
+
+namespace agendo {
+
+// The field numbers of the appointment table.
+enum TableField : int {
+  FieldKind = 1,
+  FieldDate = 2,
+  FieldStartTime = 3,
+  FieldDuration = 4,
+  FieldLastDate = 6,
+  FieldMark = 7,
+  FieldRepeatType = 8,
+  FieldHoliday = 10,
+  FieldConfirmed = 11,
+  FieldDescription = 12,
+  FieldNoteName = 13,
+};
+
+// Makes the next row current in c.row and moves on; sets EndOfTable when no
+// row follows (the row just read is still to be handled). The first call
+// writes the progress line and positions the table: at its first row when a
+// reminder character is set, else at the first one-time appointment on or
+// after BeginDate. When there is no such row nothing is read, EndOfTable is
+// set and c.rowRead is false. An engine failure gives the end of the run.
+std::optional<RunEnd> ReadNextRow(Collection& c);
+
+// What the driver does with the row just read: kind 0 CollectAppointment,
+// 1 ExpandRepeat, 2 CollectToDo with IncludeTasks, else reading ends there;
+// other kinds are passed over.
+void CollectRow(Collection& c);
+
+// The whole collection: ReadNextRow and CollectRow until EndOfTable.
+std::optional<RunEnd> CollectTable(Collection& c);
+
+}  // namespace agendo

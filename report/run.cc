@@ -1,0 +1,258 @@
+// The report run in its order: start-up (the prompts, the entry array, the
+// as-of date and time, the options, the calendar table and the engine, the
+// report channel, the banner), collection (the table read row by row, the
+// engine closed), completion (the task file, the search header, the sort,
+// the end marker and the reminder and look-ahead entries, the week ends, the
+// limit warning), the report with its printed copy, and the exit sequence.
+//
+// Two ways to end: FinishRun after the report, which restores the screen and
+// closes the channel (a disk file takes its name only then), and an end at
+// once after an error, a search without matches or Esc at the printer
+// prompt, which leaves the channel unclosed so that an existing report file
+// keeps its contents.
+#include "report/run.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "collect/completion.h"
+#include "collect/engine.h"
+#include "collect/table_reader.h"
+#include "collect/task_file.h"
+#include "common/dates.h"
+#include "common/run_end.h"
+#include "console/prompts.h"
+#include "output/report_layout.h"
+#include "output/report_output.h"
+#include "report/message_echo.h"
+#include "report/usage.h"
+
+namespace agendo::report {
+namespace {
+
+constexpr std::size_t CalendarDirLength = 79;
+
+// The engine's set-up values besides the sort order.
+constexpr int EngineSwapSize = 64, EngineMaxTables = 2, EngineMaxRecBufs = 2, EngineMaxLocks = 1,
+              EngineMaxFiles = 2;
+
+class ReportProgram {
+ public:
+  ReportProgram(console::Console& console, const ConfigBlock& config, const CommandLine& line,
+                const SearchPlaces& places, const RunSeams& seams)
+      : console_(console), config_(config), line_(line), places_(places), seams_(seams) {}
+
+  int RunReport();
+
+ private:
+  std::optional<RunEnd> StartUp();         // steps 1-12
+  std::optional<RunEnd> SetUpEngine();     // step 8
+  std::optional<RunEnd> OpenChannel();     // step 10
+  std::optional<RunEnd> Collect();         // steps 13-14
+  std::optional<RunEnd> CompleteEntries();  // steps 15-21
+  void Report();                           // steps 22-23
+  int FinishRun(int status);
+  int EndAtOnce(const RunEnd& end);
+
+  MessageEcho console_;
+  const ConfigBlock& config_;
+  const CommandLine& line_;
+  const SearchPlaces& places_;
+  const RunSeams& seams_;
+
+  RunOptions options_;
+  int screenRows_ = 25;
+  console::Attr startupAttr_ = 0x07;
+  DateSerial today_ = NoDate;
+  std::string asOfDate_, asOfTime_;
+  std::unique_ptr<Collection> collection_;
+  Engine engine_;
+  std::unique_ptr<output::ReportRun> run_;
+  output::ReportChannel channel_;
+  std::optional<std::string> printError_;  // the printed copy could not be made
+};
+
+int ReportProgram::RunReport() {
+  if (auto end = StartUp()) return EndAtOnce(*end);
+  if (auto end = Collect()) return EndAtOnce(*end);
+  if (auto end = CompleteEntries()) return EndAtOnce(*end);
+  Report();
+  return FinishRun(printError_ ? ExitError : ExitReport);
+}
+
+std::optional<RunEnd> ReportProgram::StartUp() {
+  // 1-2. The screen as the user left it; the prompts are built once (console/prompts).
+  screenRows_ = console_.Rows();
+  startupAttr_ = console_.GetAttr();
+
+  // 3. The entry array, all 845 slots in one piece, lives in the collection.
+  collection_ = std::make_unique<Collection>(console_, config_, options_);
+  Collection& c = *collection_;
+  c.places = places_;
+
+  // 4. Today, the as-of date and time, the end-time picture.
+  ReadClockIntoParseDefaults();
+  today_ = ClockDate();
+  asOfDate_ = FormatDate(PictureAsOfDate, today_);
+  asOfTime_ = ClockTimeText(PictureAsOfTime);
+  c.Today = today_;
+  c.EndTimePicture =
+      std::string(config_.AmPmTime != 0 ? PictureEndTimeAmPm : PictureEndTime);
+
+  // 5. The options.
+  ParseResult parsed = ParseOptions(console_, config_, line_, today_);
+  if (auto* end = std::get_if<RunEnd>(&parsed)) return *end;
+  options_ = std::get<RunOptions>(std::move(parsed));
+
+  // 6. ReadTaskManagerFile is asked again where the task file is read
+  // (AddTaskManagerTasks), from the same options.
+
+  // 7. The calendar table.
+  std::string found;
+  if (!FindFile(options_.CalendarFile, found, places_)) {
+    return FailWithUsage(console_, config_,
+                         options_.CalendarFile + " Not Found or Invalid Calendar File Specified.");
+  }
+  options_.CalendarFile = found;
+  c.CalendarDir = DirectoryPart(found).substr(0, CalendarDirLength);
+
+  // 8. The engine and the table.
+  if (auto end = SetUpEngine()) return end;
+
+  // 9. With VideoMax the screen takes every row of the terminal. The screen
+  // starts here when it is the channel, so that the note limit is capped to
+  // the rows it really has; nothing is written between here and step 12.
+  const bool toScreen = !options_.ToFile && !options_.ToPrinter;
+  if (toScreen) {
+    console_.BeginScreen(options_.VideoMax);
+    screenRows_ = console_.Rows();
+  }
+
+  // 10. The report channel.
+  if (auto end = OpenChannel()) return end;
+
+  // 11. The reminder and look-ahead lists start empty.
+  c.reminders.clear();
+  c.lookAheads.clear();
+
+  // 12. The full screen, cleared, and the banner.
+  if (!console_.InScreen()) {
+    console_.BeginScreen(options_.VideoMax);
+    screenRows_ = console_.Rows();
+    run_->ScreenRows = screenRows_;
+  }
+  console_.SetWindow(1, 1, console::ScreenColumns, screenRows_);
+  console_.ClearWindow();
+  console_.MessageLine(BannerLine(config_));
+  return std::nullopt;
+}
+
+std::optional<RunEnd> ReportProgram::SetUpEngine() {
+  Collection& c = *collection_;
+  engine_.EngineSetup(EngineSwapSize, EngineMaxTables, EngineMaxRecBufs, EngineMaxLocks,
+                      EngineMaxFiles, EngineSortOrder(config_.SortOrder));
+  if (auto end = CheckEngineResult(console_, engine_, engine_.EngineInit())) return end;
+  const EngineResult opened = engine_.EngineOpenTable(options_.CalendarFile, 0, false, c.table);
+  if (opened == EngineSortOrderDiffers) {
+    return FailWithUsage(console_, config_,
+                         options_.CalendarFile +
+                             "'s Sort Order Not = AGENDO Defaults\n"
+                             "      Change Sort Order in AGENSET");
+  }
+  // Any other failure to open is reported at once, with the engine's text.
+  if (auto end = CheckEngineResult(console_, engine_, opened)) return end;
+  if (auto end = CheckEngineResult(console_, engine_, engine_.EngineOpenRecord(c.table, c.record)))
+    return end;
+  c.engine = &engine_;
+  return std::nullopt;
+}
+
+std::optional<RunEnd> ReportProgram::OpenChannel() {
+  run_ = std::make_unique<output::ReportRun>(console_, config_, options_, collection_->entries);
+  run_->Today = today_;
+  run_->AsOfDate = asOfDate_;
+  run_->AsOfTime = asOfTime_;
+  run_->ScreenRows = screenRows_;
+  output::ChannelOpening opening = output::OpenReportChannel(*run_, channel_);
+  if (opening.quit) return RunEnd{ExitError};  // Esc at the printer prompt
+  if (opening.error) return FailWithUsage(console_, config_, *opening.error);
+  return std::nullopt;
+}
+
+std::optional<RunEnd> ReportProgram::Collect() {
+  Collection& c = *collection_;
+  // 13. Row by row; the collectors write their own progress lines.
+  if (auto end = CollectTable(c)) return end;
+  // 14. The engine is done with.
+  if (auto end = CheckEngineResult(console_, engine_, engine_.EngineCloseTable(c.table)))
+    return end;
+  c.engine = nullptr;
+  return CheckEngineResult(console_, engine_, engine_.EngineExit());
+}
+
+std::optional<RunEnd> ReportProgram::CompleteEntries() {
+  Collection& c = *collection_;
+  // 15. The Resident TaskManager file (a failure is a warning).
+  AddTaskManagerTasks(c);
+  // 16. A search that found nothing ends here; its two lines are written
+  // after the full screen has given the terminal back, so they stay.
+  if (options_.SearchMode && c.entries.EntryCount < 1) {
+    console_.EndScreenKeepingMessages();
+    if (auto end = AddSearchHeader(c)) return end;
+  }
+  // 16-19. The search header, the sort, the end marker, the reminder and
+  // look-ahead entries.
+  if (auto end = agendo::CompleteEntries(c)) return end;
+  run_->FirstAppendedIndex = c.FirstAppendedIndex;
+  // 20. The week ends (one week up to EndDate without separators).
+  output::BuildWeekEnds(*run_);
+  // 21. Items that found no slot.
+  WarnIfSkipped(c);
+  if (seams_.AfterCompletion) seams_.AfterCompletion(c);
+  return std::nullopt;
+}
+
+void ReportProgram::Report() {
+  // 22. The report.
+  output::WriteReport(*run_, channel_);
+  // 23. The printed copy ordered with Alt-P during screen paging.
+  if (run_->AlsoPrint) printError_ = output::PrintCopy(*run_, channel_);
+}
+
+int ReportProgram::FinishRun(int status) {
+  // 1-4. The screen goes back as it was at start-up.
+  if (console_.InScreen()) {
+    console_.SetAttr(startupAttr_);
+    console_.SetWindow(1, 1, console::ScreenColumns, screenRows_);
+    console_.ClearWindow();
+    console_.EndScreen();
+  }
+  // 5-6. PrinterReset after printed output (never into a disk file); the
+  // channel is closed, and a disk file takes its name.
+  std::optional<std::string> error = output::FinishReportChannel(*run_, channel_);
+  if (!error) error = printError_;
+  if (error) {
+    console_.MessageLine("  *** ERROR! - " + *error);
+    status = ExitError;
+  }
+  console_.Flush();
+  return status;
+}
+
+int ReportProgram::EndAtOnce(const RunEnd& end) {
+  console_.EndScreenKeepingMessages();
+  console_.Flush();
+  return end.status;
+}
+
+}  // namespace
+
+int RunReport(console::Console& console, const ConfigBlock& config, const CommandLine& line,
+              const SearchPlaces& places, const RunSeams& seams) {
+  ReportProgram program(console, config, line, places, seams);
+  return program.RunReport();
+}
+
+}  // namespace agendo::report

@@ -1,0 +1,101 @@
+#include "tests/support/agendo_fixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "collect/collection.h"
+#include "report/options.h"
+#include "report/run.h"
+#include "tools/description.h"
+#include "tools/folder.h"
+
+namespace agendo::testing {
+
+std::string Entry::Trimmed() const {
+  std::string t = text;
+  t.erase(t.find_last_not_of(' ') + 1);
+  return t;
+}
+
+std::vector<Entry> RunResult::Listed() const {
+  const std::size_t n = firstAppended > 1 ? static_cast<std::size_t>(firstAppended - 2) : 0;
+  return std::vector<Entry>(entries.begin(), entries.begin() + std::min(n, entries.size()));
+}
+
+std::vector<Entry> RunResult::Appended() const {
+  const std::size_t n = firstAppended > 1 ? static_cast<std::size_t>(firstAppended - 1) : 0;
+  return std::vector<Entry>(entries.begin() + std::min(n, entries.size()), entries.end());
+}
+
+std::vector<std::string> RunResult::ListedTexts() const {
+  std::vector<std::string> texts;
+  for (const Entry& e : Listed()) texts.push_back(e.Trimmed());
+  return texts;
+}
+
+DateSerial Day(int day, int month, int year) { return DateFromDmy(day, month, year); }
+
+std::string SourceDir() {
+  const char* dir = std::getenv("AGENDO_SOURCE_DIR");
+  return dir && *dir ? dir : AGENDO_SOURCE_DIR;
+}
+
+AgendoFixture::AgendoFixture() : config(ShippedConfigBlock()) { FixClockForTesting(kNow); }
+
+AgendoFixture::~AgendoFixture() { FixClockForTesting(std::nullopt); }
+
+void AgendoFixture::WriteData(std::string_view description, std::string_view sub) {
+  mkappdb::ParseContext context;
+  context.today = mkappdb::ParadoxDay(kNow.year, kNow.month, kNow.day);
+  mkappdb::Folder folder;
+  std::string error;
+  if (!mkappdb::ParseDescription(description, context, folder, error))
+    throw std::runtime_error("description: " + error);
+  const std::string target = sub.empty() ? Dir() : File(sub);
+  if (!mkappdb::WriteFolder(folder, target, error)) throw std::runtime_error("mkappdb: " + error);
+}
+
+void AgendoFixture::WriteDataFile(const std::string& path, std::string_view sub) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot be read");
+  WriteData(std::string(std::istreambuf_iterator<char>(in), {}), sub);
+}
+
+RunResult AgendoFixture::Run(const std::vector<std::string>& args) {
+  RunResult result;
+  report::RunSeams seams;
+  seams.AfterCompletion = [&result](const Collection& c) {
+    result.completed = true;
+    result.firstAppended = c.FirstAppendedIndex;
+    result.skipped = c.entries.SkippedCount;
+    result.calendarDir = c.CalendarDir;
+    for (int n = 1; n <= c.entries.EntryCount; ++n) {
+      const AppointmentEntry& a = c.entries[n];
+      Entry e;
+      e.flags = a.Flags;
+      e.stamp = a.Stamp;
+      e.date = EntryDate(a);
+      e.text = a.Text.Get();
+      if (a.Note != nullptr) {
+        e.hasNote = true;
+        e.note.assign(a.Note->begin() + 2, a.Note->end());
+      }
+      result.entries.push_back(std::move(e));
+    }
+  };
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr || ::chdir(Dir().c_str()) != 0)
+    throw std::runtime_error("cannot change to the test directory");
+  const std::size_t before = console.Messages().size();
+  result.status = report::RunReport(console, config, report::CommandLine(args), places, seams);
+  result.messages = console.Messages().substr(before);
+  if (::chdir(cwd) != 0) throw std::runtime_error("cannot change back");
+  return result;
+}
+
+}  // namespace agendo::testing
