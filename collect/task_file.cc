@@ -94,6 +94,9 @@ int NoteTextLength(std::uint8_t* area) {
 
 void MergeTasks(Collection& c, TaskBuffer& tasks) {
   const int hour = c.config.TasksBeforeAppointments ? 0 : 25;
+  // No previous task yet: a first task due on day 65535 (the value of
+  // NoDate) still starts its day at seconds 3.
+  bool first = true;
   DateSerial previous = NoDate;
   int seconds = 3;
   for (int n = 1; n <= tasks.TaskCount; ++n) {
@@ -103,11 +106,12 @@ void MergeTasks(Collection& c, TaskBuffer& tasks) {
     if (e == nullptr) continue;  // counted as skipped
     e->Flags = KindTask;
     // Tasks of one day keep their sorted order: seconds 3, 5, 7 ... up to 59.
-    if (task.DueDate == previous) {
+    if (!first && task.DueDate == previous) {
       seconds = std::min(seconds + 2, 59);
     } else {
       seconds = 3;
       previous = task.DueDate;
+      first = false;
     }
     e->Stamp = PackDateTime(task.DueDate, hour, 0, seconds);
     e->Date = task.DueDate;

@@ -72,6 +72,14 @@ TEST_F(TaskFileTest, TasksOfOneDayCountUpTheirSeconds) {
   EXPECT_EQ(EntryDate(c.entries[4]), day + 1);
 }
 
+TEST_F(TaskFileTest, TheFirstTaskStartsAt3EvenOnTheLastDayNumber) {
+  // An end date past 2078 runs to day 65535, the value NoDate also has.
+  options.EndDate = 65535;
+  Load({TaskBytes("a", 65535), TaskBytes("b", 65535)});
+  MergeTasks(c, tasks);
+  EXPECT_EQ(Seconds(), (std::vector<int>{3, 5}));
+}
+
 TEST_F(TaskFileTest, The29thTaskOfADayAndLaterGet59) {
   config.TasksBeforeAppointments = 0;
   tasks.TaskCount = 0;
