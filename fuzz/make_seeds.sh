@@ -34,8 +34,9 @@ index_of() {
 
 # The mkappdb fixtures: the demo description with a fixed today, in a few
 # table shapes. mkappdb is built in the fuzz build when it is in the tree.
-fixtures=$build/mkappdb-fixtures
-rm -rf "$fixtures"
+# A folder of its own, so that runs side by side do not share one.
+fixtures=$(mktemp -d "$build/mkappdb-fixtures.XXXXXX")
+trap 'rm -rf "$fixtures"' EXIT
 if cmake --build "$build" --target mkappdb -j "${FUZZ_JOBS:-4}" >/dev/null 2>&1 &&
    [ -x "$build/bin/mkappdb" ] && [ -f "$root/tools/demo/demo.txt" ]; then
   n=0
@@ -61,6 +62,35 @@ for t in "$@"; do
           reader_seed "$db" "$(index_of "$db")" >"$out/$t/$name"
         done
       done
+      ;;
+    collection)
+      # A table from elsewhere: raw mode with notes and look-ahead on, reminder
+      # mark "!", look-ahead mark "@", the sort order as given, span 1 to 31
+      # January 1995 (u16 34698), 14 look-ahead days, no search text; then
+      # the table's length, the table and its index. Each sort order once,
+      # since a table opens only under its own.
+      for dir in "$samples" "$fixtures"; do
+        [ -d "$dir" ] || continue
+        find "$dir" -type f \( -name '*.db' -o -name '*.DB' \) | sort | while read -r db; do
+          [ "$(wc -c <"$db")" -le 262144 ] || continue
+          name=$(echo "${db#$dir/}" | tr '/' '_')
+          px=$(index_of "$db")
+          for sort in 0 1 2 3; do
+            { printf '\271\013'; printf "\\00$sort"; printf '\002\212\207\036\016\000\000'; le32 "$(wc -c <"$db")"; cat "$db"
+              [ -n "$px" ] && cat "$px"; } >"$out/$t/$name.$sort"
+          done
+        done
+      done
+      ;;
+    task_file)
+      # Task files: notes on, every task (EndDate 65535); and search "A" with
+      # tasks first, up to 31 January 1995, the array nearly full.
+      [ -d "$fixtures" ] && find "$fixtures" -type f \( -name '*.RTM' -o -name '*.rtm' \) | sort |
+        while read -r tasks; do
+          name=$(echo "${tasks#$fixtures/}" | tr '/' '_')
+          { printf '\002\377\377\000\000\001\225'; cat "$tasks"; } >"$out/$t/$name"
+          { printf '\007\250\207\001A\205\005\012'; cat "$tasks"; } >"$out/$t/$name.search"
+        done
       ;;
     notes)
       # Note files: limit 50, an honest size word, the file's bytes.

@@ -1,8 +1,12 @@
-// Notes cut into report lines: SplitNote over fuzzed note buffers (any size
+// Note files read by LoadNote and cut into report lines: SplitNote over fuzzed note buffers (any size
 // word, any bytes) and note limits, checked against the line rules: each
 // carriage return ends a line and the byte after it belongs to no line, a
 // byte 0 ends the text, text after the last line end is a last line, at most
 // MaxNoteLines lines, at most NoteLineWidth characters shown of each.
+//
+// The note's bytes are also written as a note file and loaded: the buffer
+// holds the file whole up to 4094 bytes, else its first 4092 bytes with
+// size word 4094; it is split the same way.
 //
 // Input: the note limit (i16), whether the size word is honest, the size word
 // (u16), then the note's bytes.
@@ -11,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "collect/collection.h"
+#include "collect/notes.h"
+#include "console/recording_console.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/temp_dir.h"
 #include "output/note_lines.h"
 
 namespace agendo::fuzz {
@@ -72,5 +80,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Splitting the same note again, with no limit, keeps every line.
   output::NoteLines all = output::SplitNote(note, -1);
   FUZZ_CHECK(all.NoteLineCount == kept, where);
+
+  // The same bytes as a note file.
+  fuzz::WriteTempFile("NOTE.TPN", body);
+  console::RecordingConsole console(25, false);
+  ConfigBlock config = ShippedConfigBlock();
+  RunOptions options;
+  options.PrintNotes = true;
+  Collection c(console, config, options);
+  c.places = SearchPlaces{};
+  c.CalendarDir = fuzz::FuzzTempDir();
+  const NoteBuffer* loaded = LoadNote(c, "note");  // the letter case is matched
+  FUZZ_CHECK(loaded != nullptr && options.PrintNotes, where + ": note file not loaded\n" + console.Messages());
+  const std::size_t keep = body.size() + 2 > NoteBufferLimit ? 4092 : body.size();
+  FUZZ_CHECK(loaded->size() == keep + 2, where + ": loaded " + std::to_string(loaded->size()) + " bytes");
+  FUZZ_CHECK(((*loaded)[0] | (*loaded)[1] << 8) == static_cast<int>(keep + 2), where + ": size word");
+  FUZZ_CHECK(std::equal(body.begin(), body.begin() + static_cast<long>(keep), loaded->begin() + 2),
+             where + ": loaded bytes");
+  std::vector<std::string> fileLines = fuzz::ExpectedLines(*loaded);
+  output::NoteLines split = output::SplitNote(*loaded, limit);
+  const int fileKept = std::min<int>(static_cast<int>(fileLines.size()), output::MaxNoteLines);
+  FUZZ_CHECK(split.NoteLineCount == (limit >= 0 ? std::min(fileKept, limit) : fileKept), where);
+  for (int i = 0; i < split.NoteLineCount; ++i) {
+    FUZZ_CHECK(output::NoteLineText(split, i) == fileLines[i].substr(0, output::NoteLineWidth),
+               where + " file line " + std::to_string(i));
+  }
   return 0;
 }
