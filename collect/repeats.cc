@@ -59,7 +59,9 @@ void GenerateOccurrences(Collection& c, RepeatSeries& s, const RepeatStep& step)
   }
   if (c.CurrentDate > s.RepeatEnd) return;
   if (o.SearchMode && !MatchesSearch(c, s.RepeatTemplate.Text.Get())) return;
-  while (c.CurrentDate <= o.EndDate) {
+  // NoDate ends the series, also when EndDate has run on to that value
+  // (a span reaching past 2078).
+  while (c.CurrentDate != NoDate && c.CurrentDate <= o.EndDate) {
     // A month without the weekday has no occurrence, so nothing to count
     // when the array is full either.
     if (s.OccurrenceValid) {

@@ -90,13 +90,14 @@ TEST_F(RepeatTest, SeriesFallOnTheirDays) {
 }
 
 // Every row the table can hold ends: all types, dates at both ends of the
-// day numbers, blank and reversed dates, spans at both ends.
+// day numbers, blank and reversed dates, spans at both ends, and spans
+// whose end has run past 2078 (to NoDate itself).
 TEST_F(RepeatTest, EveryRowEnds) {
   const DateSerial dates[] = {D(1, 1, 1900), D(29, 2, 1904), D(31, 1, 1995), D(29, 2, 2076),
                               D(31, 12, 2078), D(1, 12, 2078), NoDate};
   const std::pair<DateSerial, DateSerial> spans[] = {
       {D(1, 1, 1900), D(31, 12, 1900)}, {D(1, 1, 1995), D(31, 12, 1995)},
-      {D(1, 1, 2078), D(31, 12, 2078)}};
+      {D(1, 1, 2078), D(31, 12, 2078)}, {D(1, 12, 2078), 65400}, {D(1, 12, 2078), NoDate}};
   for (std::int16_t type = -1; type <= 8; ++type) {
     for (DateSerial first : dates) {
       for (DateSerial last : dates) {
@@ -110,6 +111,7 @@ TEST_F(RepeatTest, EveryRowEnds) {
           ExpandRepeat(c);
           const std::vector<DateSerial> got = Dates();
           for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_TRUE(DateIsValid(got[i]));
             EXPECT_GE(got[i], begin);
             EXPECT_LE(got[i], end);
             EXPECT_LE(got[i], last);

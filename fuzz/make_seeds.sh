@@ -25,6 +25,18 @@ reader_seed() {
   { printf '\002'; le32 "$size"; cat "$db"; [ -n "$px" ] && cat "$px"; } 
 }
 
+# The tables to seed from, as "<seed name> <path>" lines; the fuzzer cuts
+# longer inputs and very large tables only slow it down.
+tables() {
+  for dir in "$samples" "$fixtures"; do
+    [ -d "$dir" ] || continue
+    find "$dir" -type f \( -name '*.db' -o -name '*.DB' \) | sort | while read -r db; do
+      [ "$(wc -c <"$db")" -le 262144 ] || continue
+      echo "$(echo "${db#$dir/}" | tr '/' '_') $db"
+    done
+  done
+}
+
 index_of() {
   base=${1%.*}
   for ext in PX px Px; do
@@ -53,14 +65,8 @@ for t in "$@"; do
   mkdir -p "$out/$t"
   case $t in
     reader)
-      for dir in "$samples" "$fixtures"; do
-        [ -d "$dir" ] || continue
-        find "$dir" -type f \( -name '*.db' -o -name '*.DB' \) | sort | while read -r db; do
-          # The fuzzer cuts longer inputs; very large tables only slow it down.
-          [ "$(wc -c <"$db")" -le 262144 ] || continue
-          name=$(echo "${db#$dir/}" | tr '/' '_')
-          reader_seed "$db" "$(index_of "$db")" >"$out/$t/$name"
-        done
+      tables | while read -r name db; do
+        reader_seed "$db" "$(index_of "$db")" >"$out/$t/$name"
       done
       ;;
     collection)
@@ -69,16 +75,11 @@ for t in "$@"; do
       # January 1995 (u16 34698), 14 look-ahead days, no search text; then
       # the table's length, the table and its index. Each sort order once,
       # since a table opens only under its own.
-      for dir in "$samples" "$fixtures"; do
-        [ -d "$dir" ] || continue
-        find "$dir" -type f \( -name '*.db' -o -name '*.DB' \) | sort | while read -r db; do
-          [ "$(wc -c <"$db")" -le 262144 ] || continue
-          name=$(echo "${db#$dir/}" | tr '/' '_')
-          px=$(index_of "$db")
-          for sort in 0 1 2 3; do
-            { printf '\271\013'; printf "\\00$sort"; printf '\002\212\207\036\016\000\000'; le32 "$(wc -c <"$db")"; cat "$db"
-              [ -n "$px" ] && cat "$px"; } >"$out/$t/$name.$sort"
-          done
+      tables | while read -r name db; do
+        px=$(index_of "$db")
+        for sort in 0 1 2 3; do
+          { printf '\271\013'; printf "\\00$sort"; printf '\002\212\207\036\016\000\000'; le32 "$(wc -c <"$db")"; cat "$db"
+            [ -n "$px" ] && cat "$px"; } >"$out/$t/$name.$sort"
         done
       done
       ;;
