@@ -11,7 +11,9 @@ void CollectAppointment(Collection& c) {
   const RunOptions& o = c.options;
   c.CurrentDate = RowDate(c, row.Date);
   NoteMarkedItems(c, row.Description);
-  if (c.CurrentDate < o.BeginDate || c.CurrentDate > o.EndDate) return;
+  // A blank or invalid date is in no span, also when EndDate has run past
+  // 2078 to the value of NoDate.
+  if (c.CurrentDate == NoDate || c.CurrentDate < o.BeginDate || c.CurrentDate > o.EndDate) return;
 
   std::uint16_t kind = KindUntimed;
   TimeOfDay start = NoTime;

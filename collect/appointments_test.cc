@@ -60,6 +60,23 @@ TEST_F(AppointmentTest, OnlyTheSpanGivesEntries) {
   EXPECT_EQ(c.entries.SkippedCount, 0);
 }
 
+// A span reaching past 2078 can end on day 65535, the value of NoDate;
+// rows without a date stay out of it all the same.
+TEST_F(AppointmentTest, RowsWithoutADateAreInNoSpan) {
+  options.BeginDate = D(1, 12, 2078);
+  options.EndDate = NoDate;
+  Row(0, NoDate, "no date");
+  CollectAppointment(c);
+  Row(2, NoDate, "no date");
+  CollectToDo(c);
+  Row(0, D(31, 12, 2078), "last day");
+  CollectAppointment(c);
+  Row(2, D(31, 12, 2078), "last day");
+  CollectToDo(c);
+  EXPECT_EQ(Texts().size(), 2u);
+  EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(31, 12, 2078), D(31, 12, 2078)}));
+}
+
 TEST_F(AppointmentTest, MarksAndNoteFlag) {
   struct Case {
     std::int16_t mark, holiday, confirmed;

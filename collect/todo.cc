@@ -29,7 +29,7 @@ void CollectToDo(Collection& c) {
   const RunOptions& o = c.options;
   c.CurrentDate = RowDate(c, row.Date);
   NoteMarkedItems(c, row.Description);
-  if (row.RepeatType != 0 || c.CurrentDate > o.EndDate) return;
+  if (row.RepeatType != 0 || c.CurrentDate == NoDate || c.CurrentDate > o.EndDate) return;
 
   const int hour = c.config.TasksBeforeAppointments ? 0 : 25;
   AppointmentEntry* e = c.entries.TakeEntry();

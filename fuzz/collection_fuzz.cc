@@ -302,7 +302,7 @@ class ModelRun {
   void Appointment(const Row& r) {
     MarkedItems(r);
     DateSerial d = r.date;
-    if (d < o_.BeginDate || d > o_.EndDate) return;
+    if (d == NoDate || d < o_.BeginDate || d > o_.EndDate) return;
     std::uint16_t kind = KindUntimed;
     TimeOfDay start = NoTime;
     int hour = 0, minute = 0, second = 0;
@@ -330,7 +330,7 @@ class ModelRun {
   void ToDo(const Row& r) {
     MarkedItems(r);
     DateSerial d = r.date;
-    if (r.type != 0 || d > o_.EndDate) return;
+    if (r.type != 0 || d == NoDate || d > o_.EndDate) return;
     if (!Take()) return;
     std::uint16_t flags = KindTask;
     bool note = false;
