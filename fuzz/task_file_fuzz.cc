@@ -168,9 +168,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string note = options.PrintNotes && t.hasNote ? t.note : "<none>";
     want.insert(std::to_string(f) + "|" + std::to_string(t.due) + "|" + t.text + "|" + note);
   }
-  FUZZ_CHECK(c.entries.EntryCount == count, where + ": " + std::to_string(c.entries.EntryCount - prefilled) +
-                                                " tasks merged, expected " + std::to_string(count - prefilled));
-  FUZZ_CHECK(c.entries.SkippedCount == skipped, where + ": skipped " + std::to_string(c.entries.SkippedCount));
+  // Tasks of one due date and status may come in any order, and with a
+  // search and a full array that order decides which are kept; while the
+  // matching tasks leave room, no order fills the array.
+  const bool exact = !options.SearchMode || count < EntryCapacity;
+  if (exact) {
+    FUZZ_CHECK(c.entries.EntryCount == count, where + ": " + std::to_string(c.entries.EntryCount - prefilled) +
+                                                  " tasks merged, expected " + std::to_string(count - prefilled));
+    FUZZ_CHECK(c.entries.SkippedCount == skipped, where + ": skipped " + std::to_string(c.entries.SkippedCount));
+  } else {
+    FUZZ_CHECK(c.entries.EntryCount <= EntryCapacity, where);
+  }
   const int hour = config.TasksBeforeAppointments ? 0 : 25;
   int lastSeconds = 0;
   std::uint16_t lastDue = 0;
@@ -193,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lastSeconds = seconds;
     lastDue = e.Date;
   }
-  if (skipped == 0) {
+  if (exact && skipped == 0) {
     if (want != have) {
       std::string diff;
       for (const std::string& k : want) if (!have.count(k)) diff += "  missing " + k + "\n";
