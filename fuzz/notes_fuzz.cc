@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t keep = body.size() + 2 > NoteBufferLimit ? 4092 : body.size();
   FUZZ_CHECK(loaded->size() == keep + 2, where + ": loaded " + std::to_string(loaded->size()) + " bytes");
   FUZZ_CHECK(((*loaded)[0] | (*loaded)[1] << 8) == static_cast<int>(keep + 2), where + ": size word");
-  FUZZ_CHECK(std::equal(body.begin(), body.begin() + static_cast<long>(keep), loaded->begin() + 2),
-             where + ": loaded bytes");
+  FUZZ_CHECK(std::string(loaded->begin() + 2, loaded->end()) == body.substr(0, keep), where + ": loaded bytes");
   std::vector<std::string> fileLines = fuzz::ExpectedLines(*loaded);
   output::NoteLines split = output::SplitNote(*loaded, limit);
   const int fileKept = std::min<int>(static_cast<int>(fileLines.size()), output::MaxNoteLines);
