@@ -132,6 +132,18 @@ TEST_F(OutputTest, TheOldReportStaysUntilANewOneIsWritten) {
   EXPECT_EQ(DirNames(f.Dir()), before);
 }
 
+// A device that is always full (no tmpfs needed): the error after the
+// report.
+TEST_F(OutputTest, AReportFileOnAFullDevice) {
+  fs::create_symlink("/dev/full", f.File("FULL.RPT"));
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F FULL.RPT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: FULL.RPT\n"
+                                "  *** ERROR! - FULL.RPT Cannot Be Written: "
+                                "No space left on device\n"));
+}
+
 class FullDiskTest : public OutputTest {
  protected:
   void SetUp() override {

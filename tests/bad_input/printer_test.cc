@@ -115,6 +115,16 @@ TEST_F(PrinterTest, APipeWhoseReaderGoesAway) {
   EXPECT_THAT(got, ::testing::StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
 }
 
+// A printer device that takes nothing (no tmpfs needed).
+TEST_F(PrinterTest, APrinterDeviceThatIsFull) {
+  f.WriteData("appt | today | 9:00 | 60 | - | Dentist\n");
+  ProgramRun run = Print("/dev/full");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err,
+              EndsWith(kRouted + "  *** Warning: /dev/full Write Failed: No space left on device\n"));
+}
+
 // The printer is a file on a disk that fills while the report is printed:
 // what fitted stays, the warning tells the rest was lost.
 TEST_F(PrinterTest, APrinterFileOnADiskThatFills) {
