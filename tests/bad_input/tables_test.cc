@@ -121,16 +121,57 @@ TEST_F(TablesTest, AnotherSortOrderEndsWithTheSortOrderError) {
                                   kBannerLine + "Usage: AGENDO [Options]\n"));
 }
 
-// A directory is no file: the table is not found.
-TEST_F(TablesTest, ADirectoryIsNotFound) {
+// Only a regular file is a table: a directory, a FIFO (which would never
+// answer) or a device is not found.
+TEST_F(TablesTest, WhatIsNoFileIsNotFound) {
   fs::create_directory(f.File("DIR.DB"));
-  ProgramRun run = RunAgendo(f.Dir(), "/C DIR.DB /F OLD.RPT");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_THAT(run.err, StartsWith("  *** ERROR! - DIR.DB Not Found or Invalid Calendar File "
-                                  "Specified.\n\n" +
-                                  kBannerLine + "Usage: AGENDO [Options]\n"));
-  EXPECT_EQ(ReadWholeFile(f.File("OLD.RPT")), kOldReport);
+  ASSERT_EQ(::mkfifo(f.File("FIFO.DB").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", f.File("ZERO.DB"));
+  fs::create_symlink("NOWHERE.DB", f.File("DANGLING.DB"));
+  for (const char* name : {"DIR.DB", "FIFO.DB", "ZERO.DB", "DANGLING.DB"}) {
+    SCOPED_TRACE(name);
+    ProgramRun run = RunAgendo(f.Dir(), std::string("/C ") + name + " /F OLD.RPT");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, StartsWith("  *** ERROR! - " + std::string(name) +
+                                    " Not Found or Invalid Calendar File Specified.\n\n" +
+                                    kBannerLine + "Usage: AGENDO [Options]\n"));
+    EXPECT_EQ(ReadWholeFile(f.File("OLD.RPT")), kOldReport);
+  }
+}
+
+// The index beside the table is not needed: one that cannot be used is
+// passed over and the rows are read all the same.
+TEST_F(TablesTest, AnIndexThatCannotBeUsedIsNotNeeded) {
+  const std::string index = ReadWholeFile(f.File("APP.PX"));
+  f.WriteData("table | fill=1\nappt | +5 | 9:00 | 60 | - | Other index\n"
+              "appt | +6 | 9:00 | 60 | - | Other index\n", "MORE");
+  const std::string otherIndex = ReadWholeFile(f.File("MORE/APP.PX"));
+  // Garbage, empty, cut short, the index of another table, a directory, a
+  // FIFO, unreadable.
+  const std::function<void(const std::string&)> cases[] = {
+      [](const std::string& p) { WriteWholeFile(p, "garbage"); },
+      [](const std::string& p) { WriteWholeFile(p, ""); },
+      [&](const std::string& p) { WriteWholeFile(p, index.substr(0, 2100)); },
+      [&](const std::string& p) { WriteWholeFile(p, otherIndex); },
+      [](const std::string& p) { fs::create_directory(p); },
+      [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+      [](const std::string& p) {
+        WriteWholeFile(p, "");
+        ASSERT_EQ(::chmod(p.c_str(), 0), 0);
+      },
+  };
+  int n = 0;
+  for (const auto& make : cases) {
+    SCOPED_TRACE(n++);
+    fs::remove_all(f.File("APP.PX"));
+    make(f.File("APP.PX"));
+    OpenToAll(f.Dir());
+    ProgramRun run = RunAgendoAsNobody(f.Dir(), "/C APP.DB");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, kBannerLine + kReadingLine + kSortingLine);
+    EXPECT_THAT(run.out, HasSubstr("Dentist"));
+  }
 }
 
 TEST_F(TablesTest, AnUnreadableTable) {
