@@ -40,10 +40,10 @@ class PrinterTest : public ::testing::Test {
     if (std::string why = ProgramRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
   }
   ProgramRun Print(const std::string& printer, const std::string& args = "/C APP.DB /P",
-                   bool asNobody = false) {
+                   bool asNobody = false, const std::string& env = "") {
     AgendoRun run;
     run.args = args;
-    run.env = "AGENDO_PRINTER=" + Quoted(printer);
+    run.env = "AGENDO_PRINTER=" + Quoted(printer) + " " + env;
     run.asNobody = asNobody;
     return RunAgendo(f.Dir(), run);
   }
@@ -67,16 +67,19 @@ TEST_F(PrinterTest, APrinterThatCannotBeOpenedIsNotReady) {
   struct Case {
     std::string printer;
     bool asNobody = false;
+    std::string env;
   } cases[] = {
-      {f.File("NO/SUCH/lp0")},
-      {f.File("A.DIR")},
-      {f.File("NO.READER")},
-      {missingDevice},
-      {f.File("ROOTS.LP"), true},
+      {f.File("NO/SUCH/lp0"), false, ""},
+      {f.File("A.DIR"), false, ""},
+      {f.File("NO.READER"), false, ""},
+      {missingDevice, false, ""},
+      {f.File("ROOTS.LP"), true, ""},
+      // A print queue of a print server that does not answer.
+      {"office", false, "CUPS_SERVER=" + Quoted(f.File("no-cupsd.sock"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printer);
-    ProgramRun run = Print(c.printer, "/C APP.DB /P", c.asNobody);
+    ProgramRun run = Print(c.printer, "/C APP.DB /P", c.asNobody, c.env);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, kNotReady);
