@@ -90,6 +90,7 @@ const BadFile kBadFiles[] = {
 TEST_F(NotesTasksTest, ANoteFileThatCannotBeReadStopsTheNotes) {
   for (const BadFile& bad : kBadFiles) {
     SCOPED_TRACE(bad.name);
+    if (bad.asNobody && !NobodyRunsUnavailable().empty()) continue;
     AgendoFixture g;
     g.WriteData(
         "appt | today | 9:00 | 60 | - | First item | ONE\n"
@@ -157,6 +158,7 @@ TEST_F(NotesTasksTest, HugeAndGarbageNotes) {
 TEST_F(NotesTasksTest, ATaskFileThatCannotBeReadIsLeftOut) {
   for (const BadFile& bad : kBadFiles) {
     SCOPED_TRACE(bad.name);
+    if (bad.asNobody && !NobodyRunsUnavailable().empty()) continue;
     AgendoFixture g;
     g.WriteData("appt | today | 9:00 | 60 | - | Item\n");
     OpenToAll(g.Dir());

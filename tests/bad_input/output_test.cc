@@ -69,6 +69,7 @@ TEST_F(OutputTest, AFileThatCannotBeCreatedEndsAtStartUp) {
 
 // As user nobody: a report file of root's, and a folder nobody cannot add to.
 TEST_F(OutputTest, AFileThatMayNotBeWritten) {
+  if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
   OpenToAll(f.Dir());
   WriteWholeFile(f.File("ROOTS.RPT"), kOldReport);
   ASSERT_EQ(::chmod(f.File("ROOTS.RPT").c_str(), 0644), 0);
@@ -90,6 +91,7 @@ TEST_F(OutputTest, AFileThatMayNotBeWritten) {
 // User nobody may write the report file but add nothing to its folder: the
 // report is written over the old one, which was longer.
 TEST_F(OutputTest, AReportRewrittenInPlace) {
+  if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
   OpenToAll(f.Dir());
   fs::create_directory(f.File("CLOSED"));
   OpenToAll(f.File("CLOSED"));
@@ -177,6 +179,7 @@ TEST_F(FullDiskTest, AReportThatDoesNotFitKeepsTheOldOne) {
 // The same where the report is rewritten in place (user nobody may write
 // the report file but add nothing to its folder).
 TEST_F(FullDiskTest, AReportRewrittenInPlaceThatDoesNotFitKeepsTheOldOne) {
+  if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
   // A report of some pages: more than the old file's room on the disk.
   f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day\n");
   OpenToAll(f.Dir());

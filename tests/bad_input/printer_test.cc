@@ -79,6 +79,7 @@ TEST_F(PrinterTest, APrinterThatCannotBeOpenedIsNotReady) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printer);
+    if (c.asNobody && !NobodyRunsUnavailable().empty()) continue;
     ProgramRun run = Print(c.printer, "/C APP.DB /P", c.asNobody, c.env);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");

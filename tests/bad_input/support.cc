@@ -29,6 +29,13 @@ std::string ProgramRunsUnavailable() {
   return {};
 }
 
+std::string NobodyRunsUnavailable() {
+  if (::geteuid() != 0) return "runs as user nobody need root";
+  if (RunProgram("/bin/sh", {"-c", "command -v setpriv >/dev/null"}).status != 0)
+    return "setpriv is not installed";
+  return {};
+}
+
 ProgramRun RunAgendo(const std::string& dir, const AgendoRun& run) {
   // timeout ends the whole process group; setpriv drops to nobody before
   // faketime, whose library is preloaded ahead of a sanitizer's runtime.

@@ -36,6 +36,8 @@ struct AgendoRun {
 bool HaveFaketime();
 // A skip message when the runs cannot be made; empty when they can.
 std::string ProgramRunsUnavailable();
+// The same for runs as user nobody (they need root and setpriv).
+std::string NobodyRunsUnavailable();
 
 // agendo run in `dir` as its working directory.
 ProgramRun RunAgendo(const std::string& dir, const AgendoRun& run);

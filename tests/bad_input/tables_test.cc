@@ -143,6 +143,7 @@ TEST_F(TablesTest, WhatIsNoFileIsNotFound) {
 // The index beside the table is not needed: one that cannot be used is
 // passed over and the rows are read all the same.
 TEST_F(TablesTest, AnIndexThatCannotBeUsedIsNotNeeded) {
+  if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string index = ReadWholeFile(f.File("APP.PX"));
   f.WriteData("table | fill=1\nappt | +5 | 9:00 | 60 | - | Other index\n"
               "appt | +6 | 9:00 | 60 | - | Other index\n", "MORE");
@@ -175,6 +176,7 @@ TEST_F(TablesTest, AnIndexThatCannotBeUsedIsNotNeeded) {
 }
 
 TEST_F(TablesTest, AnUnreadableTable) {
+  if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
   OpenToAll(f.Dir());
   ASSERT_EQ(::chmod(f.File("APP.DB").c_str(), 0600), 0);
   ProgramRun run = RunAgendoAsNobody(f.Dir(), "/C APP.DB");
