@@ -107,6 +107,43 @@ TEST_F(OutputTest, AReportRewrittenInPlace) {
   EXPECT_EQ(DirNames(f.File("CLOSED")), std::vector<std::string>{"OLD.RPT"});
 }
 
+// The report file never takes the place of a file the run reads, under
+// whatever name it is given.
+TEST_F(OutputTest, TheReportNeverReplacesTheDataItIsMadeFrom) {
+  f.WriteData("appt | today | 9:00 | 60 | - | Dentist\ntask | Call | +1 | OFFICE | A\n");
+  fs::create_symlink("APP.DB", f.File("LINK.DB"));
+  fs::create_hard_link(f.File("APP.PX"), f.File("HARD.PX"));
+  const std::string table = ReadWholeFile(f.File("APP.DB"));
+  const std::string index = ReadWholeFile(f.File("APP.PX"));
+  const std::string tasks = ReadWholeFile(f.File("TASKS.RTM"));
+  struct Case {
+    const char* args;
+    const char* name;
+    const char* what;
+  } cases[] = {
+      {"/C APP.DB /F APP.DB", "APP.DB", "calendar table"},
+      {"/C APP.DB /F ./APP.DB", "./APP.DB", "calendar table"},
+      {"/C app.db /F LINK.DB", "LINK.DB", "calendar table"},
+      {"/C LINK.DB /F APP.PX", "APP.PX", "calendar table's index"},
+      {"/C APP.DB /F HARD.PX", "HARD.PX", "calendar table's index"},
+      {"/C APP.DB /T TASKS.RTM /F TASKS.RTM", "TASKS.RTM", "task file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ProgramRun run = RunAgendo(f.Dir(), c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, StartsWith("  *** ERROR! - " + std::string(c.name) +
+                                    " Cannot Be Created: it is the " + c.what + "\n\n" +
+                                    kUsageStart));
+  }
+  EXPECT_EQ(ReadWholeFile(f.File("APP.DB")), table);
+  EXPECT_EQ(ReadWholeFile(f.File("APP.PX")), index);
+  EXPECT_EQ(ReadWholeFile(f.File("TASKS.RTM")), tasks);
+  // Without /T the task file is a file like any other.
+  EXPECT_EQ(RunAgendo(f.Dir(), "/C APP.DB /F TASKS.RTM").status, 0);
+}
+
 // Runs that end before the report leave an existing report file alone; a
 // run that writes its report replaces it and keeps its rights.
 TEST_F(OutputTest, TheOldReportStaysUntilANewOneIsWritten) {
