@@ -83,6 +83,20 @@ TEST(Printer, APipeWithoutItsReaderFailsTheWrite) {
   EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
 }
 
+// A pipe without a reader: opening it does not wait for one.
+TEST(Printer, APipeWithoutAReaderCannotBeOpened) {
+  ::alarm(10);  // a wait that never ends fails the test
+  testing::TempDir dir;
+  const std::string fifo = dir.File("lp.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto printer = MakeDevicePrinter(fifo);
+  EXPECT_FALSE(printer->Ready());
+  std::optional<std::string> error = printer->Open();
+  ::alarm(0);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, fifo + " Cannot Be Opened: No such device or address");
+}
+
 TEST(Printer, PagesLineEndsAndReset) {
   ReportFixture f;
   f.config.PageLength.Set(66);  // 60 body lines a page
