@@ -7,7 +7,8 @@
 #   comment "# exit status N" after it gives the status it must end with
 #   (0 otherwise). Any other line in an sh block fails the test.
 # - A ```text block lists lines that the command before it writes to
-#   standard output (trailing blanks ignored). Indented blocks and inline
+#   standard output (trailing blanks ignored); a line "..." stands for
+#   lines left out and is not looked for. Indented blocks and inline
 #   code are not run; the README keeps commands out of them.
 #
 # How the commands run: in order, in a home folder of their own that holds
@@ -68,7 +69,7 @@ awk '
   /^```/ { block = (block == "") ? substr($0, 4) : ""; next }
   block == "sh" && /^\$ / { print "C " substr($0, 3); next }
   block == "sh" && NF > 0 { print "X " $0; next }
-  block == "text" && NF > 0 { print "O " $0 }
+  block == "text" && NF > 0 && $0 != "..." { print "O " $0 }
 ' "$readme" >"$tmp/script"
 
 commands=$(grep -c '^C ' "$tmp/script")
