@@ -245,11 +245,11 @@ int ReportProgram::FinishRun(int status) {
   }
   // 5-6. PrinterReset after printed output (never into a disk file); the
   // channel is closed, and a disk file takes its name. A report file that
-  // could not be written is an error; a printer that did not take the
-  // report is a warning, and the run ends as it would have.
+  // cannot be written ends in error; a printer that did not take the report
+  // is a warning, and the run ends as it would have.
   output::ChannelEnd end = output::EndReportChannel(*run_, channel_);
-  if (end.warning) console_.MessageLine(std::string(output::OutputWarningPrefix) + *end.warning);
   std::optional<std::string> error = end.error ? end.error : printError_;
+  if (end.warning) console_.MessageLine(std::string(output::OutputWarningPrefix) + *end.warning);
   if (error) {
     console_.MessageLine("  *** ERROR! - " + *error);
     status = ExitError;
