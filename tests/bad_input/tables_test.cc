@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -103,6 +104,18 @@ TEST_F(TablesTest, ATableTheEngineCannotReadEndsWithItsReason) {
     EXPECT_EQ(ReadWholeFile(f.File("OLD.RPT")), kOldReport);
     EXPECT_EQ(DirNames(f.Dir()), before);
   }
+}
+
+// A file of 3 GiB (a hole: no disk taken), such as a disk image given by
+// mistake: refused at once, never read into memory.
+TEST_F(TablesTest, AFileLargerThanAnyTable) {
+  WriteWholeFile(f.File("HUGE.DB"), AppDb());
+  ASSERT_EQ(::truncate(f.File("HUGE.DB").c_str(), off_t{3} << 30), 0);
+  ProgramRun run = RunAgendo(f.Dir(), "/C HUGE.DB");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Engine error: HUGE.DB: not a Paradox file (3221225472 bytes, more than a "
+                     "table or index can hold)\n");
 }
 
 TEST_F(TablesTest, ThePrimaryIndexGivenAsTheTable) {
