@@ -157,12 +157,13 @@ TEST_F(OutputTest, TheOldReportStaysUntilANewOneIsWritten) {
       {"/C APP.DB /F OLD.RPT /B 13/45/95", 2},
       {"/C APP.DB /F OLD.RPT /S nowhere", 1},
   };
+  const auto before = DirNames(f.Dir());
   for (const Case& c : early) {
     SCOPED_TRACE(c.args);
     EXPECT_EQ(RunAgendo(f.Dir(), c.args).status, c.status);
     EXPECT_EQ(ReadWholeFile(f.File("OLD.RPT")), kOldReport);
+    EXPECT_EQ(DirNames(f.Dir()), before);  // no part-written file left
   }
-  const auto before = DirNames(f.Dir());
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F OLD.RPT");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: OLD.RPT\n"));
