@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,9 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "output/cups_printer.h"
+#include "output/sigpipe_held.h"
 
 namespace agendo::output {
 namespace {
@@ -31,37 +29,6 @@ int OpenForWriting(const std::string& path, int extraFlags) {
   if (path.rfind("/dev/", 0) != 0) flags |= O_CREAT;
   return ::open(path.c_str(), flags, 0666);
 }
-
-// SIGPIPE held back while the report goes to the printer: a pipe whose
-// reader went away fails the write with EPIPE instead of ending the
-// program. A SIGPIPE the writes raised is taken off before the mask returns.
-class SigpipeHeld {
- public:
-  SigpipeHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigemptyset(&pending);
-    pendingBefore_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-    blocked_ = pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
-  }
-  ~SigpipeHeld() {
-    if (!blocked_) return;
-    if (!pendingBefore_) {
-      const timespec none{};
-      while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeHeld(const SigpipeHeld&) = delete;
-  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
-
- private:
-  sigset_t pipe_, old_;
-  bool pendingBefore_ = false;
-  bool blocked_ = false;
-};
 
 class DevicePrinter final : public PrinterTarget {
  public:

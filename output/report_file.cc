@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "output/sigpipe_held.h"
+
 namespace agendo::output {
 namespace {
 
@@ -100,6 +102,8 @@ void ReportFile::Write(std::string_view bytes) {
 }
 
 void ReportFile::Flush() {
+  if (held_.empty()) return;
+  SigpipeHeld held;  // a pipe as the report file
   std::size_t done = 0;
   while (done < held_.size()) {
     ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
