@@ -184,6 +184,19 @@ TEST_F(OutputTest, AReportFileOnAFullDevice) {
                                 "No space left on device\n"));
 }
 
+// The report file is a pipe whose reader takes 100 bytes and leaves.
+TEST_F(OutputTest, APipeWhoseReaderGoesAway) {
+  f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day, the first\n"
+              "repeat | -10 | +400 | daily | 11:30 | 60 | | Every day, the second\n");
+  LeavingReader reader(f.File("PIPE.RPT"), 100);
+  ASSERT_TRUE(reader.Ready());
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /D 365 /F PIPE.RPT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: PIPE.RPT\n"
+                                "  *** ERROR! - PIPE.RPT Cannot Be Written: Broken pipe\n"));
+  EXPECT_THAT(reader.Got(), StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
+}
+
 class FullDiskTest : public OutputTest {
  protected:
   void SetUp() override {

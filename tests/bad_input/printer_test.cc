@@ -7,14 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "tests/bad_input/support.h"
 
@@ -92,31 +90,12 @@ TEST_F(PrinterTest, APrinterThatCannotBeOpenedIsNotReady) {
 TEST_F(PrinterTest, APipeWhoseReaderGoesAway) {
   WriteLongReportData();
   const std::string fifo = f.File("LP.FIFO");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);  // blocking reads
-  std::string got;
-  std::thread leaving([&] {
-    // Until a writer comes a read gives end of file: wait for it (within
-    // the run's time limit).
-    char buffer[100];
-    for (int waits = 0; got.size() < sizeof buffer && waits < 20000;) {
-      ssize_t n = ::read(reader, buffer, sizeof buffer - got.size());
-      if (n < 0) break;
-      if (n == 0) {
-        ::usleep(1000);
-        ++waits;
-      }
-      got.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(reader);
-  });
+  LeavingReader reader(fifo, 100);
+  ASSERT_TRUE(reader.Ready());
   ProgramRun run = Print(fifo, "/C APP.DB /P /D 365");
-  leaving.join();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.err, EndsWith(kRouted + "  *** Warning: " + fifo + " Write Failed: Broken pipe\n"));
-  EXPECT_THAT(got, ::testing::StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
+  EXPECT_THAT(reader.Got(), ::testing::StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
 }
 
 // A printer device that takes nothing (no tmpfs needed).

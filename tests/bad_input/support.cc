@@ -88,6 +88,36 @@ void OpenToAll(const std::string& path) {
   }
 }
 
+LeavingReader::LeavingReader(const std::string& path, std::size_t bytes) {
+  // Opened without waiting for a writer (and kept from the programs the
+  // test starts), then read with waits.
+  if (::mkfifo(path.c_str(), 0600) != 0) return;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0 || ::fcntl(fd_, F_SETFL, 0) != 0) return;
+  thread_ = std::thread([this, bytes] {
+    // Until a writer comes a read gives end of file: wait for one, within
+    // a run's time limit.
+    std::string buffer(bytes, '\0');
+    for (int waits = 0; got_.size() < bytes && waits < 20000;) {
+      ssize_t n = ::read(fd_, buffer.data(), bytes - got_.size());
+      if (n < 0) break;
+      if (n == 0) {
+        ::usleep(1000);
+        ++waits;
+      }
+      got_.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd_);
+  });
+}
+
+LeavingReader::~LeavingReader() { Got(); }
+
+const std::string& LeavingReader::Got() {
+  if (thread_.joinable()) thread_.join();
+  return got_;
+}
+
 SmallDisk::SmallDisk(const std::string& dir, int kib) : dir_(dir) {
   if (::geteuid() != 0) {
     failure_ = "mounting a tmpfs needs root";

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report/testing/run_program.h"
@@ -53,6 +54,25 @@ std::vector<std::string> DirNames(const std::string& dir);
 void OpenToAll(const std::string& path);
 
 std::string Quoted(const std::string& s);
+
+// A FIFO at `path` (made here) whose reader takes the first `bytes` bytes
+// written to it and then goes away, in a thread of its own.
+class LeavingReader {
+ public:
+  LeavingReader(const std::string& path, std::size_t bytes);
+  ~LeavingReader();
+  LeavingReader(const LeavingReader&) = delete;
+  LeavingReader& operator=(const LeavingReader&) = delete;
+
+  bool Ready() const { return fd_ >= 0; }
+  // Waits for the reader to leave; what it took.
+  const std::string& Got();
+
+ private:
+  int fd_ = -1;
+  std::string got_;
+  std::thread thread_;
+};
 
 // A tmpfs of `kib` KiB mounted on `dir` in a private mount namespace of the
 // test process; unmounted when it goes (and with the process in any case).
