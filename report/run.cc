@@ -29,6 +29,7 @@
 #include "output/report_layout.h"
 #include "output/report_output.h"
 #include "report/message_echo.h"
+#include "report/report_target.h"
 #include "report/usage.h"
 
 namespace agendo::report {
@@ -176,6 +177,13 @@ std::optional<RunEnd> ReportProgram::SetUpEngine() {
 }
 
 std::optional<RunEnd> ReportProgram::OpenChannel() {
+  // A report file never takes the place of the data it is made from.
+  if (options_.ToFile) {
+    if (auto what = OrganiserFileAt(options_)) {
+      return FailWithUsage(console_, config_,
+                           options_.OutputFile + " Cannot Be Created: it is the " + *what);
+    }
+  }
   run_ = std::make_unique<output::ReportRun>(console_, config_, options_, collection_->entries);
   run_->Today = today_;
   run_->AsOfDate = asOfDate_;
@@ -236,9 +244,12 @@ int ReportProgram::FinishRun(int status) {
     console_.EndScreen();
   }
   // 5-6. PrinterReset after printed output (never into a disk file); the
-  // channel is closed, and a disk file takes its name.
-  std::optional<std::string> error = output::FinishReportChannel(*run_, channel_);
-  if (!error) error = printError_;
+  // channel is closed, and a disk file takes its name. A report file that
+  // cannot be written ends in error; a printer that did not take the report
+  // is a warning, and the run ends as it would have.
+  output::ChannelEnd end = output::EndReportChannel(*run_, channel_);
+  std::optional<std::string> error = end.error ? end.error : printError_;
+  if (end.warning) console_.MessageLine(std::string(output::OutputWarningPrefix) + *end.warning);
   if (error) {
     console_.MessageLine("  *** ERROR! - " + *error);
     status = ExitError;
