@@ -309,6 +309,14 @@ EngineResult Engine::EngineSeekKind(TableHandle table, std::int16_t kind) {
   return state_->Search(table, key, sizeof key, 1, EngineSearchClosest);
 }
 
+EngineResult Engine::EngineKeyFieldCount(TableHandle table, int& count) {
+  count = 0;
+  State::Table* t = state_->FindTable(table);
+  if (!t) return state_->lastResult;
+  count = t->table().header().keyFields;
+  return EngineOk;
+}
+
 EngineResult Engine::EngineGetShort(RecordHandle record, int field, std::int16_t& value) {
   value = 0;
   State::Record* r = state_->FindRecord(record);
