@@ -20,7 +20,8 @@ class RowReader {
 
   // Nothing when every step succeeded; else the end of the run.
   std::optional<RunEnd> Check(EngineResult result) {
-    if (!end_) end_ = CheckEngineResult(c_.console, e_, result);
+    // Every field of every row passes here: the call only for a failure.
+    if (result != EngineOk && !end_) end_ = CheckEngineResult(c_.console, e_, result);
     return end_;
   }
   void Short(int field, std::int16_t& value) {
