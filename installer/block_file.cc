@@ -128,6 +128,7 @@ bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, s
   do {
     n = pwrite(file.fd, buffer, count, static_cast<off_t>(position));
   } while (n < 0 && errno == EINTR);
+  if (n > 0) file.written = true;
   if (n < 0) return Fail(file, errno);
   if (static_cast<std::size_t>(n) < count) {
     ssize_t undo = pwrite(file.fd, before.data(), static_cast<std::size_t>(n),
@@ -146,7 +147,7 @@ bool CloseBlockFile(BlockFile& file) {
   int code = 0;
   // Access time untouched; only the modification time is the file's date.
   const timespec times[2] = {{0, UTIME_OMIT}, file.modifiedAtOpen};
-  if (futimens(file.fd, times) != 0) code = errno;
+  if (file.written && futimens(file.fd, times) != 0) code = errno;
   if (close(file.fd) != 0 && code == 0) code = errno;
   file.fd = -1;
   if (code != 0) return Fail(file, code);

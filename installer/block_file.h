@@ -30,6 +30,7 @@ struct BlockFile {
   std::string path;
   off_t sizeAtOpen = 0;
   timespec modifiedAtOpen{};
+  bool written = false;  // a write reached the file (in part or whole)
   std::uint16_t errorCode = 0;
 };
 
@@ -57,8 +58,10 @@ bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::siz
 bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
                   const std::uint8_t* expect, std::size_t expectLength);
 
-// Sets the modification time back to its value at opening and closes the
-// file. A failure of either sets errorCode; the file is closed in any case.
+// Sets the modification time back to its value at opening when something
+// was written, and closes the file. A file that was not written keeps the
+// time it has, which is another program's when that one changed it. A
+// failure of either sets errorCode; the file is closed in any case.
 bool CloseBlockFile(BlockFile& file);
 
 inline std::uint16_t FileErrorCode(const BlockFile& file) { return file.errorCode; }

@@ -156,12 +156,16 @@ TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
     int other = open(path.c_str(), O_RDWR);
     c.change(other);
     close(other);
+    const timespec otherTime = {1234567890, 0};
+    testing::SetModified(path, otherTime);
     const Bytes changed = testing::ReadAll(path);
     std::uint8_t block[ConfigBlockSize] = {};
     EXPECT_FALSE(WriteBlockAt(file, 100, block, ConfigBlockSize, IdPattern().data(), IdPatternSize));
     EXPECT_NE(FileErrorCode(file), 0);
     EXPECT_TRUE(CloseBlockFile(file));
     EXPECT_EQ(testing::ReadAll(path), changed);
+    // Nothing was written, so the other program's date stays.
+    EXPECT_TRUE(testing::SameTime(testing::Modified(path), otherTime));
   }
 }
 
