@@ -115,7 +115,9 @@ bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, s
   file.errorCode = 0;
   struct stat st {};
   if (fstat(file.fd, &st) != 0) return Fail(file, errno);
-  if (st.st_size != file.sizeAtOpen) return Fail(file, FileChangedError);
+  if (st.st_size != file.sizeAtOpen || st.st_mtim.tv_sec != file.modifiedAtOpen.tv_sec ||
+      st.st_mtim.tv_nsec != file.modifiedAtOpen.tv_nsec)
+    return Fail(file, FileChangedError);
 
   // What stands there now: the check against another writer, and the bytes
   // to put back should the write be cut short.

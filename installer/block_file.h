@@ -19,7 +19,7 @@ namespace agendo::installer {
 
 inline constexpr std::uint16_t ShortReadError = 100;    // fewer bytes read than asked
 inline constexpr std::uint16_t ShortWriteError = 101;   // fewer bytes written than asked
-inline constexpr std::uint16_t FileChangedError = 102;  // size or block bytes changed since opening
+inline constexpr std::uint16_t FileChangedError = 102;  // changed by another program since opening
 inline constexpr std::uint16_t NoMemoryError = 203;     // no memory for the search window
 
 // The search goes backwards through the file in windows of this size.
@@ -51,10 +51,10 @@ bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::siz
 
 // Writes count bytes at the position with a single write and flushes them to
 // the disk. Just before writing it checks that the file still has its size
-// from the opening and still holds `expect` (expectLength bytes, typically
-// the ID pattern) at the position; otherwise nothing is written
-// (FileChangedError). A short write is undone by writing back the bytes
-// that stood there before.
+// and modification time from the opening and still holds `expect`
+// (expectLength bytes, typically the block as it was read) at the position;
+// otherwise nothing is written (FileChangedError). A short write is undone
+// by writing back the bytes that stood there before.
 bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
                   const std::uint8_t* expect, std::size_t expectLength);
 

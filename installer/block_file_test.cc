@@ -147,6 +147,7 @@ TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
       {"pattern overwritten", [](int fd) { ASSERT_EQ(pwrite(fd, "X", 1, 101), 1); }},
       {"file grown", [](int fd) { ASSERT_EQ(pwrite(fd, "X", 1, 3000), 1); }},
       {"file cut", [](int fd) { ASSERT_EQ(ftruncate(fd, 1000), 0); }},
+      {"byte outside the block", [](int fd) { ASSERT_EQ(pwrite(fd, "X", 1, 1500), 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
