@@ -53,6 +53,8 @@ bool OpenBlockFile(BlockFile& file, const std::string& path) {
     return Fail(file, EINVAL);
   }
   file.fd = fd;
+  file.device = st.st_dev;
+  file.inode = st.st_ino;
   file.sizeAtOpen = st.st_size;
   file.modifiedAtOpen = st.st_mtim;
   return true;
@@ -113,6 +115,12 @@ bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::siz
 bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
                   const std::uint8_t* expect, std::size_t expectLength) {
   file.errorCode = 0;
+  // A file removed or replaced under its name (a new copy moved there) is
+  // no longer the executable: writing into the old one would be lost.
+  struct stat named {};
+  if (stat(file.path.c_str(), &named) != 0 || named.st_dev != file.device ||
+      named.st_ino != file.inode)
+    return Fail(file, FileChangedError);
   struct stat st {};
   if (fstat(file.fd, &st) != 0) return Fail(file, errno);
   if (st.st_size != file.sizeAtOpen || st.st_mtim.tv_sec != file.modifiedAtOpen.tv_sec ||

@@ -28,6 +28,8 @@ inline constexpr std::size_t SearchWindowSize = 4096;
 struct BlockFile {
   int fd = -1;
   std::string path;
+  dev_t device = 0;  // which file the path named at opening
+  ino_t inode = 0;
   off_t sizeAtOpen = 0;
   timespec modifiedAtOpen{};
   bool written = false;  // a write reached the file (in part or whole)
@@ -50,8 +52,9 @@ bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
 bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count);
 
 // Writes count bytes at the position with a single write and flushes them to
-// the disk. Just before writing it checks that the file still has its size
-// and modification time from the opening and still holds `expect`
+// the disk. Just before writing it checks that the path still names the file
+// opened, that the file still has its size and modification time from the
+// opening and still holds `expect`
 // (expectLength bytes, typically the block as it was read) at the position;
 // otherwise nothing is written (FileChangedError). A short write is undone
 // by writing back the bytes that stood there before.

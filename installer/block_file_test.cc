@@ -170,5 +170,31 @@ TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
   }
 }
 
+TEST_F(BlockFileTest, WriteRefusesAFileReplacedOrRemovedSinceOpening) {
+  for (const bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "replaced by a new copy" : "removed");
+    const std::string path = Make(2000, {100});
+    BlockFile file;
+    ASSERT_TRUE(OpenBlockFile(file, path));
+    const Bytes bytes = testing::ReadAll(path);
+    std::filesystem::remove(path);
+    if (replace) {
+      testing::WriteAll(path + ".new", bytes);
+      testing::SetModified(path + ".new");
+      std::filesystem::rename(path + ".new", path);
+    }
+    std::uint8_t block[ConfigBlockSize];
+    std::copy(bytes.begin() + 100, bytes.begin() + 100 + ConfigBlockSize, block);
+    block[200] ^= 1;
+    EXPECT_FALSE(WriteBlockAt(file, 100, block, ConfigBlockSize, bytes.data() + 100,
+                              ConfigBlockSize));
+    EXPECT_EQ(FileErrorCode(file), FileChangedError);
+    EXPECT_TRUE(CloseBlockFile(file));
+    if (replace) {
+      EXPECT_EQ(testing::ReadAll(path), bytes);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace agendo::installer
