@@ -6,7 +6,7 @@
 #
 #   . tests/support/tmux_session.sh
 #   tmux_required                  exit 77 (skipped) when tmux is missing
-#   start_session COLUMNS ROWS     a new server and a shell session "t"
+#   start_session COLS ROWS [WRAP] a new server and a shell session "t"
 #   run COMMAND...                 types the command and Enter
 #   fresh                          clears the pane down to the prompt
 #   wait_for TEXT [SECONDS]        true once the pane shows TEXT
@@ -74,14 +74,15 @@ wait_gone() {
   fail "process $pid did not end"
 }
 
-# start_session COLUMNS ROWS: a shell in a fresh session on a new server (the
-# old one may still be ending).
+# start_session COLUMNS ROWS [WRAPPER]: a shell in a fresh session on a new
+# server (the old one may still be ending); WRAPPER is a command that starts
+# the shell, such as "unshare -m".
 start_session() {
   T kill-server >/dev/null 2>&1
   SESSIONS=$((SESSIONS + 1))
   SOCKET="agendo-tmux-$$-$SESSIONS"
   T -f /dev/null new-session -d -s t -x "$1" -y "$2" \
-    "env -u NO_COLOR LANG=C.UTF-8 PS1='$ ' sh" || exit 1
+    "${3:-} env -u NO_COLOR LANG=C.UTF-8 PS1='$ ' sh" || exit 1
   wait_for '$' || { echo "FAIL: no shell prompt"; exit 1; }
 }
 run() { T send-keys -t t "$*" Enter; }
