@@ -50,16 +50,14 @@ edited() {
 
 # start_agenset FOLDER: agenset run from FOLDER, its pid in $DIR/pid.
 start_agenset() {
-  rm -f "$DIR/pid"
-  fresh
-  run "cd '$1' && PATH=/usr/bin:/bin sh -c 'echo \$\$ > $DIR/pid; exec $DIR/bin/agenset'"
+  run "cd '$1'"
+  start_program "env PATH=/usr/bin:/bin $DIR/bin/agenset"
 }
 # ends_with NAME TEXT STATUS: the run ends showing TEXT with STATUS and the
 # terminal is back to normal.
 ends_with() {
   wait_for "$2" || fail "$1: no \"$2\""
-  wait_file "$DIR/pid" && wait_gone "$DIR/pid"
-  check_normal "$1" "$HINT"
+  ended "$1" "$HINT"
   [ "$LAST_STATUS" = "$3" ] || fail "$1: exit status $LAST_STATUS, not $3"
 }
 # edit_and_save: Default Days 7 -> 30, then F10.

@@ -11,6 +11,8 @@
 #   fresh                          clears the pane down to the prompt
 #   wait_for TEXT [SECONDS]        true once the pane shows TEXT
 #   check_normal NAME [GONE_TEXT]  the terminal is back in its normal mode
+#   start_program COMMAND          runs COMMAND, its pid in $DIR/pid
+#   ended NAME [GONE_TEXT]         waits for its end, then check_normal
 #   signal_status NAME             the shell's status for an end by SIGNAME
 #   finish                         exit 1 when a check failed, else 0
 #
@@ -114,6 +116,20 @@ check_normal() {
   [ "$(T display -p -t t '#{cursor_flag}')" = 1 ] || fail "$1: cursor hidden"
   [ "$(T display -p -t t '#{alternate_on}')" = 0 ] || fail "$1: still in the full screen"
   if [ -n "${2:-}" ] && screen | grep -qF -- "$2"; then fail "$1: the program's screen is still shown"; fi
+}
+
+# start_program COMMAND: runs COMMAND (a simple command, its words already
+# quoted for sh -c '...') on a cleared pane, its pid in $DIR/pid.
+start_program() {
+  rm -f "$DIR/pid"
+  fresh
+  run "sh -c 'echo \$\$ > $DIR/pid; exec $*'"
+}
+# ended NAME [GONE_TEXT]: waits for the program of start_program to end, then
+# check_normal.
+ended() {
+  wait_file "$DIR/pid" && wait_gone "$DIR/pid"
+  check_normal "$@"
 }
 
 # signal_status NAME: the status a shell gives a command ended by SIGNAME.
