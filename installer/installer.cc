@@ -75,7 +75,7 @@ Load LoadBlock(console::Canvas& canvas, ConfigBlock& block, const SearchPlaces& 
 int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places) {
   if (!console.Interactive()) return FailAndExit(console, NoTerminalText);
 
-  console.BeginScreen(false);
+  console.BeginFixedScreen();
   console::Canvas canvas(console);
   DrawStartScreen(canvas, block);
 

@@ -50,9 +50,25 @@ installer() {  # COLUMNS ROWS
   [ "$(cmp -l "$AGENDO" "$DIR/exe/agendo" | wc -l)" = 1 ] || fail "agenset on $1x$2: not one byte stored"
 }
 
+# Started on 100 x 15, then grown: the rows that did not fit come into view.
+grown() {
+  start_session 100 15
+  run "cd $DIR/exe"
+  start_program "$AGENSET"
+  wait_for 'Default Days to Preview' || fail "grown: no form"
+  T resize-window -t t -x 80 -y 25
+  wait_for "$HINT" || fail "grown: no key hint"
+  row 25 | grep -q '^╘═*╛$' || fail "grown: no bottom frame line: $(row 25)"
+  T send-keys -t t Escape
+  wait_for 'AGENDO Installation Cancelled' || fail "grown: not cancelled"
+  ended "agenset grown to 80x25" "Installation Program for"
+  [ "$LAST_STATUS" = 1 ] || fail "agenset grown to 80x25: exit status $LAST_STATUS"
+}
+
 report 60 20
 report 100 15
 installer 60 20
 installer 100 15
+grown
 
 finish "small terminals work"
