@@ -1,9 +1,10 @@
 #!/bin/sh
 # agenset on a real terminal against executables it cannot or must not
 # change: read-only (and on a read-only mount), missing, of another version,
-# cut short inside the block, on a full disk, and changed by another program
-# while the form is open (grown, the block rewritten, rewritten elsewhere,
-# replaced by a new file, removed, made unwritable). Each run must end with its message and status, leave the
+# cut short inside the block, on a full disk, with a write cut short, and
+# changed by another program while the form is open (grown, the block
+# rewritten, rewritten elsewhere, replaced by a new file, removed, made
+# unwritable). Each run must end with its message and status, leave the
 # terminal in its normal mode, and leave the executable either untouched or
 # with exactly the edited byte changed, its size and modification time kept.
 #
@@ -146,6 +147,20 @@ rm "$d/agendo"
 edit_and_save
 ends_with "removed while the form is open" "$STORING" 2
 [ -e "$d/agendo" ] && fail "removed: agenset made a new file"
+
+# --- A write cut short: a file size limit inside the block lets only the
+# first 290 bytes (Default Days among them) through. Those are put back.
+if command -v prlimit >/dev/null 2>&1; then
+  d=$(place cut-short)
+  run "cd '$d'"
+  start_program "prlimit --fsize=$((offset + 290)) env PATH=/usr/bin:/bin $DIR/bin/agenset"
+  form_open "write cut short"
+  edit_and_save
+  ends_with "write cut short" "$STORING" 2
+  untouched "write cut short" "$d/agendo"
+else
+  echo "write cut short: skipped, prlimit is missing"
+fi
 
 # Made unwritable while the form is open: the write fails on file systems
 # that check this on every write (ext4 does, tmpfs does not).
