@@ -236,9 +236,12 @@ int ReportProgram::FinishRun(int status) {
     console_.EndScreen();
   }
   // 5-6. PrinterReset after printed output (never into a disk file); the
-  // channel is closed, and a disk file takes its name.
-  std::optional<std::string> error = output::FinishReportChannel(*run_, channel_);
-  if (!error) error = printError_;
+  // channel is closed, and a disk file takes its name. A report file that
+  // cannot be written ends in error; a printer that did not take the report
+  // is a warning, and the run ends as it would have.
+  output::ChannelEnd end = output::EndReportChannel(*run_, channel_);
+  std::optional<std::string> error = end.error ? end.error : printError_;
+  if (end.warning) console_.MessageLine(std::string(output::OutputWarningPrefix) + *end.warning);
   if (error) {
     console_.MessageLine("  *** ERROR! - " + *error);
     status = ExitError;

@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
@@ -125,6 +126,17 @@ TEST_F(PrinterRunTest, APrintedCopyThatCannotBeMadeIsAnError) {
   EXPECT_TRUE(std::any_of(end, events.end(), [](const std::string& e) {
     return e.rfind("message:  *** ERROR! - ", 0) == 0;
   }));
+}
+
+TEST_F(PrinterRunTest, APrinterThatDoesNotTakeTheReportIsAWarning) {
+  // /dev/full opens and takes no byte: the report is lost on the printer,
+  // which the run says, and it still ends as a report run does.
+  f.WriteData("appt | today | - | 0 | - | Item\n");
+  UsePrinter("/dev/full");
+  RunResult r = f.Run({"/C", "APP.DB", "/P"});
+  EXPECT_EQ(r.status, 0) << r.messages;
+  EXPECT_THAT(r.messages, HasSubstr("\n  *** Warning: "));
+  EXPECT_THAT(r.messages, Not(HasSubstr("*** ERROR!")));
 }
 
 TEST_F(PrinterRunTest, AFileReportNeverGetsTheResetString) {
