@@ -86,6 +86,14 @@ start_session() {
   T -f /dev/null new-session -d -s t -x "$1" -y "$2" \
     "${3:-} env -u NO_COLOR LANG=C.UTF-8 PS1='$ ' sh" || exit 1
   wait_for '$' || { echo "FAIL: no shell prompt"; exit 1; }
+  NORMAL_MODES=$(modes)
+}
+# The terminal's modes a program may change: cursor and keypad keys, insert,
+# wrap, origin, mouse, and whether the scrolling region is the whole pane.
+modes() {
+  T display -p -t t '#{keypad_cursor_flag} #{keypad_flag} #{insert_flag} #{wrap_flag}'\
+' #{origin_flag} #{mouse_any_flag} #{scroll_region_upper}'\
+' #{e|-:#{pane_height},#{scroll_region_lower}}'
 }
 run() { T send-keys -t t "$*" Enter; }
 # fresh: an empty pane with only the shell's prompt, so that no text of an
@@ -101,7 +109,8 @@ fresh() {
 }
 
 # check_normal NAME [GONE_TEXT]: the shell's terminal is back in cooked mode
-# with echo and a visible cursor, the full screen is gone and GONE_TEXT (text
+# with echo and a visible cursor, the full screen is gone, the other modes are
+# as the shell had them at the start and GONE_TEXT (text
 # of the program's screen) is no longer shown. Leaves the exit status of the
 # command before it in LAST_STATUS.
 N=0
@@ -115,6 +124,7 @@ check_normal() {
   tr ' ;' '\n\n' < "$DIR/stty$N.txt" | grep -qx echo || fail "$1: echo is off"
   [ "$(T display -p -t t '#{cursor_flag}')" = 1 ] || fail "$1: cursor hidden"
   [ "$(T display -p -t t '#{alternate_on}')" = 0 ] || fail "$1: still in the full screen"
+  [ "$(modes)" = "$NORMAL_MODES" ] || fail "$1: terminal modes $(modes), not $NORMAL_MODES"
   if [ -n "${2:-}" ] && screen | grep -qF -- "$2"; then fail "$1: the program's screen is still shown"; fi
 }
 
