@@ -1,8 +1,8 @@
 #!/bin/sh
 # Ctrl-C, SIGTERM and SIGHUP on a real terminal (tmux) while agenset's form
-# is open with an unsaved change, and while agendo waits in the middle of
-# collecting (the warning that the appointment limit is exceeded, before the
-# sort): the program ends by the signal (the shell's status 128 + its
+# is open with an unsaved change, while agendo is busy collecting (expanding
+# repeats) and while it waits in the middle of collecting (the warning that
+# the appointment limit is exceeded, before the sort): the program ends by the signal (the shell's status 128 + its
 # number), the terminal is back in its normal mode (icanon, echo, cursor
 # shown, full screen left) and agenset has written nothing. The same signals
 # at agendo's page prompt are in tests/terminal_test.sh.
@@ -21,6 +21,17 @@ while [ $i -lt 900 ]; do
   i=$((i + 1))
 done > "$DIR/many.txt"
 "$MKAPPDB" --today 2024-03-04 "$DIR/many.txt" "$DIR/many" >/dev/null || { echo "FAIL: mkappdb"; exit 1; }
+
+# Daily repeats from the first day the table holds: each one is stepped
+# through a century of days before the report's week, which keeps the
+# collection busy for seconds.
+i=0
+while [ $i -lt 20000 ]; do
+  echo "repeat | #1 | 2030-01-01 | 1 | 9:00 | 30 | - | Daily $i"
+  i=$((i + 1))
+done > "$DIR/repeats.txt"
+"$MKAPPDB" --today 2024-03-04 "$DIR/repeats.txt" "$DIR/repeats" >/dev/null ||
+  { echo "FAIL: mkappdb"; exit 1; }
 
 mkdir "$DIR/exe"
 cp "$AGENDO" "$DIR/exe/agendo"
@@ -52,11 +63,19 @@ collecting() {  # HOW
   signalled "SIG$1 while agendo collects" "$1" 'Appointment Limit Exceeded'
 }
 
+busy() {  # HOW
+  start_program "$AGENDO /C $DIR/repeats/APP.DB /B 03/04/24"
+  wait_for 'Repeats being processed' || { fail "agendo's repeats for SIG$1"; return; }
+  screen | grep -qF 'being sorted' && fail "SIG$1: the collection ended before the signal"
+  signalled "SIG$1 while agendo expands repeats" "$1" 'Repeats being processed'
+}
+
 start_session 80 25
 run "cd $DIR/exe"  # agenset finds agendo in the current folder first
 for how in INT TERM HUP; do
   in_form "$how"
   collecting "$how"
+  busy "$how"
 done
 
 finish "signals restore the terminal"
