@@ -158,6 +158,14 @@ if command -v prlimit >/dev/null 2>&1; then
   edit_and_save
   ends_with "write cut short" "$STORING" 2
   untouched "write cut short" "$d/agendo"
+  # A limit below the block: the write is refused at once.
+  d=$(place over-limit)
+  run "cd '$d'"
+  start_program "prlimit --fsize=$((offset - 1)) env PATH=/usr/bin:/bin $DIR/bin/agenset"
+  form_open "write over the size limit"
+  edit_and_save
+  ends_with "write over the size limit" "$STORING" 2
+  untouched "write over the size limit" "$d/agendo"
 else
   echo "write cut short: skipped, prlimit is missing"
 fi
