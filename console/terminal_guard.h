@@ -1,7 +1,8 @@
 // Puts the terminal back into its normal state however the process ends:
-// a normal end (atexit), Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGABRT (restore,
-// then die of the same signal), and a stop with Ctrl-Z (restore while
-// stopped, take the mode back on continuing). Signal handlers only call
+// a normal end (atexit), Ctrl-C, SIGTERM, SIGHUP and every other signal whose
+// default action ends the process, faults included unless a sanitizer took
+// them (restore, then die of the same signal), and a stop with Ctrl-Z
+// (restore while stopped, take the mode back on continuing). Signal handlers only call
 // tcsetattr and write() with byte strings prepared beforehand.
 #pragma once
 

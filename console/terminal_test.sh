@@ -4,7 +4,8 @@
 # a noticeable wait, cursor and function keys), the prompt before the screen,
 # resizing, videoMax, NO_COLOR, and that the terminal is back in its normal
 # mode (icanon, echo, cursor shown) after a normal end and after SIGTERM,
-# SIGHUP and Ctrl-C. Waits by polling the pane, never by fixed sleeps.
+# SIGHUP, Ctrl-C and the other signals that end a process. Waits by polling
+# the pane, never by fixed sleeps.
 #
 #   terminal_test.sh PROBE      exit 0 passed, 1 failed, 77 skipped
 PROBE="$1"
@@ -51,7 +52,8 @@ screen | grep -qF 'probe: key before the screen 2D78' || fail "pre-screen key li
 check_normal "normal end" 'Console Probe'
 
 # --- Signals end the program with the terminal restored.
-for how in TERM HUP INT; do
+# ILL stands for the faults (the sanitizers take the others).
+for how in TERM HUP INT QUIT USR1 ALRM PIPE XFSZ XCPU ILL; do
   rm -f "$DIR/pid"
   fresh
   run "$PROBE --pidfile $DIR/pid"
