@@ -3,7 +3,8 @@
 # and 100 x 15): agendo pages with the rows there are, its prompt on the last
 # row, cut at the right edge; agenset's form is cut at the right and bottom
 # edges and still edits and stores. Growing the window to 80 x 25 shows the
-# whole form. Every run ends with the terminal in its normal mode.
+# whole form; squeezing the window to a single cell and back loses nothing.
+# Every run ends with the terminal in its normal mode.
 #
 #   small_terminal_test.sh AGENDO AGENSET MKAPPDB SOURCE_DIR   exit 0 passed, 1 failed, 77 skipped
 AGENDO="$1"
@@ -30,6 +31,12 @@ report() {  # COLUMNS ROWS
   [ "$(row "$2")" = "$expected" ] || fail "$1x$2: page prompt on row $2: $(row "$2")"
   T send-keys -t t Space
   wait_for 'Day 06 item at 8' || fail "$1x$2: second page"
+  # Squeezed to a single cell and back: the page is drawn again.
+  T resize-window -t t -x 1 -y 1
+  T resize-window -t t -x 10 -y 3
+  T resize-window -t t -x "$1" -y "$2"
+  wait_for 'Day 06 item at 8' || fail "$1x$2: page lost after resizing"
+  [ "$(row "$2")" = "$expected" ] || fail "$1x$2: page prompt after resizing: $(row "$2")"
   T send-keys -t t Escape
   ended "agendo on $1x$2" "Press <ESC> Exit"
   [ "$LAST_STATUS" = 0 ] || fail "agendo on $1x$2: exit status $LAST_STATUS"
@@ -56,6 +63,9 @@ grown() {
   run "cd $DIR/exe"
   start_program "$AGENSET"
   wait_for 'Default Days to Preview' || fail "grown: no form"
+  T resize-window -t t -x 1 -y 1
+  T send-keys -t t Down Down
+  T resize-window -t t -x 10 -y 3
   T resize-window -t t -x 80 -y 25
   wait_for "$HINT" || fail "grown: no key hint"
   row 25 | grep -q '^╘═*╛$' || fail "grown: no bottom frame line: $(row 25)"
