@@ -1,12 +1,13 @@
 #!/bin/sh
 # agenset on a real terminal against executables it cannot or must not
-# change: read-only (and on a read-only mount), missing, of another version,
-# cut short inside the block, on a full disk, with a write cut short, and
-# changed by another program while the form is open (grown, the block
-# rewritten, rewritten elsewhere, replaced by a new file, removed, made
-# unwritable). Each run must end with its message and status, leave the
-# terminal in its normal mode, and leave the executable either untouched or
-# with exactly the edited byte changed, its size and modification time kept.
+# change: read-only (and on a read-only mount), running, missing, of another
+# version, cut short inside the block, on a full disk, with a write cut short
+# or over the file size limit, and changed by another program while the form
+# is open (grown, the block rewritten, rewritten elsewhere, replaced by a new
+# file, removed, made unwritable). Each run must end with its message and
+# status, leave the terminal in its normal mode, and leave the executable
+# either untouched or with exactly the edited byte changed, its size and
+# modification time kept.
 #
 #   agenset_files_test.sh BIN_DIR SOURCE_DIR   exit 0 passed, 1 failed, 77 skipped
 BIN="$1"
@@ -92,6 +93,21 @@ if make_unwritable "$d/agendo"; then
 else
   echo "read-only: skipped, this file system cannot make a file unwritable"
 fi
+
+# --- Running: agendo shows its report in another window, so its file is
+# busy and cannot be opened for writing.
+d=$(place running)
+echo "appt | 2024-03-04 | 8:00 | 30 | - | One item" | "$BIN/mkappdb" --today 2024-03-04 - "$d/data" >/dev/null
+T new-window -d -n report "cd '$d' && ./agendo /C data/APP.DB /B 03/04/24; sleep 60"
+deadline=$(( $(now_ms) + 10000 ))
+until T capture-pane -p -t report | grep -qF 'One item'; do
+  [ "$(now_ms)" -lt "$deadline" ] || { fail "agendo running: no report"; break; }
+  sleep 0.02
+done
+start_agenset "$d"
+ends_with "agendo running" "$LOADING" 2
+untouched "agendo running" "$d/agendo"
+T kill-window -t report
 
 # --- Missing: neither in the current folder nor along PATH.
 mkdir "$DIR/empty"
