@@ -123,15 +123,29 @@ start_agenset "$d"
 ends_with "another version" "Error! Version Mismatch with AGENDO 1.03" 2
 untouched "another version" "$d/agendo" "$DIR/other.ref"
 
+offset=$(grep -obaP '\x0bAGENDO 1\.03' "$REF" | cut -d: -f1)  # the block's first byte
+# Default Days is at 283 in the block.
+
 # --- The pattern is there but the file ends inside the block.
 d=$(place short)
-offset=$(grep -obaP '\x0bAGENDO 1\.03' "$REF" | cut -d: -f1)  # the block's first byte
 head -c $((offset + 100)) "$REF" > "$DIR/short.ref"
 cp "$DIR/short.ref" "$d/agendo"
 touch -d "$STAMP" "$d/agendo"
 start_agenset "$d"
 ends_with "block cut short" "$LOADING" 2
 untouched "block cut short" "$d/agendo" "$DIR/short.ref"
+
+# --- The same version with other defaults: the form shows the file's
+# values, not agenset's own; a cancel leaves the file alone.
+d=$(place other-defaults)
+printf '\011' | dd of="$d/agendo" bs=1 seek=$((offset + 283)) conv=notrunc status=none
+touch -d "$STAMP" "$d/agendo"
+cp "$d/agendo" "$DIR/other-defaults.ref"
+start_agenset "$d"
+wait_for 'Default Days to Preview    9 ' || fail "other defaults: the file's Default Days not shown"
+T send-keys -t t Escape
+ends_with "other defaults, cancelled" "AGENDO Installation Cancelled" 1
+untouched "other defaults, cancelled" "$d/agendo" "$DIR/other-defaults.ref"
 
 # --- Changed by another program while the form is open. None of them may
 # be overwritten, and the other program's file keeps the date it was given.
@@ -149,7 +163,7 @@ changed_case() {  # NAME COMMAND (run on the file while the form is open)
   [ "$(mtime "$d/agendo")" = "$LATER" ] || fail "$1: modification time $(mtime "$d/agendo")"
 }
 changed_case grown 'printf x >> agendo'
-# Another installer stored Default Days 9 (at 283 in the block) meanwhile.
+# Another installer stored Default Days 9 meanwhile.
 changed_case "block rewritten" \
   "printf '\\011' | dd of=agendo bs=1 seek=$((offset + 283)) conv=notrunc status=none"
 changed_case replaced 'cp agendo agendo.new && mv agendo.new agendo'
