@@ -31,13 +31,14 @@ volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 Sequence g_leave, g_enter, g_show_cursor;
 
-// Every signal whose default action ends the process.
-constexpr int kFatal[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGABRT, SIGPIPE,
-                          SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,   SIGXFSZ, SIGVTALRM,
-                          SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
-// Faults: caught only when nobody else (a sanitizer, a debugger's helper)
-// has taken them.
-constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
+// The signals that end a program from outside.
+constexpr int kFatal[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+// Every other signal whose default action ends the process, faults
+// included: caught only while nobody else (a sanitizer, a profiler) has
+// taken them.
+constexpr int kOtherFatal[] = {SIGPIPE, SIGALRM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                               SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSEGV,
+                               SIGBUS,  SIGFPE,    SIGILL,  SIGSYS,  SIGTRAP};
 
 void Put(const Sequence& s) {
   size_t done = 0;
@@ -128,7 +129,7 @@ void Install(int fd, void (*endScreen)()) {
   tcgetattr(fd, &g_normal);
   g_active = g_normal;
   for (int sig : kFatal) Catch(sig, OnFatal, SA_RESETHAND);
-  for (int sig : kFaults) Catch(sig, OnFatal, SA_RESETHAND, true);
+  for (int sig : kOtherFatal) Catch(sig, OnFatal, SA_RESETHAND, true);
   Catch(SIGTSTP, OnStop, SA_RESTART);
   Catch(SIGWINCH, OnResize, SA_RESTART);
   atexit(AtExit);
