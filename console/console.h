@@ -60,6 +60,10 @@ class Console {
 
   // --- Keys, cursor, sound.
   virtual KeyCode ReadKey() = 0;
+  // PromptKey has its key. A console that waited for none (not interactive)
+  // ends the prompt's line before the next message that does not begin
+  // with a line end of its own.
+  virtual void PromptAnswered() {}
   virtual void SetCursorVisible(bool visible) = 0;
   virtual void Beep(int hertz, int milliseconds) = 0;
 

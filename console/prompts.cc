@@ -21,6 +21,7 @@ KeyCode PromptKey(Console& console, std::string_view text) {
   console.SetCursorVisible(false);
   console.Message(text);
   const KeyCode key = console.Interactive() ? console.ReadKey() : keys::Esc;
+  console.PromptAnswered();
   console.SetCursorVisible(true);
   return key;
 }

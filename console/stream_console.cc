@@ -4,10 +4,16 @@
 
 namespace agendo::console {
 
-StreamConsole::~StreamConsole() { Flush(); }
+StreamConsole::~StreamConsole() {
+  if (prompt_open_) std::fputc('\n', err_);
+  Flush();
+}
 
 void StreamConsole::Message(std::string_view text) {
+  if (text.empty()) return;
   std::fflush(out_);  // keeps the order when both streams go to one place
+  if (prompt_open_ && text.front() != '\n') std::fputc('\n', err_);
+  prompt_open_ = false;
   const std::string utf8 = HostTextToUtf8(text, code_page_);
   std::fwrite(utf8.data(), 1, utf8.size(), err_);
   std::fflush(err_);

@@ -22,6 +22,7 @@ class StreamConsole : public Console {
   void Message(std::string_view text) override;
   void Print(std::string_view text) override;
   KeyCode ReadKey() override { return keys::Esc; }
+  void PromptAnswered() override { prompt_open_ = true; }
   void SetCursorVisible(bool) override {}
   void Beep(int, int) override {}
   void BeginScreen(bool) override { in_screen_ = true; }
@@ -48,6 +49,7 @@ class StreamConsole : public Console {
   std::FILE* err_;
   ScreenBuffer screen_;
   bool in_screen_ = false;
+  bool prompt_open_ = false;  // a prompt's line waits for its line end
 };
 
 }  // namespace agendo::console

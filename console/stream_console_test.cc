@@ -65,6 +65,22 @@ TEST(StreamConsole, NothingWaits) {
   EXPECT_EQ(io.Out(), "");
 }
 
+// Nothing waits at a prompt, so its line ends before the next message
+// (one line end only where the caller writes its own) or at the end.
+TEST(StreamConsole, APromptsLineEndsBeforeTheNextMessage) {
+  Captured io;
+  {
+    StreamConsole c(io.out(), io.err());
+    PromptKey(c, AnyKeyPrompt());
+    c.MessageLine("next");
+    PromptKey(c, "quit?");
+    c.Message("\n");
+    c.MessageLine("after");
+    PromptKey(c, "last");
+  }
+  EXPECT_EQ(io.Err(), AnyKeyPrompt() + "\nnext\nquit?\nafter\nlast\n");
+}
+
 TEST(StreamConsole, CodePageOfTheTable) {
   Captured io;
   StreamConsole c(io.out(), io.err());

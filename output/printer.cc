@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "output/cups_printer.h"
+#include "output/sigpipe_held.h"
 
 namespace agendo::output {
 namespace {
@@ -58,8 +59,13 @@ class DevicePrinter final : public PrinterTarget {
 
   std::optional<std::string> Open() override {
     if (fd_ >= 0) return std::nullopt;
-    fd_ = OpenForWriting(path_, 0);
+    // A pipe whose reader left after the readiness test is not waited for:
+    // it cannot be opened. Its writes wait as a device's do.
+    struct stat st{};
+    const bool pipe = ::stat(path_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    fd_ = OpenForWriting(path_, pipe ? O_NONBLOCK : 0);
     if (fd_ < 0) return path_ + " Cannot Be Opened: " + Reason(errno);
+    if (pipe) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     failure_.clear();
     return std::nullopt;
   }
@@ -80,6 +86,8 @@ class DevicePrinter final : public PrinterTarget {
 
  private:
   void Flush() {
+    if (held_.empty()) return;
+    SigpipeHeld held;
     std::size_t done = 0;
     while (done < held_.size() && fd_ >= 0) {
       ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);

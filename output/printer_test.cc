@@ -2,7 +2,11 @@
 // line ends and form feeds, PrinterReset, the printed copy's single warning.
 #include "output/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <deque>
@@ -56,6 +60,41 @@ TEST(Printer, ReadyWhenTheTargetCanBeOpened) {
   EXPECT_EQ(PrinterPath(), "/dev/lp0");
   ::unsetenv("AGENDO_PRINTER");
   EXPECT_EQ(PrinterPath(), "/dev/lp0");
+}
+
+// A pipe whose reader went away: the writes fail with EPIPE and Close
+// tells it; the program lives on, and no SIGPIPE is left pending.
+TEST(Printer, APipeWithoutItsReaderFailsTheWrite) {
+  testing::TempDir dir;
+  const std::string fifo = dir.File("lp.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  auto printer = MakeDevicePrinter(fifo);
+  ASSERT_FALSE(printer->Open());
+  ::close(reader);
+  printer->Write(std::string(10000, 'x'));
+  std::optional<std::string> error = printer->Close();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, fifo + " Write Failed: Broken pipe");
+  sigset_t pending;
+  sigemptyset(&pending);
+  ASSERT_EQ(sigpending(&pending), 0);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+}
+
+// A pipe without a reader: opening it does not wait for one.
+TEST(Printer, APipeWithoutAReaderCannotBeOpened) {
+  ::alarm(10);  // a wait that never ends fails the test
+  testing::TempDir dir;
+  const std::string fifo = dir.File("lp.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto printer = MakeDevicePrinter(fifo);
+  EXPECT_FALSE(printer->Ready());
+  std::optional<std::string> error = printer->Open();
+  ::alarm(0);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, fifo + " Cannot Be Opened: No such device or address");
 }
 
 TEST(Printer, PagesLineEndsAndReset) {

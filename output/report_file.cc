@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "output/sigpipe_held.h"
+
 namespace agendo::output {
 namespace {
 
@@ -100,6 +102,8 @@ void ReportFile::Write(std::string_view bytes) {
 }
 
 void ReportFile::Flush() {
+  if (held_.empty()) return;
+  SigpipeHeld held;  // a pipe as the report file
   std::size_t done = 0;
   while (done < held_.size()) {
     ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
@@ -115,8 +119,19 @@ void ReportFile::Flush() {
 
 std::optional<std::string> ReportFile::Close() {
   if (fd_ < 0) return std::nullopt;
-  if (inPlace_ && ::ftruncate(fd_, 0) != 0) failure_ = std::strerror(errno);
-  if (failure_.empty()) Flush();
+  if (inPlace_) {
+    // Room for the whole report before the old one is written over, so a
+    // full disk leaves the old report as it was. The new report goes over
+    // the old bytes from the start, and what is left of them is cut off.
+    const auto size = static_cast<off_t>(held_.size());
+    if (size > 0 && ::fallocate(fd_, 0, 0, size) != 0 && errno != EOPNOTSUPP) {
+      failure_ = std::strerror(errno);
+    }
+    if (failure_.empty()) Flush();
+    if (failure_.empty() && ::ftruncate(fd_, size) != 0) failure_ = std::strerror(errno);
+  } else if (failure_.empty()) {
+    Flush();
+  }
   inPlace_ = false;
   if (!temp_.empty() && failure_.empty() && ::fchmod(fd_, mode_) != 0) {
     failure_ = std::strerror(errno);

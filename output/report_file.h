@@ -2,7 +2,8 @@
 // target and takes the target's name only at Close, so a report file that
 // exists is replaced only when a run has written its report; a run that
 // ends early leaves it as it was. Where the directory takes no new file,
-// an existing report is rewritten in place at Close. A target that exists
+// an existing report is rewritten in place at Close once the disk has
+// room for all of it. A target that exists
 // and is not a regular file (a terminal, a pipe, /dev/null) is written
 // directly.
 #pragma once

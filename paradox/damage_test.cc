@@ -2,13 +2,16 @@
 // refused with an error (never a crash, a hang or a read out of bounds), and
 // a damaged index only makes searches follow the chain.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "paradox/table.h"
+#include "paradox/table_file.h"
 #include "paradox/test_tables.h"
 #include "paradox/values.h"
 
@@ -143,6 +146,25 @@ TEST(DamagedTables, HeaderValuesOutOfRange) {
     EXPECT_EQ(s.code(), c.code) << s.message();
     EXPECT_NE(s.message().find(c.text), std::string::npos) << s.message();
   }
+}
+
+// A file larger than any table (a disk image, say) is refused unread: no
+// attempt to hold gigabytes in memory.
+TEST(DamagedTables, AFileLargerThanAnyTable) {
+  std::string path = ::testing::TempDir() + "paradox-huge-XXXXXX";
+  const int fd = ::mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);  // a hole: no disk taken
+  ::close(fd);
+  std::vector<std::uint8_t> bytes;
+  Status s = ReadFileBytes(path, bytes);
+  EXPECT_EQ(s.code(), ErrorCode::NotATable);
+  EXPECT_EQ(s.message(), path + ": not a Paradox file (3221225472 bytes, more than a table or "
+                                "index can hold)");
+  EXPECT_TRUE(bytes.empty());
+  std::unique_ptr<TableFile> file;
+  EXPECT_EQ(TableFile::Open(path, file).code(), ErrorCode::NotATable);
+  ::unlink(path.c_str());
 }
 
 TEST(DamagedTables, Version3Encryption) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <string>
 
 namespace agendo::paradox {
 
@@ -26,6 +28,19 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
     }
   }
   return true;
+}
+
+// The largest Paradox file: a header of up to 65,535 bytes and 65,535
+// blocks of 32 KiB. A larger file is no table or index, and is not read.
+constexpr std::uint64_t MaxParadoxFileBytes = 65535 + 65535ull * 32768;
+
+bool Allocate(std::vector<std::uint8_t>& bytes, std::size_t size) {
+  try {
+    bytes.resize(size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -52,8 +67,14 @@ Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) 
     status = Fail(ErrorCode::Unreadable, path, "is a directory, not a table file");
   } else if (!S_ISREG(st.st_mode)) {
     status = Fail(ErrorCode::Unreadable, path, "is not a regular file");
+  } else if (static_cast<std::uint64_t>(st.st_size) > MaxParadoxFileBytes) {
+    status = Fail(ErrorCode::NotATable, path,
+                  "not a Paradox file (" + std::to_string(st.st_size) +
+                      " bytes, more than a table or index can hold)");
+  } else if (!Allocate(bytes, static_cast<std::size_t>(st.st_size))) {
+    status = Fail(ErrorCode::Unreadable, path,
+                  "cannot be read: " + std::to_string(st.st_size) + " bytes do not fit in memory");
   } else {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);

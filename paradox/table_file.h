@@ -13,7 +13,9 @@
 namespace agendo::paradox {
 
 // Reads a whole regular file. NotFound when nothing is there; Unreadable for
-// a directory or another kind of file, a refused open or a read error.
+// a directory or another kind of file, a refused open, a read error or a
+// file that does not fit in memory; NotATable, without reading it, for a
+// file larger than any Paradox table or index.
 Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // The index file of a table: the same name with the extension .PX, in any

@@ -29,6 +29,7 @@ class MessageEcho : public console::Console {
   void Message(std::string_view text) override;
   void Print(std::string_view text) override { inner_.Print(text); }
   console::KeyCode ReadKey() override { return inner_.ReadKey(); }
+  void PromptAnswered() override { inner_.PromptAnswered(); }
   void SetCursorVisible(bool visible) override { inner_.SetCursorVisible(visible); }
   void Beep(int hertz, int milliseconds) override { inner_.Beep(hertz, milliseconds); }
   void BeginScreen(bool videoMax) override;

@@ -24,6 +24,13 @@ bool LooksLikeOption(std::string_view text) {
   return !text.empty() && (text[0] == '/' || text[0] == '-');
 }
 
+// The optional file name of /F and /T: a text that begins like an option is
+// the next option, except a path with a further "/" (/home/me/week.txt),
+// which no option is.
+bool LooksLikeOptionNotPath(std::string_view text) {
+  return LooksLikeOption(text) && !(text[0] == '/' && text.find('/', 1) != std::string_view::npos);
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a run of `min`..`max` digits at `pos`; -1 when there is none such.
@@ -132,7 +139,7 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
         o.ToFile = true;
         NextParam(line, text, index, false, true);
         o.OutputFile = Cut(text, kTextLength);
-        if (LooksLikeOption(o.OutputFile)) {
+        if (LooksLikeOptionNotPath(o.OutputFile)) {
           o.OutputFile = block.OutputFileName.Get();
           index = remembered;
         }
@@ -182,7 +189,7 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
         o.IncludeTasks = true;
         NextParam(line, text, index, false, true);
         o.TaskFile = Cut(text, kTextLength);
-        if (LooksLikeOption(o.TaskFile)) {
+        if (LooksLikeOptionNotPath(o.TaskFile)) {
           o.TaskFile = block.TaskFilePath.Get();
           index = remembered;
         }

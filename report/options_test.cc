@@ -232,6 +232,15 @@ TEST_F(OptionTableTest, FilesAndOutput) {
       {{"/F", "#45out"},  // a code that makes an option text: the default
        [](const RunOptions& o) { EXPECT_EQ(o.OutputFile, "APP.RPT"); }},
       {{"/F", "a#92b"}, [](const RunOptions& o) { EXPECT_EQ(o.OutputFile, "a\\b"); }},
+      // An absolute path is a file name, not the next option; a name in the
+      // root folder without a further "/" still reads as an option.
+      {{"/F", "/tmp/week.txt"},
+       [](const RunOptions& o) { EXPECT_EQ(o.OutputFile, "/tmp/week.txt"); }},
+      {{"/F", "/W"},
+       [](const RunOptions& o) {
+         EXPECT_EQ(o.OutputFile, "APP.RPT");
+         EXPECT_TRUE(o.WeeklySeparators);
+       }},
       {{"/P"},
        [](const RunOptions& o) {
          EXPECT_TRUE(o.ToPrinter);
@@ -253,6 +262,13 @@ TEST_F(OptionTableTest, FilesAndOutput) {
        }},
       {{"/T", "tasks.dat"}, [](const RunOptions& o) { EXPECT_EQ(o.TaskFile, "tasks.dat"); }},
       {{"/T", "-x"}, [](const RunOptions& o) { EXPECT_EQ(o.TaskFile, "SK2"); }, {"-x"}},
+      {{"/T", "/home/me/SK2/TASKS.RTM"},
+       [](const RunOptions& o) { EXPECT_EQ(o.TaskFile, "/home/me/SK2/TASKS.RTM"); }},
+      {{"/T", "/W"},
+       [](const RunOptions& o) {
+         EXPECT_EQ(o.TaskFile, "SK2");
+         EXPECT_TRUE(o.WeeklySeparators);
+       }},
   });
 }
 

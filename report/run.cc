@@ -29,6 +29,7 @@
 #include "output/report_layout.h"
 #include "output/report_output.h"
 #include "report/message_echo.h"
+#include "report/report_target.h"
 #include "report/usage.h"
 
 namespace agendo::report {
@@ -176,6 +177,13 @@ std::optional<RunEnd> ReportProgram::SetUpEngine() {
 }
 
 std::optional<RunEnd> ReportProgram::OpenChannel() {
+  // A report file never takes the place of the data it is made from.
+  if (options_.ToFile) {
+    if (auto what = OrganiserFileAt(options_)) {
+      return FailWithUsage(console_, config_,
+                           options_.OutputFile + " Cannot Be Created: it is the " + *what);
+    }
+  }
   run_ = std::make_unique<output::ReportRun>(console_, config_, options_, collection_->entries);
   run_->Today = today_;
   run_->AsOfDate = asOfDate_;

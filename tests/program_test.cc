@@ -7,8 +7,7 @@
 
 #include <string>
 
-#include "report/testing/run_program.h"
-#include "tests/support/agendo_fixture.h"
+#include "tests/bad_input/support.h"
 
 namespace agendo::testing {
 namespace {
@@ -16,26 +15,18 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
-const std::string kAgendo = std::string(AGENDO_BIN_DIR) + "/agendo";
-const std::string kBanner = "AGENDO 1.03: AGENDO preview report for SK2  (c) the agendo authors\n";
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (agendo::testing::RunProgram("/bin/sh", {"-c", "command -v faketime"}).status != 0)
-      GTEST_SKIP() << "faketime is not installed";
+    if (std::string why = ProgramRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
   }
   // agendo with the data directory as its working directory, at 09:30 on
   // Thursday 5 January 1995.
-  agendo::testing::ProgramRun Agendo(const std::string& args, const std::string& env = "") {
-    return agendo::testing::RunProgram(
-        "/bin/sh",
-        {"-c", "cd " + Quoted(f.Dir()) +
-                   // faketime preloads its library ahead of a sanitizer's runtime.
-                   " && exec env ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + env +
-                   " faketime '1995-01-05 09:30:00' " + Quoted(kAgendo) + " " + args});
+  ProgramRun Agendo(const std::string& args, const std::string& env = "") {
+    AgendoRun run;
+    run.args = args;
+    run.env = env;
+    return RunAgendo(f.Dir(), run);
   }
   AgendoFixture f;
 };
@@ -47,7 +38,7 @@ TEST_F(ProgramTest, PipedReportIsThePlainTextOfTheReport) {
   // The screen pass writes the heading once and never pauses: the same text
   // as the disk file of the golden case.
   EXPECT_EQ(run.out, output::testing::ReadWholeFile(SourceDir() + "/tests/golden/day_lines.rpt"));
-  EXPECT_EQ(run.err, kBanner +
+  EXPECT_EQ(run.err, kBannerLine +
                          "AGENDO 1.03: AGENDO Appointments being read ....\n"
                          "AGENDO 1.03: AGENDO Appointments being sorted ....\n");
 }
@@ -90,7 +81,7 @@ TEST_F(ProgramTest, MissingCalendar) {
   EXPECT_THAT(run.err, ::testing::StartsWith(
                            "  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File "
                            "Specified.\n\n" +
-                           kBanner + "Usage: AGENDO [Options]\n"));
+                           kBannerLine + "Usage: AGENDO [Options]\n"));
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// The report file of /F against the organiser's files the run reads: a
+// report written over the calendar table, its index or the task file would
+// lose the data it is made from.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/run_options.h"
+
+namespace agendo::report {
+
+// What the report file named by options.OutputFile already is, when it is
+// one of the files the run reads ("calendar table", "calendar table's
+// index", "task file"); nothing otherwise. options.CalendarFile is the path
+// found for the table.
+std::optional<std::string> OrganiserFileAt(const RunOptions& options);
+
+}  // namespace agendo::report

@@ -1,0 +1,259 @@
+// The built agendo with a report file (/F) it cannot write: a file that
+// cannot be created ends the run at start-up with the error and the usage
+// screen, a report that cannot be written out (a full disk) ends it with the
+// error after the report; both give status 2. An existing report file is
+// replaced only by a report written in full: a run that ends early, or
+// whose report does not fit on the disk, leaves it as it was.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/bad_input/support.h"
+
+namespace agendo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using output::testing::ReadWholeFile;
+using output::testing::WriteWholeFile;
+
+const std::string kOldReport = "the report of an earlier run\n";
+const std::string kUsageStart = kBannerLine + "Usage: AGENDO [Options]\n";
+
+std::string CannotBeCreated(const std::string& name, const std::string& reason) {
+  return "  *** ERROR! - " + name + " Cannot Be Created: " + reason + "\n\n" + kUsageStart;
+}
+
+int Mode(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+class OutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = ProgramRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    f.WriteData("appt | today | 9:00 | 60 | - | Dentist\n");
+  }
+  AgendoFixture f;
+};
+
+TEST_F(OutputTest, AFileThatCannotBeCreatedEndsAtStartUp) {
+  fs::create_directory(f.File("A.DIR"));
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"NO/SUCH/DIR/A.RPT", "No such file or directory"},
+      {"A.DIR", "Is a directory"},
+      {"APP.DB/A.RPT", "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = DirNames(f.Dir());
+    ProgramRun run = RunAgendo(f.Dir(), std::string("/C APP.DB /F ") + c.name);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, StartsWith(CannotBeCreated(c.name, c.reason)));
+    EXPECT_EQ(DirNames(f.Dir()), before);
+  }
+}
+
+// As user nobody: a report file of root's, and a folder nobody cannot add to.
+TEST_F(OutputTest, AFileThatMayNotBeWritten) {
+  if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  OpenToAll(f.Dir());
+  WriteWholeFile(f.File("ROOTS.RPT"), kOldReport);
+  ASSERT_EQ(::chmod(f.File("ROOTS.RPT").c_str(), 0644), 0);
+  fs::create_directory(f.File("CLOSED"));
+  OpenToAll(f.File("CLOSED"));
+  // The folder itself is open to nobody: only the file's rights stop it.
+  ASSERT_EQ(::chmod(f.Dir().c_str(), 0777), 0);
+  for (const char* name : {"ROOTS.RPT", "CLOSED/NEW.RPT"}) {
+    SCOPED_TRACE(name);
+    ProgramRun run = RunAgendoAsNobody(f.Dir(), std::string("/C APP.DB /F ") + name);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, StartsWith(CannotBeCreated(name, "Permission denied")));
+  }
+  EXPECT_EQ(ReadWholeFile(f.File("ROOTS.RPT")), kOldReport);
+  EXPECT_EQ(DirNames(f.File("CLOSED")), std::vector<std::string>{});
+  ASSERT_EQ(::chmod(f.Dir().c_str(), 0700), 0);
+}
+
+// User nobody may write the report file but add nothing to its folder: the
+// report is written over the old one, which was longer.
+TEST_F(OutputTest, AReportRewrittenInPlace) {
+  if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  OpenToAll(f.Dir());
+  fs::create_directory(f.File("CLOSED"));
+  OpenToAll(f.File("CLOSED"));
+  const std::string path = f.File("CLOSED/OLD.RPT");
+  WriteWholeFile(path, std::string(100000, 'x'));
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ProgramRun run = RunAgendoAsNobody(f.Dir(), "/C APP.DB /F CLOSED/OLD.RPT");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string report = ReadWholeFile(path);
+  EXPECT_THAT(report, StartsWith(kBannerLine.substr(0, 43)));
+  EXPECT_THAT(report, EndsWith("***** End of Selected Appointment Data *****            \n"));
+  EXPECT_EQ(report.find('x'), std::string::npos);
+  EXPECT_EQ(DirNames(f.File("CLOSED")), std::vector<std::string>{"OLD.RPT"});
+}
+
+// The report file never takes the place of a file the run reads, under
+// whatever name it is given.
+TEST_F(OutputTest, TheReportNeverReplacesTheDataItIsMadeFrom) {
+  f.WriteData("appt | today | 9:00 | 60 | - | Dentist\ntask | Call | +1 | OFFICE | A\n");
+  fs::create_symlink("APP.DB", f.File("LINK.DB"));
+  fs::create_hard_link(f.File("APP.PX"), f.File("HARD.PX"));
+  const std::string table = ReadWholeFile(f.File("APP.DB"));
+  const std::string index = ReadWholeFile(f.File("APP.PX"));
+  const std::string tasks = ReadWholeFile(f.File("TASKS.RTM"));
+  struct Case {
+    const char* args;
+    const char* name;
+    const char* what;
+  } cases[] = {
+      {"/C APP.DB /F APP.DB", "APP.DB", "calendar table"},
+      {"/C APP.DB /F ./APP.DB", "./APP.DB", "calendar table"},
+      {"/C app.db /F LINK.DB", "LINK.DB", "calendar table"},
+      {"/C LINK.DB /F APP.PX", "APP.PX", "calendar table's index"},
+      {"/C APP.DB /F HARD.PX", "HARD.PX", "calendar table's index"},
+      {"/C APP.DB /T TASKS.RTM /F TASKS.RTM", "TASKS.RTM", "task file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ProgramRun run = RunAgendo(f.Dir(), c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, StartsWith("  *** ERROR! - " + std::string(c.name) +
+                                    " Cannot Be Created: it is the " + c.what + "\n\n" +
+                                    kUsageStart));
+  }
+  EXPECT_EQ(ReadWholeFile(f.File("APP.DB")), table);
+  EXPECT_EQ(ReadWholeFile(f.File("APP.PX")), index);
+  EXPECT_EQ(ReadWholeFile(f.File("TASKS.RTM")), tasks);
+  // Without /T the task file is a file like any other.
+  EXPECT_EQ(RunAgendo(f.Dir(), "/C APP.DB /F TASKS.RTM").status, 0);
+}
+
+// Runs that end before the report leave an existing report file alone; a
+// run that writes its report replaces it and keeps its rights.
+TEST_F(OutputTest, TheOldReportStaysUntilANewOneIsWritten) {
+  WriteWholeFile(f.File("OLD.RPT"), kOldReport);
+  ASSERT_EQ(::chmod(f.File("OLD.RPT").c_str(), 0640), 0);
+  struct Case {
+    const char* args;
+    int status;
+  } early[] = {
+      {"/C MISSING.DB /F OLD.RPT", 2},
+      {"/C APP.DB /F OLD.RPT /B 13/45/95", 2},
+      {"/C APP.DB /F OLD.RPT /S nowhere", 1},
+  };
+  const auto before = DirNames(f.Dir());
+  for (const Case& c : early) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(RunAgendo(f.Dir(), c.args).status, c.status);
+    EXPECT_EQ(ReadWholeFile(f.File("OLD.RPT")), kOldReport);
+    EXPECT_EQ(DirNames(f.Dir()), before);  // no part-written file left
+  }
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F OLD.RPT");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: OLD.RPT\n"));
+  EXPECT_THAT(ReadWholeFile(f.File("OLD.RPT")), HasSubstr("Dentist"));
+  EXPECT_EQ(Mode(f.File("OLD.RPT")), 0640);
+  EXPECT_EQ(DirNames(f.Dir()), before);
+}
+
+// A device that is always full (no tmpfs needed): the error after the
+// report.
+TEST_F(OutputTest, AReportFileOnAFullDevice) {
+  fs::create_symlink("/dev/full", f.File("FULL.RPT"));
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F FULL.RPT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: FULL.RPT\n"
+                                "  *** ERROR! - FULL.RPT Cannot Be Written: "
+                                "No space left on device\n"));
+}
+
+// The report file is a pipe whose reader takes 100 bytes and leaves.
+TEST_F(OutputTest, APipeWhoseReaderGoesAway) {
+  f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day, the first\n"
+              "repeat | -10 | +400 | daily | 11:30 | 60 | | Every day, the second\n");
+  LeavingReader reader(f.File("PIPE.RPT"), 100);
+  ASSERT_TRUE(reader.Ready());
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /D 365 /F PIPE.RPT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: PIPE.RPT\n"
+                                "  *** ERROR! - PIPE.RPT Cannot Be Written: Broken pipe\n"));
+  EXPECT_THAT(reader.Got(), StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
+}
+
+class FullDiskTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directory(f.File("DISK"));
+    disk_ = std::make_unique<SmallDisk>(f.File("DISK"), 64);
+    if (!disk_->Failure().empty()) GTEST_SKIP() << "no small disk: " << disk_->Failure();
+  }
+  void TearDown() override { disk_.reset(); }
+  std::unique_ptr<SmallDisk> disk_;
+};
+
+// The report is written out at the end; when the disk has no room for it
+// the run ends with the error, the old report whole and no part-written
+// file left behind.
+TEST_F(FullDiskTest, AReportThatDoesNotFitKeepsTheOldOne) {
+  WriteWholeFile(f.File("DISK/OLD.RPT"), kOldReport);
+  ASSERT_TRUE(disk_->Fill());
+  const auto before = DirNames(f.File("DISK"));
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F DISK/OLD.RPT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: DISK/OLD.RPT\n"
+                                "  *** ERROR! - DISK/OLD.RPT Cannot Be Written: "
+                                "No space left on device\n"));
+  EXPECT_EQ(ReadWholeFile(f.File("DISK/OLD.RPT")), kOldReport);
+  EXPECT_EQ(DirNames(f.File("DISK")), before);
+}
+
+// The same where the report is rewritten in place (user nobody may write
+// the report file but add nothing to its folder).
+TEST_F(FullDiskTest, AReportRewrittenInPlaceThatDoesNotFitKeepsTheOldOne) {
+  if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  // A report of some pages: more than the old file's room on the disk.
+  f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day\n");
+  OpenToAll(f.Dir());
+  WriteWholeFile(f.File("DISK/OLD.RPT"), kOldReport);
+  ASSERT_EQ(::chown(f.File("DISK/OLD.RPT").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(f.File("DISK").c_str(), 0755), 0);
+  ASSERT_TRUE(disk_->Fill());
+  ProgramRun run = RunAgendoAsNobody(f.Dir(), "/C APP.DB /D 365 /F DISK/OLD.RPT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("  *** ERROR! - DISK/OLD.RPT Cannot Be Written: "
+                                "No space left on device\n"));
+  EXPECT_EQ(ReadWholeFile(f.File("DISK/OLD.RPT")), kOldReport);
+}
+
+// A new report file on a full disk: the error, and no file.
+TEST_F(FullDiskTest, ANewReportThatDoesNotFit) {
+  ASSERT_TRUE(disk_->Fill());
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F DISK/NEW.RPT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("  *** ERROR! - DISK/NEW.RPT Cannot Be Written: "
+                                "No space left on device\n"));
+  EXPECT_FALSE(fs::exists(f.File("DISK/NEW.RPT")));
+}
+
+}  // namespace
+}  // namespace agendo::testing
