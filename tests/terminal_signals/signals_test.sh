@@ -2,10 +2,12 @@
 # Ctrl-C, SIGTERM and SIGHUP on a real terminal (tmux) while agenset's form
 # is open with an unsaved change, while agendo is busy collecting (expanding
 # repeats) and while it waits in the middle of collecting (the warning that
-# the appointment limit is exceeded, before the sort): the program ends by the signal (the shell's status 128 + its
-# number), the terminal is back in its normal mode (icanon, echo, cursor
-# shown, full screen left) and agenset has written nothing. The same signals
-# at agendo's page prompt are in tests/terminal_test.sh.
+# the appointment limit is exceeded, before the sort): the program ends by
+# the signal (the shell's status 128 + its number), the terminal is back in
+# its normal mode (icanon, echo, cursor shown, full screen left) and agenset
+# has written nothing. A report file growing past the file size limit
+# (SIGXFSZ) is a write error. The same signals at agendo's page prompt are
+# in tests/terminal_test.sh.
 #
 #   signals_test.sh AGENDO AGENSET MKAPPDB SOURCE_DIR   exit 0 passed, 1 failed, 77 skipped
 AGENDO="$1"
@@ -32,6 +34,13 @@ while [ $i -lt 20000 ]; do
 done > "$DIR/repeats.txt"
 "$MKAPPDB" --today 2024-03-04 "$DIR/repeats.txt" "$DIR/repeats" >/dev/null ||
   { echo "FAIL: mkappdb"; exit 1; }
+
+i=0
+while [ $i -lt 40 ]; do
+  echo "appt | 2024-03-04 | 8:00 | 30 | - | Item $i"
+  i=$((i + 1))
+done > "$DIR/day.txt"
+"$MKAPPDB" --today 2024-03-04 "$DIR/day.txt" "$DIR/day" >/dev/null || { echo "FAIL: mkappdb"; exit 1; }
 
 mkdir "$DIR/exe"
 cp "$AGENDO" "$DIR/exe/agendo"
@@ -70,7 +79,19 @@ busy() {  # HOW
   signalled "SIG$1 while agendo expands repeats" "$1" 'Repeats being processed'
 }
 
+# SIGXFSZ: the report file grows past the file size limit. The write fails
+# like one on a full disk: the error, no part-written file.
+file_size_limit() {
+  mkdir "$DIR/limit"
+  start_program "prlimit --fsize=2000 $AGENDO /C $DIR/day/APP.DB /B 03/04/24 /F $DIR/limit/R.RPT"
+  ended "report file past the file size limit" 'Appointments being'
+  [ "$LAST_STATUS" = 2 ] || fail "file size limit: exit status $LAST_STATUS"
+  wait_for 'R.RPT Cannot Be Written: File too large' || fail "file size limit: no error"
+  [ -z "$(ls -A "$DIR/limit")" ] || fail "file size limit: files left: $(ls -A "$DIR/limit")"
+}
+
 start_session 80 25
+command -v prlimit >/dev/null 2>&1 && file_size_limit
 run "cd $DIR/exe"  # agenset finds agendo in the current folder first
 for how in INT TERM HUP; do
   in_form "$how"
