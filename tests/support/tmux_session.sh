@@ -29,6 +29,7 @@ SESSIONS=0
 SOCKET="agendo-tmux-$$-0"
 DIR=$(mktemp -d)
 FAILS=0
+export TMUX_TMPDIR="$DIR"  # the servers' sockets go with the folder
 T() { tmux -L "$SOCKET" "$@"; }
 tmux_cleanup() { T kill-server >/dev/null 2>&1; rm -rf "$DIR"; }
 trap tmux_cleanup EXIT
