@@ -63,6 +63,14 @@ struct Collection {
   bool readStarted = false;       // the first ReadNextRow has positioned the table
   bool rowRead = false;           // the last ReadNextRow made a row current
   bool repeatsAnnounced = false;  // the repeats progress line was written
+
+  // One-time appointments dated after LastUsefulDate (a day count; 0 when
+  // no row may be passed over, set when the table is positioned) change
+  // nothing in the run: the first of them sends the reading on to the
+  // repeating rows. Tests switch this off to compare with the whole walk.
+  bool PassOverLateAppointments = true;
+  EngineDate LastUsefulDate = 0;
+  std::int32_t RowsRead = 0;  // rows ReadNextRow made current
 };
 
 }  // namespace agendo

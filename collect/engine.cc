@@ -92,6 +92,7 @@ struct Engine::State {
   struct Record {
     TableHandle table = 0;
     std::vector<std::uint8_t> buffer;
+    const px::Table* layout = nullptr;  // the open table's, erased with it
   };
 
   std::int32_t sortOrder = EngineSortAscii;
@@ -128,7 +129,7 @@ struct Engine::State {
   // The record's field `number` when it is of `type`; null after a failure.
   const px::Field* CheckField(const Record& record, int number, px::FieldType type,
                               const char* expected, EngineResult& result) {
-    const px::Table& table = tables.at(record.table)->table();
+    const px::Table& table = *record.layout;
     const auto& fields = table.fields();
     if (number < 1 || number > static_cast<int>(fields.size())) {
       result = Fail(EngineBadFieldNumber,
@@ -219,7 +220,8 @@ EngineResult Engine::EngineOpenRecord(TableHandle table, RecordHandle& record) {
   State::Table* t = state_->FindTable(table);
   if (!t) return state_->lastResult;
   record = state_->nextHandle++;
-  state_->records[record] = State::Record{table, std::vector<std::uint8_t>(t->table().recordSize(), 0)};
+  state_->records[record] =
+      State::Record{table, std::vector<std::uint8_t>(t->table().recordSize(), 0), &t->table()};
   return EngineOk;
 }
 
@@ -307,6 +309,14 @@ EngineResult Engine::EngineSeekKind(TableHandle table, std::int16_t kind) {
                             ") is not a short number key (S), needed to seek a kind");
   }
   return state_->Search(table, key, sizeof key, 1, EngineSearchClosest);
+}
+
+EngineResult Engine::EngineKeyFieldCount(TableHandle table, int& count) {
+  count = 0;
+  State::Table* t = state_->FindTable(table);
+  if (!t) return state_->lastResult;
+  count = t->table().header().keyFields;
+  return EngineOk;
 }
 
 EngineResult Engine::EngineGetShort(RecordHandle record, int field, std::int16_t& value) {

@@ -111,6 +111,9 @@ class Engine {
   // The first row whose first key field (the kind) is at or after `kind`,
   // whatever its date: EngineSearchKey on one field. Results as there.
   EngineResult EngineSeekKind(TableHandle table, std::int16_t kind);
+  // How many leading fields form the table's key (0 for a table without a
+  // key, whose rows are in no order).
+  EngineResult EngineKeyFieldCount(TableHandle table, int& count);
   // Whether the table stands at its end (no current row).
   EngineResult EngineAtEnd(TableHandle table, bool& atEnd);
   EngineResult EngineRecordCount(TableHandle table, std::int32_t& count);

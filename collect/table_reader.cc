@@ -1,5 +1,6 @@
 #include "collect/table_reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "collect/appointments.h"
@@ -19,7 +20,8 @@ class RowReader {
 
   // Nothing when every step succeeded; else the end of the run.
   std::optional<RunEnd> Check(EngineResult result) {
-    if (!end_) end_ = CheckEngineResult(c_.console, e_, result);
+    // Every field of every row passes here: the call only for a failure.
+    if (result != EngineOk && !end_) end_ = CheckEngineResult(c_.console, e_, result);
     return end_;
   }
   void Short(int field, std::int16_t& value) {
@@ -41,9 +43,33 @@ class RowReader {
   std::optional<RunEnd> end_;
 };
 
+// A one-time appointment counts for its entry up to EndDate, for a reminder
+// up to EndDate and for a look-ahead item up to EndDate + LookAheadDays:
+// LastUsefulDate is the latest of these as a day count. It stays 0 (nothing
+// is passed over) for a table without the (kind, date) key, whose rows are
+// in no order.
+std::optional<RunEnd> SetLastUsefulDate(Collection& c, RowReader& reader) {
+  Engine& e = *c.engine;
+  c.LastUsefulDate = 0;
+  if (!c.PassOverLateAppointments) return std::nullopt;
+  int keyFields = 0;
+  if (auto end = reader.Check(e.EngineKeyFieldCount(c.table, keyFields))) return end;
+  if (keyFields < 2) return std::nullopt;
+  const RunOptions& o = c.options;
+  int last = o.EndDate;
+  if (o.LookAheadEnabled) last = std::max(last, int{o.EndDate} + o.LookAheadDays);
+  // Rows dated later still read as no date, which lies in no window.
+  last = std::min(last, int{LastValidDate});
+  const Dmy dmy = DmyFromDate(static_cast<DateSerial>(last));
+  EngineDate key = 0;
+  if (e.EngineEncodeDate(dmy.month, dmy.day, dmy.year, key) == EngineOk) c.LastUsefulDate = key;
+  return std::nullopt;
+}
+
 // Positions the table for the first row; `any` false when no row is there.
 std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
   Engine& e = *c.engine;
+  if (auto end = SetLastUsefulDate(c, reader)) return end;
   if (!c.config.ReminderChar.Empty()) {
     // From the first row, so reminders dated before the span are seen.
     if (auto end = reader.Check(e.EngineFirstRecord(c.table))) return end;
@@ -98,6 +124,17 @@ std::optional<RunEnd> ReadNextRow(Collection& c) {
   }
   if (auto end = reader.End()) return end;
   c.rowRead = true;
+  ++c.RowsRead;
+  if (row.RecordKind == 0 && c.LastUsefulDate != 0 && row.Date > c.LastUsefulDate) {
+    // This appointment and all after it in key order lie past every window
+    // (a later date, or one that reads as no date): on to the repeats.
+    const EngineResult seek = e.EngineSeekKind(c.table, 1);
+    if (seek == EngineEndOfTable) {
+      c.EndOfTable = true;
+      return std::nullopt;
+    }
+    return reader.Check(seek);
+  }
   if (e.EngineNextRecord(c.table) != EngineOk) c.EndOfTable = true;
   return std::nullopt;
 }

@@ -36,7 +36,10 @@ enum TableField : int {
 // writes the progress line and positions the table: at its first row when a
 // reminder character is set, else at the first one-time appointment on or
 // after BeginDate. When there is no such row nothing is read, EndOfTable is
-// set and c.rowRead is false. An engine failure gives the end of the run.
+// set and c.rowRead is false. A one-time appointment dated after
+// c.LastUsefulDate moves on to the first repeating row rather than the next
+// row: it and every one-time appointment after it can give no entry, no
+// reminder and no look-ahead item. An engine failure gives the end of the run.
 std::optional<RunEnd> ReadNextRow(Collection& c);
 
 // What the driver does with the row just read: kind 0 CollectAppointment,

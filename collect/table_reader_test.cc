@@ -163,6 +163,41 @@ TEST_F(TableReaderTest, EngineFailureEndsTheRun) {
   EXPECT_NE(console.Messages().find("Engine error: "), std::string::npos);
 }
 
+TEST_F(TableReaderTest, AppointmentsAfterTheFirstLateOneAreNotRead) {
+  const std::vector<TableRow> rows = {
+      {0, D(2, 1, 1992), "09:00", "inside"},
+      {0, D(1, 2, 1992), "09:00", "late"},
+      {0, D(2, 2, 1992), "09:00", "later"},
+      {1, D(6, 1, 1992), "10:00", "weekly", 2, D(31, 12, 1992)},
+      {2, D(10, 1, 1992), "   -1", "todo"},
+  };
+  Open(rows);
+  options.IncludeTasks = true;
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"inside", "late", "weekly", "todo"}));
+  EXPECT_EQ(c.RowsRead, 4);
+  EXPECT_EQ(c.entries.EntryCount, 6);
+}
+
+TEST_F(TableReaderTest, WithoutRepeatsOrToDosTheFirstLateAppointmentEndsTheTable) {
+  Open({{0, D(2, 1, 1992), "09:00", "inside"},
+        {0, D(1, 2, 1992), "09:00", "late"},
+        {0, D(2, 2, 1992), "09:00", "later"}});
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"inside", "late"}));
+  EXPECT_TRUE(c.EndOfTable);
+}
+
+TEST_F(TableReaderTest, TableWithoutKeyIsReadWhole) {
+  // Rows in no order: a late appointment before one inside the span.
+  TableSpec spec = AppointmentSpec();
+  spec.keyFields = 0;
+  Open({{0, D(1, 2, 1992), "09:00", "late"},
+        {0, D(2, 1, 1992), "09:00", "inside"},
+        {1, D(6, 1, 1992), "10:00", "weekly", 2, D(31, 12, 1992)}},
+       spec);
+  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"late", "inside", "weekly"}));
+  EXPECT_EQ(c.entries.EntryCount, 5);
+}
+
 TEST_F(TableReaderTest, CollectTableRunsTheWholeLoop) {
   Open(kRows);
   ASSERT_FALSE(CollectTable(c));

@@ -71,6 +71,10 @@ class Console {
   // the terminal, else at most 25); EndScreen restores the terminal to the
   // state it had before. Both may be called more than once.
   virtual void BeginScreen(bool videoMax) = 0;
+  // The full screen with 25 rows for a fixed layout (the installer's form),
+  // whatever the terminal's size: a smaller terminal shows its top-left part
+  // and the rest comes into view when the terminal grows.
+  virtual void BeginFixedScreen() { BeginScreen(false); }
   virtual void EndScreen() = 0;
   virtual bool InScreen() const = 0;
   virtual int Rows() const = 0;  // 25, fewer on a small terminal, more with videoMax

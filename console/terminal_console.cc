@@ -143,6 +143,12 @@ void TerminalConsole::SetCodePage(CodePage page) {
 }
 
 void TerminalConsole::BeginScreen(bool videoMax) {
+  Begin(videoMax ? ScreenRows::kAll : ScreenRows::kUpTo25);
+}
+
+void TerminalConsole::BeginFixedScreen() { Begin(ScreenRows::kFixed25); }
+
+void TerminalConsole::Begin(ScreenRows which) {
   std::fflush(stdout);
   if (!in_screen_) {
     // From here on a signal restores the terminal, whatever curses did so far.
@@ -184,7 +190,11 @@ void TerminalConsole::BeginScreen(bool videoMax) {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resizeterm(ws.ws_row, ws.ws_col);
-  const int rows = videoMax ? LINES : std::min(LINES, 25);
+  // Rows past the terminal's last one are kept in the grid and drawn once
+  // the terminal has them.
+  const int rows = which == ScreenRows::kAll      ? LINES
+                   : which == ScreenRows::kFixed25 ? 25
+                                                   : std::min(LINES, 25);
   if (rows != screen_.Rows()) screen_.Resize(std::max(rows, 1));
   erase();
   clearok(curscr, TRUE);

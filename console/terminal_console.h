@@ -2,8 +2,9 @@
 // messages are ordinary lines written where the terminal's cursor is, and
 // keys are read in a raw mode that lasts only for the read. BeginScreen
 // starts ncurses: the grid sits at the top-left of the terminal (25 rows,
-// fewer on a smaller terminal, every row with videoMax; columns past the
-// terminal's width are cut off) and is redrawn from the grid after a resize
+// fewer on a smaller terminal, every row with videoMax, always 25 with
+// BeginFixedScreen; rows and columns past the terminal's edges are cut off)
+// and is redrawn from the grid after a resize
 // or a stop. Keys are read from the terminal's bytes by DecodeKey, so a lone
 // Esc takes only a short wait for a sequence that does not come.
 #pragma once
@@ -34,6 +35,7 @@ class TerminalConsole : public Console {
   void SetCursorVisible(bool visible) override;
   void Beep(int hertz, int milliseconds) override;
   void BeginScreen(bool videoMax) override;
+  void BeginFixedScreen() override;
   void EndScreen() override;
   bool InScreen() const override { return in_screen_; }
   int Rows() const override { return screen_.Rows(); }
@@ -56,6 +58,8 @@ class TerminalConsole : public Console {
  private:
   TerminalConsole(int rows, std::string hideCursor, std::string showCursor, std::string ring);
 
+  enum class ScreenRows { kUpTo25, kAll, kFixed25 };
+  void Begin(ScreenRows rows);
   void WriteOut(std::string_view bytes);
   KeyCode NextKey();
   short WaitForInput(int milliseconds);  // poll's events, 0 when nothing came

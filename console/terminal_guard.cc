@@ -31,7 +31,14 @@ volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 Sequence g_leave, g_enter, g_show_cursor;
 
+// The signals that end a program from outside.
 constexpr int kFatal[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+// Every other signal whose default action ends the process, faults
+// included: caught only while nobody else (a sanitizer, a profiler) has
+// taken them.
+constexpr int kOtherFatal[] = {SIGPIPE, SIGALRM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                               SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSEGV,
+                               SIGBUS,  SIGFPE,    SIGILL,  SIGSYS,  SIGTRAP};
 
 void Put(const Sequence& s) {
   size_t done = 0;
@@ -87,9 +94,10 @@ void AtExit() {
   g_mode = static_cast<int>(Mode::kNormal);
 }
 
-void Catch(int sig, void (*handler)(int), int flags) {
+void Catch(int sig, void (*handler)(int), int flags, bool onlyDefault = false) {
   struct sigaction old {};
   if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  if (onlyDefault && ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL)) return;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
@@ -121,6 +129,7 @@ void Install(int fd, void (*endScreen)()) {
   tcgetattr(fd, &g_normal);
   g_active = g_normal;
   for (int sig : kFatal) Catch(sig, OnFatal, SA_RESETHAND);
+  for (int sig : kOtherFatal) Catch(sig, OnFatal, SA_RESETHAND, true);
   Catch(SIGTSTP, OnStop, SA_RESTART);
   Catch(SIGWINCH, OnResize, SA_RESTART);
   atexit(AtExit);

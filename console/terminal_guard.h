@@ -1,8 +1,10 @@
 // Puts the terminal back into its normal state however the process ends:
-// a normal end (atexit), Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGABRT (restore,
-// then die of the same signal), and a stop with Ctrl-Z (restore while
-// stopped, take the mode back on continuing). Signal handlers only call
-// tcsetattr and write() with byte strings prepared beforehand.
+// a normal end (atexit), Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGABRT and every
+// other signal whose default action ends the process, faults included, that
+// no sanitizer or profiler has taken (restore, then die of the same signal),
+// and a stop with Ctrl-Z (restore while stopped, take the mode back on
+// continuing). Signal handlers only call tcsetattr and write() with byte
+// strings prepared beforehand.
 #pragma once
 
 #include <termios.h>

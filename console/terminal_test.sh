@@ -4,108 +4,21 @@
 # a noticeable wait, cursor and function keys), the prompt before the screen,
 # resizing, videoMax, NO_COLOR, and that the terminal is back in its normal
 # mode (icanon, echo, cursor shown) after a normal end and after SIGTERM,
-# SIGHUP and Ctrl-C. Waits by polling the pane, never by fixed sleeps.
+# SIGHUP, Ctrl-C and the other signals that end a process. Waits by polling
+# the pane, never by fixed sleeps.
 #
 #   terminal_test.sh PROBE      exit 0 passed, 1 failed, 77 skipped
 PROBE="$1"
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed: terminal test skipped"
-  exit 77
-fi
-SESSIONS=0
-SOCKET="agendo-console-test-$$-0"
-DIR=$(mktemp -d)
-FAILS=0
-T() { tmux -L "$SOCKET" "$@"; }
-cleanup() { T kill-server >/dev/null 2>&1; rm -rf "$DIR"; }
-trap cleanup EXIT INT TERM
-
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-screen() { T capture-pane -p -t probe; }
-joined() { T capture-pane -p -J -t probe; }  # lines the terminal wrapped are joined
-row() { screen | sed -n "$1p"; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  screen
-  echo "---"
-  FAILS=$((FAILS + 1))
-}
-
-# wait_for TEXT [SECONDS]: polls until the pane shows TEXT (a fixed string).
-wait_for() {
-  deadline=$(( $(now_ms) + ${2:-10} * 1000 ))
-  while [ "$(now_ms)" -lt "$deadline" ]; do
-    joined | grep -qF -- "$1" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-# wait_file FILE: polls until FILE exists.
-wait_file() {
-  deadline=$(( $(now_ms) + 10000 ))
-  while [ "$(now_ms)" -lt "$deadline" ]; do
-    [ -e "$1" ] && return 0
-    sleep 0.02
-  done
-  return 1
-}
-
-# wait_gone PIDFILE: polls until the process has ended. Keys typed before it
-# has put the terminal back would reach the shell in the wrong mode.
-wait_gone() {
-  pid=$(cat "$1")
-  deadline=$(( $(now_ms) + 10000 ))
-  while [ "$(now_ms)" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.02
-  done
-  fail "process $pid did not end"
-}
-
-# A shell in a fresh session; the probe runs in it like a user would run it.
-start_session() {  # columns rows
-  T kill-server >/dev/null 2>&1
-  SESSIONS=$((SESSIONS + 1))  # a new server each time: the old one may still be ending
-  SOCKET="agendo-console-test-$$-$SESSIONS"
-  T -f /dev/null new-session -d -s probe -x "$1" -y "$2" \
-    "env -u NO_COLOR LANG=C.UTF-8 PS1='$ ' sh" || exit 1
-  wait_for '$' || { echo "FAIL: no shell prompt"; exit 1; }
-}
-run() { T send-keys -t probe "$*" Enter; }
-# fresh: an empty pane with only the shell's prompt, so no text of an
-# earlier run can satisfy a wait.
-fresh() {
-  T send-keys -t probe "clear" Enter
-  deadline=$(( $(now_ms) + 10000 ))
-  while [ "$(now_ms)" -lt "$deadline" ]; do
-    [ "$(screen | grep -c .)" = 1 ] && [ "$(row 1)" = '$' ] && return 0
-    sleep 0.02
-  done
-  fail "pane not cleared"
-}
-
-# check_normal NAME: the shell's terminal is back in cooked mode with echo
-# and a visible cursor, and the full screen is gone.
-N=0
-check_normal() {
-  N=$((N + 1))
-  run "stty -a > $DIR/stty$N.txt; touch $DIR/done$N"
-  wait_file "$DIR/done$N" || { fail "$1: shell did not come back"; return; }
-  tr ' ;' '\n\n' < "$DIR/stty$N.txt" | grep -qx icanon || fail "$1: icanon is off"
-  tr ' ;' '\n\n' < "$DIR/stty$N.txt" | grep -qx echo || fail "$1: echo is off"
-  [ "$(T display -p -t probe '#{cursor_flag}')" = 1 ] || fail "$1: cursor hidden"
-  [ "$(T display -p -t probe '#{alternate_on}')" = 0 ] || fail "$1: still in the full screen"
-  screen | grep -qF 'Console Probe' && fail "$1: the probe's screen is still shown"
-}
+. "$(dirname "$0")/../tests/support/tmux_session.sh"
+tmux_required
 
 # --- The screen, keys, and a normal end.
 start_session 80 25
 fresh
 run "$PROBE --prompt"
 wait_for 'Press a key:' || fail "prompt before the screen"
-[ "$(T display -p -t probe '#{cursor_flag}')" = 0 ] || fail "cursor shown during the prompt"
-T send-keys -t probe x
+[ "$(T display -p -t t '#{cursor_flag}')" = 0 ] || fail "cursor shown during the prompt"
+T send-keys -t t x
 wait_for 'Console Probe' || fail "screen did not start"
 screen | grep -qF 'probe: key before the screen 2D78' && fail "pre-screen lines show in the full screen"
 expected_top="╒$(printf '═%.0s' $(seq 31)) Console Probe $(printf '═%.0s' $(seq 32))╕"
@@ -117,36 +30,37 @@ row 4 | grep -qF 'Rows: 25' || fail "rows"
 # Window rows 6-9 scrolled: "Grüße ☺☻ one" went off the top.
 [ "$(row 6)" = "│ two$(printf ' %.0s' $(seq 74))│" ] || fail "window row 6: $(row 6)"
 row 9 | grep -qF '│ five' || fail "window row 9"
-T capture-pane -p -e -t probe | sed -n 3p | grep -q '\[97m.\[41m Colour line' \
-  || T capture-pane -p -e -t probe | sed -n 3p | grep -q '97;41m Colour line' \
-  || fail "colour line is not bright white on red: $(T capture-pane -p -e -t probe | sed -n 3p | cat -v)"
+T capture-pane -p -e -t t | sed -n 3p | grep -q '\[97m.\[41m Colour line' \
+  || T capture-pane -p -e -t t | sed -n 3p | grep -q '97;41m Colour line' \
+  || fail "colour line is not bright white on red: $(T capture-pane -p -e -t t | sed -n 3p | cat -v)"
 
-T send-keys -t probe Escape p
+T send-keys -t t Escape p
 wait_for 'Keys: 1900' || fail "Esc p is not Alt-P"
-T send-keys -t probe M-p
+T send-keys -t t M-p
 wait_for 'Keys: 1900 1900' || fail "Meta-p is not Alt-P"
 t0=$(now_ms)
-T send-keys -t probe Escape
+T send-keys -t t Escape
 wait_for 'Keys: 1900 1900 011B' || fail "lone Esc"
 elapsed=$(( $(now_ms) - t0 ))
 [ "$elapsed" -lt 800 ] || fail "lone Esc took $elapsed ms"
-T send-keys -t probe PPage NPage Home End IC DC F1 F10 Up Down Left Right Tab BTab Enter BSpace
-T send-keys -t probe a A 1 ' '
-T send-keys -t probe q
+T send-keys -t t PPage NPage Home End IC DC F1 F10 Up Down Left Right Tab BTab Enter BSpace
+T send-keys -t t a A 1 ' '
+T send-keys -t t q
 keys="1900 1900 011B 4900 5100 4700 4F00 5200 5300 3B00 4400 4800 5000 4B00 4D00 0F09 0F00 1C0D 0E08 1E61 1E41 0231 3920 1071"
 wait_for "probe: keys $keys" || fail "key codes after the end"
 screen | grep -qF 'probe: key before the screen 2D78' || fail "pre-screen key line"
-check_normal "normal end"
+check_normal "normal end" 'Console Probe'
 
 # --- Signals end the program with the terminal restored.
-for how in TERM HUP INT; do
+# ILL stands for the faults (the sanitizers take the others).
+for how in TERM HUP INT QUIT USR1 ALRM PIPE XFSZ XCPU ILL; do
   rm -f "$DIR/pid"
   fresh
   run "$PROBE --pidfile $DIR/pid"
   wait_for 'Console Probe' || { fail "screen for SIG$how"; continue; }
-  if [ "$how" = INT ]; then T send-keys -t probe C-c; else kill -"$how" "$(cat "$DIR/pid")"; fi
+  if [ "$how" = INT ]; then T send-keys -t t C-c; else kill -"$how" "$(cat "$DIR/pid")"; fi
   wait_gone "$DIR/pid"
-  check_normal "SIG$how in the full screen"
+  check_normal "SIG$how in the full screen" 'Console Probe'
 done
 rm -f "$DIR/pid"
 fresh
@@ -154,33 +68,33 @@ run "$PROBE --prompt --pidfile $DIR/pid"
 wait_for 'Press a key:' || fail "prompt for SIGTERM"
 kill -TERM "$(cat "$DIR/pid")"
 wait_gone "$DIR/pid"
-check_normal "SIGTERM at the prompt before the screen"
+check_normal "SIGTERM at the prompt before the screen" 'Console Probe'
 
 # --- A stop with Ctrl-Z gives the shell a normal terminal; fg redraws the screen.
 fresh
 run "$PROBE"
 wait_for 'Console Probe' || fail "screen for the stop"
-T send-keys -t probe C-z
+T send-keys -t t C-z
 wait_for 'Stopped' || fail "Ctrl-Z did not stop the probe"
-check_normal "stopped with Ctrl-Z"
+check_normal "stopped with Ctrl-Z" 'Console Probe'
 run "fg"
 wait_for 'Console Probe' || fail "no redraw after fg"
 [ "$(row 25)" = "$expected_bottom" ] || fail "bottom frame line after fg"
-T send-keys -t probe x q
+T send-keys -t t x q
 wait_for 'probe: keys 2D78 1071' || fail "keys after fg"
-check_normal "end after fg"
+check_normal "end after fg" 'Console Probe'
 
 # --- Resizing redraws from the grid; the screen is cut at the right edge.
 fresh
 run "$PROBE"
 wait_for 'Console Probe' || fail "screen for resizing"
-T resize-window -t probe -x 60 -y 20
+T resize-window -t t -x 60 -y 20
 wait_for "═══ Console Probe $(printf '═%.0s' $(seq 13))" || fail "narrow terminal"
 row 1 | grep -q '╕' && fail "row 1 not cut at the right edge"
-T resize-window -t probe -x 80 -y 25
+T resize-window -t t -x 80 -y 25
 wait_for '═╕' || fail "redraw after widening"
 [ "$(row 25)" = "$expected_bottom" ] || fail "bottom frame line after widening"
-T send-keys -t probe q
+T send-keys -t t q
 wait_for 'probe: keys 1071' || fail "end after resizing"
 
 # --- Rows: 25 on a tall terminal, every row with videoMax, fewer on a small one.
@@ -189,19 +103,19 @@ fresh
 run "$PROBE"
 wait_for 'Rows: 25' || fail "25 rows on a 40-row terminal"
 row 25 | grep -q '^╘══' || fail "frame ends on row 25"
-T send-keys -t probe q
+T send-keys -t t q
 wait_for 'probe: keys 1071' || fail "end on 40 rows"
 fresh
 run "$PROBE --videomax"
 wait_for 'Rows: 40' || fail "videoMax uses 40 rows"
 row 40 | grep -q '^╘══' || fail "frame ends on row 40"
-T send-keys -t probe q
+T send-keys -t t q
 wait_for 'probe: keys 1071' || fail "end with videoMax"
 start_session 80 20
 fresh
 run "$PROBE"
 wait_for 'Rows: 20' || fail "20 rows on a small terminal"
-T send-keys -t probe q
+T send-keys -t t q
 wait_for 'probe: keys 1071' || fail "end on 20 rows"
 
 # --- NO_COLOR: no colours; the grey status line is shown reversed.
@@ -209,13 +123,9 @@ start_session 80 25
 fresh
 run "NO_COLOR=1 $PROBE"
 wait_for 'Console Probe' || fail "screen with NO_COLOR"
-T capture-pane -p -e -t probe | grep -q '\[[0-9;]*4[0-7]m' && fail "colours with NO_COLOR"
-T capture-pane -p -e -t probe | sed -n 24p | grep -q '\[\([0-9]*;\)*7m' || fail "status line not reversed"
-T send-keys -t probe q
+T capture-pane -p -e -t t | grep -q '\[[0-9;]*4[0-7]m' && fail "colours with NO_COLOR"
+T capture-pane -p -e -t t | sed -n 24p | grep -q '\[\([0-9]*;\)*7m' || fail "status line not reversed"
+T send-keys -t t q
 wait_for 'probe: keys 1071' || fail "end with NO_COLOR"
 
-if [ "$FAILS" -gt 0 ]; then
-  echo "$FAILS check(s) failed"
-  exit 1
-fi
-echo "terminal test passed"
+finish

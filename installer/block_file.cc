@@ -53,6 +53,8 @@ bool OpenBlockFile(BlockFile& file, const std::string& path) {
     return Fail(file, EINVAL);
   }
   file.fd = fd;
+  file.device = st.st_dev;
+  file.inode = st.st_ino;
   file.sizeAtOpen = st.st_size;
   file.modifiedAtOpen = st.st_mtim;
   return true;
@@ -113,9 +115,17 @@ bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::siz
 bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
                   const std::uint8_t* expect, std::size_t expectLength) {
   file.errorCode = 0;
+  // A file removed or replaced under its name (a new copy moved there) is
+  // no longer the executable: writing into the old one would be lost.
+  struct stat named {};
+  if (stat(file.path.c_str(), &named) != 0 || named.st_dev != file.device ||
+      named.st_ino != file.inode)
+    return Fail(file, FileChangedError);
   struct stat st {};
   if (fstat(file.fd, &st) != 0) return Fail(file, errno);
-  if (st.st_size != file.sizeAtOpen) return Fail(file, FileChangedError);
+  if (st.st_size != file.sizeAtOpen || st.st_mtim.tv_sec != file.modifiedAtOpen.tv_sec ||
+      st.st_mtim.tv_nsec != file.modifiedAtOpen.tv_nsec)
+    return Fail(file, FileChangedError);
 
   // What stands there now: the check against another writer, and the bytes
   // to put back should the write be cut short.
@@ -128,6 +138,7 @@ bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, s
   do {
     n = pwrite(file.fd, buffer, count, static_cast<off_t>(position));
   } while (n < 0 && errno == EINTR);
+  if (n > 0) file.written = true;
   if (n < 0) return Fail(file, errno);
   if (static_cast<std::size_t>(n) < count) {
     ssize_t undo = pwrite(file.fd, before.data(), static_cast<std::size_t>(n),
@@ -146,7 +157,7 @@ bool CloseBlockFile(BlockFile& file) {
   int code = 0;
   // Access time untouched; only the modification time is the file's date.
   const timespec times[2] = {{0, UTIME_OMIT}, file.modifiedAtOpen};
-  if (futimens(file.fd, times) != 0) code = errno;
+  if (file.written && futimens(file.fd, times) != 0) code = errno;
   if (close(file.fd) != 0 && code == 0) code = errno;
   file.fd = -1;
   if (code != 0) return Fail(file, code);

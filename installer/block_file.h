@@ -19,7 +19,7 @@ namespace agendo::installer {
 
 inline constexpr std::uint16_t ShortReadError = 100;    // fewer bytes read than asked
 inline constexpr std::uint16_t ShortWriteError = 101;   // fewer bytes written than asked
-inline constexpr std::uint16_t FileChangedError = 102;  // size or block bytes changed since opening
+inline constexpr std::uint16_t FileChangedError = 102;  // changed by another program since opening
 inline constexpr std::uint16_t NoMemoryError = 203;     // no memory for the search window
 
 // The search goes backwards through the file in windows of this size.
@@ -28,8 +28,11 @@ inline constexpr std::size_t SearchWindowSize = 4096;
 struct BlockFile {
   int fd = -1;
   std::string path;
+  dev_t device = 0;  // which file the path named at opening
+  ino_t inode = 0;
   off_t sizeAtOpen = 0;
   timespec modifiedAtOpen{};
+  bool written = false;  // a write reached the file (in part or whole)
   std::uint16_t errorCode = 0;
 };
 
@@ -49,16 +52,19 @@ bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
 bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count);
 
 // Writes count bytes at the position with a single write and flushes them to
-// the disk. Just before writing it checks that the file still has its size
-// from the opening and still holds `expect` (expectLength bytes, typically
-// the ID pattern) at the position; otherwise nothing is written
-// (FileChangedError). A short write is undone by writing back the bytes
-// that stood there before.
+// the disk. Just before writing it checks that the path still names the file
+// opened, that the file still has its size and modification time from the
+// opening and still holds `expect`
+// (expectLength bytes, typically the block as it was read) at the position;
+// otherwise nothing is written (FileChangedError). A short write is undone
+// by writing back the bytes that stood there before.
 bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
                   const std::uint8_t* expect, std::size_t expectLength);
 
-// Sets the modification time back to its value at opening and closes the
-// file. A failure of either sets errorCode; the file is closed in any case.
+// Sets the modification time back to its value at opening when something
+// was written, and closes the file. A file that was not written keeps the
+// time it has, which is another program's when that one changed it. A
+// failure of either sets errorCode; the file is closed in any case.
 bool CloseBlockFile(BlockFile& file);
 
 inline std::uint16_t FileErrorCode(const BlockFile& file) { return file.errorCode; }

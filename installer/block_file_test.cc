@@ -147,6 +147,7 @@ TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
       {"pattern overwritten", [](int fd) { ASSERT_EQ(pwrite(fd, "X", 1, 101), 1); }},
       {"file grown", [](int fd) { ASSERT_EQ(pwrite(fd, "X", 1, 3000), 1); }},
       {"file cut", [](int fd) { ASSERT_EQ(ftruncate(fd, 1000), 0); }},
+      {"byte outside the block", [](int fd) { ASSERT_EQ(pwrite(fd, "X", 1, 1500), 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,12 +157,42 @@ TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
     int other = open(path.c_str(), O_RDWR);
     c.change(other);
     close(other);
+    const timespec otherTime = {1234567890, 0};
+    testing::SetModified(path, otherTime);
     const Bytes changed = testing::ReadAll(path);
     std::uint8_t block[ConfigBlockSize] = {};
     EXPECT_FALSE(WriteBlockAt(file, 100, block, ConfigBlockSize, IdPattern().data(), IdPatternSize));
     EXPECT_NE(FileErrorCode(file), 0);
     EXPECT_TRUE(CloseBlockFile(file));
     EXPECT_EQ(testing::ReadAll(path), changed);
+    // Nothing was written, so the other program's date stays.
+    EXPECT_TRUE(testing::SameTime(testing::Modified(path), otherTime));
+  }
+}
+
+TEST_F(BlockFileTest, WriteRefusesAFileReplacedOrRemovedSinceOpening) {
+  for (const bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "replaced by a new copy" : "removed");
+    const std::string path = Make(2000, {100});
+    BlockFile file;
+    ASSERT_TRUE(OpenBlockFile(file, path));
+    const Bytes bytes = testing::ReadAll(path);
+    std::filesystem::remove(path);
+    if (replace) {
+      testing::WriteAll(path + ".new", bytes);
+      testing::SetModified(path + ".new");
+      std::filesystem::rename(path + ".new", path);
+    }
+    std::uint8_t block[ConfigBlockSize];
+    std::copy(bytes.begin() + 100, bytes.begin() + 100 + ConfigBlockSize, block);
+    block[200] ^= 1;
+    EXPECT_FALSE(WriteBlockAt(file, 100, block, ConfigBlockSize, bytes.data() + 100,
+                              ConfigBlockSize));
+    EXPECT_EQ(FileErrorCode(file), FileChangedError);
+    EXPECT_TRUE(CloseBlockFile(file));
+    if (replace) {
+      EXPECT_EQ(testing::ReadAll(path), bytes);
+    }
   }
 }
 

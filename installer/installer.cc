@@ -51,8 +51,11 @@ struct OpenFile {
 
 enum class Load { Loaded, NotFound, Mismatch, Failed };
 
+// `loaded` keeps the block as it was read: the store checks that it still
+// stands there, so that nothing another program wrote meanwhile is lost.
 Load LoadBlock(console::Canvas& canvas, ConfigBlock& block, const SearchPlaces& places,
-               std::uint8_t (&pattern)[IdPatternSize], OpenFile& open, std::uint64_t& position) {
+               std::uint8_t (&pattern)[IdPatternSize], OpenFile& open, std::uint64_t& position,
+               ConfigBlock& loaded) {
   std::memcpy(pattern, &block, IdPatternSize);
   ShowStatus(canvas, "Opening " + std::string(ExeFileName) + "...Finding ID string");
   std::string path;
@@ -61,7 +64,6 @@ Load LoadBlock(console::Canvas& canvas, ConfigBlock& block, const SearchPlaces& 
   if (!FindBytes(open.file, pattern, IdPatternSize, position))
     return FileErrorCode(open.file) != 0 ? Load::Failed : Load::Mismatch;
   ShowStatus(canvas, "Loading defaults...");
-  ConfigBlock loaded;
   if (!ReadBlockAt(open.file, position, &loaded, ConfigBlockSize)) return Load::Failed;
   block = loaded;
   ShowStatus(canvas, KeyHint());
@@ -73,7 +75,7 @@ Load LoadBlock(console::Canvas& canvas, ConfigBlock& block, const SearchPlaces& 
 int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places) {
   if (!console.Interactive()) return FailAndExit(console, NoTerminalText);
 
-  console.BeginScreen(false);
+  console.BeginFixedScreen();
   console::Canvas canvas(console);
   DrawStartScreen(canvas, block);
 
@@ -83,7 +85,8 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
   std::uint8_t pattern[IdPatternSize];
   OpenFile open;
   std::uint64_t position = 0;
-  switch (LoadBlock(canvas, block, places, pattern, open, position)) {
+  ConfigBlock loaded;
+  switch (LoadBlock(canvas, block, places, pattern, open, position, loaded)) {
     case Load::Loaded:
       break;
     case Load::NotFound:
@@ -105,7 +108,8 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
 
   ShowStatus(canvas, "Storing defaults ...");
   const bool written =
-      WriteBlockAt(open.file, position, &block, ConfigBlockSize, pattern, IdPatternSize);
+      WriteBlockAt(open.file, position, &block, ConfigBlockSize,
+                   reinterpret_cast<const std::uint8_t*>(&loaded), ConfigBlockSize);
   const bool closed = CloseBlockFile(open.file);
   if (!written || !closed) return FailAndExit(console, StoringErrorText);
 

@@ -213,17 +213,40 @@ TEST_F(InstallerTest, ReadOnlyExecutableGivesTheLoadingError) {
   ExpectUntouched(exe);
 }
 
-TEST_F(InstallerTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
-  Bytes changed = original;
-  changed[position + 1] = 'a';
-  console.beforeRead = [&](int read) {
-    if (read == 2) testing::WriteAll(exe, changed);
+TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(Installation&, Bytes&)> change;
+    bool keepsTime;  // the other program set the old date back
   };
-  console.QueueKeys({keys::Down, keys::Space, keys::F10});
-  EXPECT_EQ(RunAgenset({}), FailedStatus);
-  EXPECT_EQ(console.Messages(),
-            "\nError! - Storing AGENDO for defaults. I/O Error or Disk Write Protected.\n");
-  EXPECT_EQ(testing::ReadAll(exe), changed);
+  const std::vector<Case> cases = {
+      {"ID pattern", [](Installation& t, Bytes& b) { b[t.position + 1] = 'a'; }, false},
+      // Another installer stored its defaults and kept the date, as this one does.
+      {"block stored by another installer",
+       [](Installation& t, Bytes& b) { b[t.position + offsetof(ConfigBlock, DefaultDays)] = 9; },
+       true},
+      {"a byte outside the block", [](Installation&, Bytes& b) { b[0] ^= 1; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation t;
+    t.Prepare();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    Bytes changed = t.original;
+    c.change(t, changed);
+    const timespec otherTime = c.keepsTime ? testing::OldTime : timespec{1234567890, 0};
+    t.console.beforeRead = [&](int read) {
+      if (read != 2) return;
+      testing::WriteAll(t.exe, changed);
+      testing::SetModified(t.exe, otherTime);
+    };
+    t.console.QueueKeys({keys::Down, keys::Space, keys::F10});
+    EXPECT_EQ(t.RunAgenset({}), FailedStatus);
+    EXPECT_EQ(t.console.Messages(),
+              "\nError! - Storing AGENDO for defaults. I/O Error or Disk Write Protected.\n");
+    EXPECT_EQ(testing::ReadAll(t.exe), changed);
+    EXPECT_TRUE(testing::SameTime(testing::Modified(t.exe), otherTime));
+  }
 }
 
 TEST_F(InstallerTest, CurrentDirectoryComesBeforePath) {

@@ -1,6 +1,7 @@
 #include "paradox/table_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,12 +49,10 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
-
-Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
-  // Non-blocking, so that a FIFO given as the table is refused, not waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// Opens a regular file for reading; fd -1 and the failure otherwise.
+// Non-blocking, so that a FIFO given as the table is refused, not waited on.
+Status OpenRegular(const std::string& path, int& fd, std::size_t& size) {
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return Fail(ErrorCode::NotFound, path, "no such file");
@@ -71,25 +70,77 @@ Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) 
     status = Fail(ErrorCode::NotATable, path,
                   "not a Paradox file (" + std::to_string(st.st_size) +
                       " bytes, more than a table or index can hold)");
-  } else if (!Allocate(bytes, static_cast<std::size_t>(st.st_size))) {
-    status = Fail(ErrorCode::Unreadable, path,
-                  "cannot be read: " + std::to_string(st.st_size) + " bytes do not fit in memory");
-  } else {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        status = Fail(ErrorCode::Unreadable, path, std::string("read error: ") + std::strerror(errno));
-        break;
-      }
-      if (n == 0) break;  // the file shrank while being read
-      done += static_cast<std::size_t>(n);
+  }
+  if (!status.ok()) {
+    ::close(fd);
+    fd = -1;
+    return status;
+  }
+  size = static_cast<std::size_t>(st.st_size);
+  return status;
+}
+
+Status ReadOpen(const std::string& path, int fd, std::size_t size, std::vector<std::uint8_t>& bytes) {
+  if (!Allocate(bytes, size)) {
+    return Fail(ErrorCode::Unreadable, path,
+                "cannot be read: " + std::to_string(size) + " bytes do not fit in memory");
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes.clear();
+      return Fail(ErrorCode::Unreadable, path, std::string("read error: ") + std::strerror(errno));
     }
-    bytes.resize(done);
+    if (n == 0) break;  // the file shrank while being read
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return {};
+}
+
+}  // namespace
+
+Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  int fd = -1;
+  std::size_t size = 0;
+  Status status = OpenRegular(path, fd, size);
+  if (!status.ok()) return status;
+  status = ReadOpen(path, fd, size, bytes);
+  ::close(fd);
+  return status;
+}
+
+FileBytes::~FileBytes() { Release(); }
+
+void FileBytes::Release() {
+  if (map_ != nullptr) ::munmap(map_, size_);
+  map_ = nullptr;
+  size_ = 0;
+  copy_.clear();
+}
+
+std::span<const std::uint8_t> FileBytes::bytes() const {
+  if (map_ != nullptr) return {static_cast<const std::uint8_t*>(map_), size_};
+  return copy_;
+}
+
+Status FileBytes::Load(const std::string& path) {
+  Release();
+  int fd = -1;
+  std::size_t size = 0;
+  Status status = OpenRegular(path, fd, size);
+  if (!status.ok()) return status;
+  void* map = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  if (map != MAP_FAILED) {
+    map_ = map;
+    size_ = size;
+  } else {
+    status = ReadOpen(path, fd, size, copy_);  // empty, or a file that cannot be mapped
   }
   ::close(fd);
-  if (!status.ok()) bytes.clear();
   return status;
 }
 
@@ -119,17 +170,19 @@ std::string FindIndexFile(const std::string& tablePath) {
 Status TableFile::Open(const std::string& path, std::unique_ptr<TableFile>& file) {
   file.reset();
   std::unique_ptr<TableFile> f(new TableFile);
-  Status s = ReadFileBytes(path, f->tableBytes_);
+  Status s = f->tableBytes_.Load(path);
   if (!s.ok()) return s;
-  s = Table::Parse(f->tableBytes_, path, f->table_);
+  s = Table::Parse(f->tableBytes_.bytes(), path, f->table_);
   if (!s.ok()) return s;
   if (f->table_.header().keyFields > 0) {
     const std::string indexPath = FindIndexFile(path);
     if (indexPath.empty()) {
       f->indexStatus_ = Status(ErrorCode::NotFound, path + ": no primary index beside it");
     } else {
-      f->indexStatus_ = ReadFileBytes(indexPath, f->indexBytes_);
-      if (f->indexStatus_.ok()) f->indexStatus_ = f->table_.AttachIndex(f->indexBytes_, indexPath);
+      f->indexStatus_ = f->indexBytes_.Load(indexPath);
+      if (f->indexStatus_.ok()) {
+        f->indexStatus_ = f->table_.AttachIndex(f->indexBytes_.bytes(), indexPath);
+      }
     }
   } else {
     f->indexStatus_ = Status(ErrorCode::NotFound, path + ": a table without key has no index");

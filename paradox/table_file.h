@@ -1,9 +1,11 @@
-// The thin file layer over Table: reads a table (and the primary index
-// beside it) into memory. Nothing is ever written.
+// The thin file layer over Table: maps a table (and the primary index
+// beside it) into memory, so that only the parts a run reads are brought
+// in. Nothing is ever written.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,28 @@ namespace agendo::paradox {
 // file that does not fit in memory; NotATable, without reading it, for a
 // file larger than any Paradox table or index.
 Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// A file's bytes for as long as it lives: mapped read-only, or read into
+// memory when the file cannot be mapped (an empty file, some file systems).
+// The file is read only, never changed; it must not be cut short while
+// mapped.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  // Failures as ReadFileBytes gives them.
+  Status Load(const std::string& path);
+  std::span<const std::uint8_t> bytes() const;
+
+ private:
+  void Release();
+  void* map_ = nullptr;
+  std::size_t size_ = 0;
+  std::vector<std::uint8_t> copy_;
+};
 
 // The index file of a table: the same name with the extension .PX, in any
 // letter case (the spelling that matches the table's wins). Empty when there
@@ -35,8 +59,8 @@ class TableFile {
 
  private:
   TableFile() = default;
-  std::vector<std::uint8_t> tableBytes_;
-  std::vector<std::uint8_t> indexBytes_;
+  FileBytes tableBytes_;
+  FileBytes indexBytes_;
   Table table_;
   Status indexStatus_;
 };

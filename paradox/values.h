@@ -80,9 +80,14 @@ inline std::optional<bool> DecodeLogical(const std::uint8_t* p) {
 }
 // The text up to the first NUL; empty for a blank field.
 inline std::string_view DecodeAlpha(const std::uint8_t* p, std::size_t size) {
-  const void* nul = std::memchr(p, 0, size);
-  const std::size_t length =
-      nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : size;
+  std::size_t length = 0;
+  if (size <= 16) {
+    // Short fields (times, note names): a plain scan costs less than the call.
+    while (length < size && p[length] != 0) ++length;
+  } else {
+    const void* nul = std::memchr(p, 0, size);
+    length = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : size;
+  }
   return {reinterpret_cast<const char*>(p), length};
 }
 

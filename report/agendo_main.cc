@@ -1,6 +1,8 @@
 // agendo: the agenda preview report. The program's main only gathers what
 // the process offers (its console, the parameters, the places the file
 // search looks in) and ends with the status the run gives.
+#include <signal.h>
+
 #include <memory>
 
 #include "common/config_block.h"
@@ -11,6 +13,9 @@
 
 int main(int argc, char** argv) {
   using namespace agendo;
+  // A report file past the file size limit fails to be written (EFBIG) like
+  // one on a full disk, instead of the signal ending the program half-way.
+  signal(SIGXFSZ, SIG_IGN);
   std::unique_ptr<console::Console> console = console::OpenProcessConsole();
   const report::CommandLine line = report::CommandLine::FromArgv(argc, argv);
   const int status =

@@ -197,6 +197,7 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
 
 std::optional<RunEnd> ReportProgram::Collect() {
   Collection& c = *collection_;
+  if (seams_.BeforeCollection) seams_.BeforeCollection(c);
   // 13. Row by row; the collectors write their own progress lines.
   if (auto end = CollectTable(c)) return end;
   // 14. The engine is done with.

@@ -21,6 +21,8 @@ namespace agendo::report {
 
 // Ways for tests to look into a run.
 struct RunSeams {
+  // Once the table is open, before the first row is read.
+  std::function<void(Collection&)> BeforeCollection;
   // After the entry array is complete (sorted, the end marker and the
   // reminder and look-ahead entries appended, the limit warning given) and
   // before the report is written.

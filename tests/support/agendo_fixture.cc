@@ -69,8 +69,12 @@ void AgendoFixture::WriteDataFile(const std::string& path, std::string_view sub)
 RunResult AgendoFixture::Run(const std::vector<std::string>& args) {
   RunResult result;
   report::RunSeams seams;
+  seams.BeforeCollection = [this](Collection& c) {
+    c.PassOverLateAppointments = passOverLateAppointments;
+  };
   seams.AfterCompletion = [&result](const Collection& c) {
     result.completed = true;
+    result.rowsRead = c.RowsRead;
     result.firstAppended = c.FirstAppendedIndex;
     result.skipped = c.entries.SkippedCount;
     result.calendarDir = c.CalendarDir;

@@ -43,6 +43,7 @@ struct RunResult {
   int skipped = 0;
   std::string calendarDir;
   int noteLimit = 0;  // as the run left it (capped for the screen)
+  int rowsRead = 0;   // table rows the collection read
   std::string messages;
 
   // The entries before the end marker, and the reminder and look-ahead
@@ -76,6 +77,8 @@ class AgendoFixture {
 
   ConfigBlock config;
   console::RecordingConsole console{25, true};
+  // Off: the collection reads every one-time appointment, however late.
+  bool passOverLateAppointments = true;
   SearchPlaces places;  // none besides the name itself unless a test sets them
 
  private:
