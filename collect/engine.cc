@@ -330,6 +330,17 @@ EngineResult Engine::EngineGetShort(RecordHandle record, int field, std::int16_t
   return EngineOk;
 }
 
+EngineResult Engine::EngineShortIsBlank(RecordHandle record, int field, bool& blank) {
+  blank = false;
+  State::Record* r = state_->FindRecord(record);
+  if (!r) return state_->lastResult;
+  EngineResult result = EngineOk;
+  const px::Field* f = state_->CheckField(*r, field, px::FieldType::Short, "a short number (S)", result);
+  if (!f) return result;
+  blank = !px::DecodeShort(r->buffer.data() + f->offset).has_value();
+  return EngineOk;
+}
+
 EngineResult Engine::EngineGetDate(RecordHandle record, int field, EngineDate& value) {
   value = 0;
   State::Record* r = state_->FindRecord(record);

@@ -111,6 +111,9 @@ class Engine {
   // The first row whose first key field (the kind) is at or after `kind`,
   // whatever its date: EngineSearchKey on one field. Results as there.
   EngineResult EngineSeekKind(TableHandle table, std::int16_t kind);
+  // Whether a short field of the record buffer is blank (it reads as 0, but
+  // sorts before every number).
+  EngineResult EngineShortIsBlank(RecordHandle record, int field, bool& blank);
   // How many leading fields form the table's key (0 for a table without a
   // key, whose rows are in no order).
   EngineResult EngineKeyFieldCount(TableHandle table, int& count);

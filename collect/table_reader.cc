@@ -89,6 +89,14 @@ std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
   return std::nullopt;
 }
 
+// A blank kind reads as 0 but sorts before every kind 0 row, so a late date
+// on such a row says nothing of the rows after it.
+bool KindIsBlank(Collection& c, RowReader& reader) {
+  bool blank = false;
+  reader.Check(c.engine->EngineShortIsBlank(c.record, FieldKind, blank));
+  return blank;
+}
+
 }  // namespace
 
 std::optional<RunEnd> ReadNextRow(Collection& c) {
@@ -125,7 +133,8 @@ std::optional<RunEnd> ReadNextRow(Collection& c) {
   if (auto end = reader.End()) return end;
   c.rowRead = true;
   ++c.RowsRead;
-  if (row.RecordKind == 0 && c.LastUsefulDate != 0 && row.Date > c.LastUsefulDate) {
+  if (row.RecordKind == 0 && c.LastUsefulDate != 0 && row.Date > c.LastUsefulDate &&
+      !KindIsBlank(c, reader)) {
     // This appointment and all after it in key order lie past every window
     // (a later date, or one that reads as no date): on to the repeats.
     const EngineResult seek = e.EngineSeekKind(c.table, 1);

@@ -18,7 +18,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DAGENDO_FUZZ=ON -DAGENDO_SANITIZE=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target fuzzers -j "$jobs"
+# mkappdb too, so that runs side by side (one target each) find it built.
+cmake --build "$build" --target fuzzers mkappdb -j "$jobs"
 
 targets=${*:-$(cat "$build/fuzz_targets.txt")}
 sh "$root/fuzz/make_seeds.sh" "$build" "$build/fuzz-seeds" $targets

@@ -154,6 +154,23 @@ TEST(LateRowsTest, ReadingStopsAtTheFirstRowPastTheWindows) {
   EXPECT_EQ(passedR, 14);
 }
 
+TEST(LateRowsTest, ALateRowOfBlankKindPassesNothingOver) {
+  // A blank kind reads as 0 but sorts before every row of kind 0: its date
+  // past 2078 says nothing of the week's appointments after it.
+  AgendoFixture f;
+  f.WriteData(
+      "row | ~ | 2079-03-01 | - | 0 | | ~ | 0 | 0 | 0 | 0 | 1 | blank kind past 2078 |\n"
+      "appt | today | 9:00 | 30 | - | Dentist\n"
+      "appt | +2 | - | 0 | - | Plumber\n");
+  for (const Setting& s : kSettings) {
+    SCOPED_TRACE(s.name);
+    CompareRuns(f, s, {});
+    const std::string report = ReadReport(f);
+    EXPECT_NE(report.find("Dentist"), std::string::npos);
+    EXPECT_NE(report.find("Plumber"), std::string::npos);
+  }
+}
+
 TEST(LateRowsTest, GeneratedTableGivesTheSameReport) {
   AgendoFixture f;
   mkappdb::LargeOptions large;
