@@ -247,6 +247,10 @@ EngineResult Engine::EngineGetRecord(TableHandle table, RecordHandle record) {
                                               ": no current row (the table stands at its end)");
   }
   std::memcpy(r->buffer.data(), t->cursor.record(), r->buffer.size());
+  if (t->file->cutShort()) {
+    return state_->Fail(EngineTableDamaged,
+                        t->table().name() + ": the file was cut short by another program while it was being read");
+  }
   return EngineOk;
 }
 

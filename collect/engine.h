@@ -67,7 +67,9 @@ std::int32_t EngineSortOrder(int sortOrder);
 // EngineNextRecord moves to the following row and gives EngineEndOfTable,
 // standing at the end, when there is none: the row read before it is still
 // good. So a reader positions, and while EngineAtEnd is false calls
-// EngineGetRecord, reads the fields and calls EngineNextRecord.
+// EngineGetRecord, reads the fields and calls EngineNextRecord. A table file
+// that another program cuts short while it is open makes EngineGetRecord fail
+// with EngineTableDamaged from then on.
 //
 // Record buffers start blank. The getters and putters check the field's
 // number (1..N) and type (S for shorts, D for dates, A for alpha) and fail

@@ -448,6 +448,46 @@ TEST_F(EngineTest, CodePageOfTheTable) {
 
 // The same rows with a primary index written by pxlib: searches through the
 // index give what the chain gives.
+// Another program cuts the table and its index short while they are open:
+// the rows read after it are refused, the searches end, nothing crashes.
+TEST_F(EngineTest, ATableCutShortWhileOpenIsDamaged) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 600; ++i) {
+    rows.push_back({i < 400 ? 0 : 1, 1990 + i / 336, 1 + (i / 28) % 12, 1 + i % 28, "10:00", 5, "row", nullptr});
+  }
+  TableSpec spec = WithRows(AppointmentSpec(), rows);
+  const std::string path = (dir_ / "APP.DB").string();
+  const std::string index = (dir_ / "APP.PX").string();
+  ASSERT_EQ(px::testing::WriteWithPxlib(spec, path, index), "");
+  Open(path);
+  ASSERT_EQ(engine_.EngineGetRecord(table_, record_), EngineOk);
+  ASSERT_GT(fs::file_size(path), 16384u);
+  fs::resize_file(path, 4096);
+  fs::resize_file(index, 0);
+
+  EngineResult last = EngineOk;
+  int rowsRead = 0;
+  while (last == EngineOk && engine_.EngineNextRecord(table_) == EngineOk) {
+    last = engine_.EngineGetRecord(table_, record_);
+    if (last == EngineOk) ++rowsRead;
+  }
+  EXPECT_EQ(last, EngineTableDamaged);
+  EXPECT_LT(rowsRead, 599);
+  EXPECT_NE(engine_.EngineErrorText(last).find("APP.DB: the file was cut short by another program"),
+            std::string::npos)
+      << engine_.EngineErrorText(last);
+
+  ASSERT_EQ(engine_.EnginePutShort(record_, 1, 1), EngineOk);
+  ASSERT_EQ(engine_.EnginePutDate(record_, 2, Date(1991, 3, 1)), EngineOk);
+  engine_.EngineSearchKey(table_, record_, 2, EngineSearchClosest);
+  bool atEnd = true;
+  ASSERT_EQ(engine_.EngineAtEnd(table_, atEnd), EngineOk);
+  if (!atEnd) {
+    EXPECT_EQ(engine_.EngineGetRecord(table_, record_), EngineTableDamaged);
+  }
+  EXPECT_EQ(engine_.EngineCloseTable(table_), EngineOk);
+}
+
 TEST_F(EngineTest, IndexedTableFromPxlib) {
   std::vector<Row> rows;
   static const char* texts[] = {"a", "b", "c"};

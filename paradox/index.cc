@@ -151,10 +151,16 @@ Status PrimaryIndex::Parse(std::span<const std::uint8_t> bytes, std::string_view
 std::size_t PrimaryIndex::StartBlock(const std::uint8_t* key, std::size_t keySize) const {
   unsigned block = header_.indexRoot;
   const std::size_t entrySize = header_.recordSize;
+  // The index was checked when attached; should its file have been cut short
+  // since (its bytes then read as zeros), the search starts at the first block.
   for (int level = header_.indexLevels;; --level) {
+    if (level < 1 || block < 1 || block > header_.blocksInFile) return 0;
     const std::uint64_t offset = BlockOffset(header_, block);
+    if (offset + 6 > bytes_.size()) return 0;
     const int lastOffset = static_cast<std::int16_t>(ReadLe16(bytes_.data() + offset + 4));
+    if (lastOffset < 0) return 0;
     const std::size_t count = static_cast<std::size_t>(lastOffset) / entrySize + 1;
+    if (offset + 6 + count * entrySize > bytes_.size()) return 0;
     const std::uint8_t* entries = bytes_.data() + offset + 6;
     // The first entry not below the key; the one before it is the block's.
     std::size_t lo = 0, hi = count;

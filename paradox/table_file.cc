@@ -116,6 +116,7 @@ Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) 
 FileBytes::~FileBytes() { Release(); }
 
 void FileBytes::Release() {
+  guard_.Release();
   if (map_ != nullptr) ::munmap(map_, size_);
   map_ = nullptr;
   size_ = 0;
@@ -134,6 +135,10 @@ Status FileBytes::Load(const std::string& path) {
   Status status = OpenRegular(path, fd, size);
   if (!status.ok()) return status;
   void* map = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  if (map != MAP_FAILED && !guard_.Watch(map, size)) {
+    ::munmap(map, size);  // unwatched, a cut would end the process: read it
+    map = MAP_FAILED;
+  }
   if (map != MAP_FAILED) {
     map_ = map;
     size_ = size;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "paradox/mapping_guard.h"
 #include "paradox/status.h"
 #include "paradox/table.h"
 
@@ -22,8 +23,9 @@ Status ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // A file's bytes for as long as it lives: mapped read-only, or read into
 // memory when the file cannot be mapped (an empty file, some file systems).
-// The file is read only, never changed; it must not be cut short while
-// mapped.
+// The file is read only, never changed. When another program cuts it short
+// while it is mapped, the bytes past the cut read as zeros and cutShort()
+// tells so.
 class FileBytes {
  public:
   FileBytes() = default;
@@ -34,9 +36,11 @@ class FileBytes {
   // Failures as ReadFileBytes gives them.
   Status Load(const std::string& path);
   std::span<const std::uint8_t> bytes() const;
+  bool cutShort() const { return guard_.CutShort(); }
 
  private:
   void Release();
+  MappingGuard guard_;
   void* map_ = nullptr;
   std::size_t size_ = 0;
   std::vector<std::uint8_t> copy_;
@@ -56,6 +60,9 @@ class TableFile {
 
   const Table& table() const { return table_; }
   const Status& indexStatus() const { return indexStatus_; }
+  // Whether the table or its index was found cut short by another program
+  // since opening: what was read from them since is not to be trusted.
+  bool cutShort() const { return tableBytes_.cutShort() || indexBytes_.cutShort(); }
 
  private:
   TableFile() = default;
