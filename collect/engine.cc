@@ -315,6 +315,21 @@ EngineResult Engine::EngineSeekKind(TableHandle table, std::int16_t kind) {
   return state_->Search(table, key, sizeof key, 1, EngineSearchClosest);
 }
 
+EngineResult Engine::EngineSkipToKind(TableHandle table, std::int16_t kind) {
+  State::Table* t = state_->FindTable(table);
+  if (!t) return state_->lastResult;
+  if (t->cursor.AtEnd()) return EngineSeekKind(table, kind);
+  const px::Position from = t->cursor.position();
+  const EngineResult result = EngineSeekKind(table, kind);
+  if (result != EngineOk && result != EngineEndOfTable) return result;
+  const px::Position to = t->cursor.position();
+  const bool forward = to.chainIndex > from.chainIndex ||
+                       (to.chainIndex == from.chainIndex && to.inBlock > from.inBlock);
+  if (t->cursor.AtEnd() || forward) return result;
+  t->cursor.Seek(from);
+  return EngineNextRecord(table);
+}
+
 EngineResult Engine::EngineKeyFieldCount(TableHandle table, int& count) {
   count = 0;
   State::Table* t = state_->FindTable(table);

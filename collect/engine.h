@@ -113,6 +113,10 @@ class Engine {
   // The first row whose first key field (the kind) is at or after `kind`,
   // whatever its date: EngineSearchKey on one field. Results as there.
   EngineResult EngineSeekKind(TableHandle table, std::int16_t kind);
+  // The same, but never back: in a table out of key order, where that row
+  // lies at or before the current one, it moves to the next row instead. So
+  // a reader that passes over rows this way reaches the end.
+  EngineResult EngineSkipToKind(TableHandle table, std::int16_t kind);
   // Whether a short field of the record buffer is blank (it reads as 0, but
   // sorts before every number).
   EngineResult EngineShortIsBlank(RecordHandle record, int field, bool& blank);

@@ -298,6 +298,32 @@ TEST_F(EngineTest, SeekKind) {
   }
 }
 
+// Skipping to a kind never goes back, even in a table out of key order.
+TEST_F(EngineTest, SkipToKindOnlyMovesOn) {
+  Open(WriteApp(kRows));
+  ASSERT_EQ(engine_.EngineSkipToKind(table_, 1), EngineOk);
+  EXPECT_EQ(ReadToEnd().front(), "1 1996-1-1 weekly");
+  ASSERT_EQ(engine_.EngineFirstRecord(table_), EngineOk);
+  ASSERT_EQ(engine_.EngineSkipToKind(table_, 3), EngineEndOfTable);
+  EXPECT_TRUE(ReadToEnd().empty());
+
+  // A repeat stored among the appointments, first in its block: the search
+  // finds it behind the row the reader is on (d).
+  const std::vector<Row> disordered = {
+      {0, 1996, 5, 4, "09:00", 90, "a", nullptr}, {0, 1996, 5, 5, "09:00", 90, "b", nullptr},
+      {1, 1996, 1, 1, "07:00", 15, "repeat", nullptr}, {0, 1996, 5, 6, "09:00", 90, "c", nullptr},
+      {0, 1996, 5, 7, "09:00", 90, "d", nullptr}, {0, 1996, 5, 8, "09:00", 90, "e", nullptr},
+  };
+  Open(Write("DISORDER.DB", px::testing::BuildTable(WithRows(AppointmentSpec(), disordered))));
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(engine_.EngineNextRecord(table_), EngineOk);
+  ASSERT_EQ(engine_.EngineSeekKind(table_, 1), EngineOk);
+  EXPECT_EQ(ReadToEnd().front(), "1 1996-1-1 repeat");  // a search goes back to it
+  ASSERT_EQ(engine_.EngineFirstRecord(table_), EngineOk);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(engine_.EngineNextRecord(table_), EngineOk);
+  ASSERT_EQ(engine_.EngineSkipToKind(table_, 1), EngineOk);
+  EXPECT_EQ(ReadToEnd(), (std::vector<std::string>{"0 1996-5-8 e"}));  // the row after d
+}
+
 TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
   Open(WriteApp(kRows));
   ASSERT_EQ(engine_.EngineFirstRecord(table_), EngineOk);

@@ -137,7 +137,7 @@ std::optional<RunEnd> ReadNextRow(Collection& c) {
       !KindIsBlank(c, reader)) {
     // This appointment and all after it in key order lie past every window
     // (a later date, or one that reads as no date): on to the repeats.
-    const EngineResult seek = e.EngineSeekKind(c.table, 1);
+    const EngineResult seek = e.EngineSkipToKind(c.table, 1);
     if (seek == EngineEndOfTable) {
       c.EndOfTable = true;
       return std::nullopt;
