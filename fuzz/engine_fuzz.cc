@@ -263,17 +263,30 @@ class Run {
         break;
       }
       case 9: {
-        std::int16_t kind = static_cast<std::int16_t>(in_.Byte() % 5 - 1);
-        r = engine_.EngineSeekKind(t, kind);
+        const std::uint8_t b = in_.Byte();
+        std::int16_t kind = static_cast<std::int16_t>(b % 5 - 1);
+        const bool skip = b / 5 % 2 == 1;  // EngineSkipToKind: never back
+        r = skip ? engine_.EngineSkipToKind(t, kind) : engine_.EngineSeekKind(t, kind);
         if (!tableValid) {
           Expect(r == EngineBadTableHandle, "seek kind", r);
         } else if (model_.keyFields < 1 || model_.fields[0].type != PxShort) {
           Expect(r == EngineFieldTypeDiffers, "seek kind without a kind key", r);
         } else if (!model_.ordered) {
           model_.posKnown = false;
-        } else {
+        } else if (!skip || model_.pos >= End()) {  // at the end a skip is a seek
           std::string key = PxShortValue(kind);
-          SearchModel(key, 2, true, r, "seek kind");
+          SearchModel(key, 2, true, r, skip ? "skip to kind" : "seek kind");
+        } else {
+          const std::size_t from = model_.pos;
+          std::size_t found = End();
+          for (std::size_t i = 0; i < End(); ++i) {
+            if (std::memcmp(model_.records[i].data(), PxShortValue(kind).data(), 2) >= 0) {
+              found = i;
+              break;
+            }
+          }
+          model_.pos = found > from ? found : from + 1;
+          Expect(r == (model_.pos < End() ? EngineOk : EngineEndOfTable), "skip to kind", r);
         }
         break;
       }
