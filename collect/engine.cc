@@ -126,6 +126,18 @@ struct Engine::State {
     return &it->second;
   }
 
+  // Record buffer `handle` when it belongs to the open table `t` (handle
+  // `table`); null after a failure.
+  Record* FindRecordOf(TableHandle table, const Table& t, RecordHandle handle) {
+    Record* r = FindRecord(handle);
+    if (r && r->table != table) {
+      Fail(EngineBadRecordHandle, "record handle " + std::to_string(handle) +
+                                      " belongs to another table than " + t.table().name());
+      return nullptr;
+    }
+    return r;
+  }
+
   // The record's field `number` when it is of `type`; null after a failure.
   const px::Field* CheckField(const Record& record, int number, px::FieldType type,
                               const char* expected, EngineResult& result) {
@@ -235,13 +247,8 @@ EngineResult Engine::EngineFirstRecord(TableHandle table) {
 EngineResult Engine::EngineGetRecord(TableHandle table, RecordHandle record) {
   State::Table* t = state_->FindTable(table);
   if (!t) return state_->lastResult;
-  State::Record* r = state_->FindRecord(record);
+  State::Record* r = state_->FindRecordOf(table, *t, record);
   if (!r) return state_->lastResult;
-  if (r->table != table) {
-    return state_->Fail(EngineBadRecordHandle, "record handle " + std::to_string(record) +
-                                                   " belongs to another table than " +
-                                                   t->table().name());
-  }
   if (t->cursor.AtEnd()) {
     return state_->Fail(EngineEndOfTable, t->table().name() +
                                               ": no current row (the table stands at its end)");
@@ -291,13 +298,8 @@ EngineResult Engine::EngineSearchKey(TableHandle table, RecordHandle record, int
                                      int mode) {
   State::Table* t = state_->FindTable(table);
   if (!t) return state_->lastResult;
-  State::Record* r = state_->FindRecord(record);
+  State::Record* r = state_->FindRecordOf(table, *t, record);
   if (!r) return state_->lastResult;
-  if (r->table != table) {
-    return state_->Fail(EngineBadRecordHandle, "record handle " + std::to_string(record) +
-                                                   " belongs to another table than " +
-                                                   t->table().name());
-  }
   return state_->Search(table, r->buffer.data(), r->buffer.size(), fields, mode);
 }
 
