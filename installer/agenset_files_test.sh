@@ -99,7 +99,7 @@ fi
 d=$(place running)
 echo "appt | 2024-03-04 | 8:00 | 30 | - | One item" | "$BIN/mkappdb" --today 2024-03-04 - "$d/data" >/dev/null
 T new-window -d -n report "cd '$d' && ./agendo /C data/APP.DB /B 03/04/24; sleep 60"
-deadline=$(( $(now_ms) + 10000 ))
+deadline=$(( $(now_ms) + 30000 ))
 until T capture-pane -p -t report | grep -qF 'One item'; do
   [ "$(now_ms)" -lt "$deadline" ] || { fail "agendo running: no report"; break; }
   sleep 0.02

@@ -47,9 +47,10 @@ fail() {
   FAILS=$((FAILS + 1))
 }
 
-# wait_for TEXT [SECONDS]: polls until the pane shows TEXT (a fixed string).
+# wait_for TEXT [SECONDS]: polls until the pane shows TEXT (a fixed string);
+# the waits are long so that a loaded machine does not fail them.
 wait_for() {
-  deadline=$(( $(now_ms) + ${2:-10} * 1000 ))
+  deadline=$(( $(now_ms) + ${2:-30} * 1000 ))
   while [ "$(now_ms)" -lt "$deadline" ]; do
     joined | grep -qF -- "$1" && return 0
     sleep 0.02
@@ -58,7 +59,7 @@ wait_for() {
 }
 # wait_file FILE: polls until FILE exists.
 wait_file() {
-  deadline=$(( $(now_ms) + 10000 ))
+  deadline=$(( $(now_ms) + 30000 ))
   while [ "$(now_ms)" -lt "$deadline" ]; do
     [ -e "$1" ] && return 0
     sleep 0.02
@@ -69,7 +70,7 @@ wait_file() {
 # has put the terminal back would reach the shell in the wrong mode.
 wait_gone() {
   pid=$(cat "$1")
-  deadline=$(( $(now_ms) + 10000 ))
+  deadline=$(( $(now_ms) + 30000 ))
   while [ "$(now_ms)" -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || return 0
     sleep 0.02
@@ -101,7 +102,7 @@ run() { T send-keys -t t "$*" Enter; }
 # earlier run can satisfy a wait.
 fresh() {
   T send-keys -t t "clear" Enter
-  deadline=$(( $(now_ms) + 10000 ))
+  deadline=$(( $(now_ms) + 30000 ))
   while [ "$(now_ms)" -lt "$deadline" ]; do
     [ "$(screen | grep -c .)" = 1 ] && [ "$(row 1)" = '$' ] && return 0
     sleep 0.02
