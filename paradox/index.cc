@@ -85,6 +85,9 @@ struct PrimaryIndex::Walk {
                                 " names data block " + std::to_string(child) +
                                 ", which is not the next block of the table's chain");
         }
+        if (nextChain + 16 < chain.size()) {
+          __builtin_prefetch(tableBytes.data() + chain[nextChain + 16].offset);
+        }
         const ChainBlock& data = chain[nextChain++];
         if (std::memcmp(entry, tableBytes.data() + data.offset, px.keySize) != 0) {
           return Fail(name, BlockLabel(block, level) + " entry " + std::to_string(i + 1) +

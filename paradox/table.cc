@@ -56,6 +56,9 @@ Status Table::Parse(std::span<const std::uint8_t> bytes, std::string_view name, 
     }
     visited[block] = true;
     const std::uint64_t offset = BlockOffset(h, block);
+    // Chains mostly run through the file in order: the headers some blocks on
+    // are fetched while this one is checked.
+    if (block + 16 <= h.blocksInFile) __builtin_prefetch(bytes.data() + BlockOffset(h, block + 16));
     const std::uint8_t* p = bytes.data() + offset;  // 6 bytes are there (header check)
     const unsigned next = ReadLe16(p);
     const unsigned back = ReadLe16(p + 2);
@@ -66,12 +69,12 @@ Status Table::Parse(std::span<const std::uint8_t> bytes, std::string_view name, 
                                (previous ? BlockLabel(previous) : "the header") +
                                " in the chain");
     }
-    if (lastOffset < -recordSize || (lastOffset + recordSize) % recordSize != 0 ||
+    const unsigned count = static_cast<unsigned>(lastOffset + recordSize) / recordSize;
+    if (lastOffset < -recordSize || static_cast<int>(count) * recordSize != lastOffset + recordSize ||
         lastOffset + recordSize + 6u > h.blockSize) {
       return Damaged(name, BlockLabel(block) + " has the impossible last record offset " +
                                std::to_string(lastOffset));
     }
-    const unsigned count = static_cast<unsigned>(lastOffset + recordSize) / recordSize;
     if (offset + 6 + std::uint64_t{count} * recordSize > bytes.size()) {
       return Damaged(name, BlockLabel(block) + " is cut short: its " + std::to_string(count) +
                                " records need " +
