@@ -255,8 +255,9 @@ EngineResult Engine::EngineGetRecord(TableHandle table, RecordHandle record) {
   }
   std::memcpy(r->buffer.data(), t->cursor.record(), r->buffer.size());
   if (t->file->cutShort()) {
-    return state_->Fail(EngineTableDamaged,
-                        t->table().name() + ": the file was cut short by another program while it was being read");
+    return state_->Fail(EngineTableDamaged, t->table().name() +
+                                                ": the file was cut short by another program "
+                                                "while it was being read");
   }
   return EngineOk;
 }
