@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "collect/appointment_table_spec.h"
 #include "console/recording_console.h"
 #include "paradox/pxlib_tables.h"
 #include "paradox/table_file.h"
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace px = agendo::paradox;
 using px::FieldType;
+using testing::AppointmentTableSpec;
 using px::testing::Bytes;
 using px::testing::RecordBuilder;
 using px::testing::TableSpec;
@@ -38,23 +40,6 @@ struct Row {
   const char* text;
   const char* note;   // null: blank
 };
-
-// The appointment table's fields; the key is kind, date and start time.
-TableSpec AppointmentSpec(std::uint8_t sortOrder = 0x00) {
-  TableSpec spec;
-  spec.version = 0x09;
-  spec.sortOrder = sortOrder;
-  spec.keyFields = 3;
-  spec.recordsPerBlock = 2;
-  spec.fields = {{FieldType::Short, 0, "Kind"},     {FieldType::Date, 0, "Date"},
-                 {FieldType::Alpha, 5, "Start"},    {FieldType::Short, 0, "Duration"},
-                 {FieldType::Short, 0, "Unused5"},  {FieldType::Date, 0, "LastDate"},
-                 {FieldType::Short, 0, "Mark"},     {FieldType::Short, 0, "Repeat"},
-                 {FieldType::Short, 0, "Unused9"},  {FieldType::Short, 0, "Holiday"},
-                 {FieldType::Short, 0, "Confirmed"}, {FieldType::Alpha, 60, "Description"},
-                 {FieldType::Alpha, 8, "Note"}};
-  return spec;
-}
 
 TableSpec WithRows(TableSpec spec, const std::vector<Row>& rows) {
   for (const Row& r : rows) {
@@ -96,7 +81,7 @@ class EngineTest : public ::testing::Test {
     return path;
   }
   std::string WriteApp(const std::vector<Row>& rows, std::uint8_t sortOrder = 0x00) {
-    return Write("APP.DB", px::testing::BuildTable(WithRows(AppointmentSpec(sortOrder), rows)));
+    return Write("APP.DB", px::testing::BuildTable(WithRows(AppointmentTableSpec(sortOrder), rows)));
   }
 
   // Opens with the engine set up for the settings' sort order.
@@ -176,15 +161,15 @@ TEST_F(EngineTest, SortOrderMustMatchTheSettings) {
 }
 
 TEST_F(EngineTest, OpenFailuresNameTheFile) {
-  Bytes sound = px::testing::BuildTable(WithRows(AppointmentSpec(), kRows));
+  Bytes sound = px::testing::BuildTable(WithRows(AppointmentTableSpec(), kRows));
   Bytes encrypted = sound;
   px::testing::PutLe32(encrypted, 0x5C, 0x1234);
-  TableSpec cutSpec = WithRows(AppointmentSpec(), kRows);
+  TableSpec cutSpec = WithRows(AppointmentTableSpec(), kRows);
   cutSpec.cutLastBlock = true;
   Bytes truncated = px::testing::BuildTable(cutSpec);
   truncated.pop_back();
   Bytes loop = sound;
-  px::testing::PutLe16(loop, px::testing::BlockStart(AppointmentSpec(), 4), 1);
+  px::testing::PutLe16(loop, px::testing::BlockStart(AppointmentTableSpec(), 4), 1);
   const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
   Bytes noise(3000, 0x41);
   fs::create_directories(dir_ / "DIR.DB");
@@ -203,7 +188,7 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
       {Write("LOCKED.DB", encrypted), EngineTableEncrypted, "encrypted"},
       {Write("CUT.DB", truncated), EngineTableDamaged, "cut short"},
       {Write("LOOP.DB", loop), EngineTableDamaged, "loops"},
-      {Write("APP.PX", px::testing::BuildIndex(WithRows(AppointmentSpec(), kRows))), EngineNotATable,
+      {Write("APP.PX", px::testing::BuildIndex(WithRows(AppointmentTableSpec(), kRows))), EngineNotATable,
        "primary index"},
   };
   for (const Case& c : cases) {
@@ -314,7 +299,7 @@ TEST_F(EngineTest, SkipToKindOnlyMovesOn) {
       {1, 1996, 1, 1, "07:00", 15, "repeat", nullptr}, {0, 1996, 5, 6, "09:00", 90, "c", nullptr},
       {0, 1996, 5, 7, "09:00", 90, "d", nullptr}, {0, 1996, 5, 8, "09:00", 90, "e", nullptr},
   };
-  Open(Write("DISORDER.DB", px::testing::BuildTable(WithRows(AppointmentSpec(), disordered))));
+  Open(Write("DISORDER.DB", px::testing::BuildTable(WithRows(AppointmentTableSpec(), disordered))));
   for (int i = 0; i < 4; ++i) ASSERT_EQ(engine_.EngineNextRecord(table_), EngineOk);
   ASSERT_EQ(engine_.EngineSeekKind(table_, 1), EngineOk);
   EXPECT_EQ(ReadToEnd().front(), "1 1996-1-1 repeat");  // a search goes back to it
@@ -464,7 +449,7 @@ TEST_F(EngineTest, EmptyTableAndHandles) {
 }
 
 TEST_F(EngineTest, CodePageOfTheTable) {
-  TableSpec spec = WithRows(AppointmentSpec(0x82), kRows);
+  TableSpec spec = WithRows(AppointmentTableSpec(0x82), kRows);
   spec.codePage = 865;
   Open(Write("APP.DB", px::testing::BuildTable(spec)), 2);
   int codePage = 0;
@@ -481,7 +466,7 @@ TEST_F(EngineTest, ATableCutShortWhileOpenIsDamaged) {
   for (int i = 0; i < 600; ++i) {
     rows.push_back({i < 400 ? 0 : 1, 1990 + i / 336, 1 + (i / 28) % 12, 1 + i % 28, "10:00", 5, "row", nullptr});
   }
-  TableSpec spec = WithRows(AppointmentSpec(), rows);
+  TableSpec spec = WithRows(AppointmentTableSpec(), rows);
   const std::string path = (dir_ / "APP.DB").string();
   const std::string index = (dir_ / "APP.PX").string();
   ASSERT_EQ(px::testing::WriteWithPxlib(spec, path, index), "");
@@ -537,7 +522,7 @@ TEST_F(EngineTest, IndexedTableFromPxlib) {
                }), part.end());
     sorted.insert(sorted.end(), part.begin(), part.end());
   }
-  TableSpec spec = WithRows(AppointmentSpec(), sorted);
+  TableSpec spec = WithRows(AppointmentTableSpec(), sorted);
   const std::string indexed = (dir_ / "APP.DB").string();
   ASSERT_EQ(px::testing::WriteWithPxlib(spec, indexed, (dir_ / "APP.PX").string()), "");
   const std::string plain = Write("PLAIN.DB", px::testing::BuildTable(spec));

@@ -2,6 +2,7 @@
 // by byte and read through the built-in engine.
 #include "collect/table_reader.h"
 
+#include "collect/appointment_table_spec.h"
 #include "collect/collect_test_support.h"
 #include "collect/row_values.h"
 #include "paradox/test_tables.h"
@@ -23,24 +24,10 @@ struct TableRow {
   DateSerial last = NoDate;
 };
 
-TableSpec AppointmentSpec() {
-  TableSpec spec;
-  spec.keyFields = 3;
-  spec.recordsPerBlock = 2;
-  spec.fields = {{FieldType::Short, 0, "Kind"},      {FieldType::Date, 0, "Date"},
-                 {FieldType::Alpha, 5, "Start"},     {FieldType::Short, 0, "Duration"},
-                 {FieldType::Short, 0, "Unused5"},   {FieldType::Date, 0, "LastDate"},
-                 {FieldType::Short, 0, "Mark"},      {FieldType::Short, 0, "Repeat"},
-                 {FieldType::Short, 0, "Unused9"},   {FieldType::Short, 0, "Holiday"},
-                 {FieldType::Short, 0, "Confirmed"}, {FieldType::Alpha, 60, "Description"},
-                 {FieldType::Alpha, 8, "Note"}};
-  return spec;
-}
-
 class TableReaderTest : public CollectTest {
  protected:
   // Writes APP.DB with the rows (in key order) and opens it.
-  void Open(const std::vector<TableRow>& rows, TableSpec spec = AppointmentSpec()) {
+  void Open(const std::vector<TableRow>& rows, TableSpec spec = AppointmentTableSpec()) {
     for (const TableRow& r : rows) {
       RecordBuilder b(spec);
       const Dmy d = DmyFromDate(r.date);
@@ -153,7 +140,7 @@ TEST_F(TableReaderTest, FieldsAreReadByKind) {
 }
 
 TEST_F(TableReaderTest, EngineFailureEndsTheRun) {
-  TableSpec spec = AppointmentSpec();
+  TableSpec spec = AppointmentTableSpec();
   spec.fields[11] = {FieldType::Short, 0, "Description"};  // not a text
   Open({{0, D(2, 1, 1992), "09:00", ""}}, spec);
   const std::optional<RunEnd> end = ReadNextRow(c);
@@ -188,7 +175,7 @@ TEST_F(TableReaderTest, WithoutRepeatsOrToDosTheFirstLateAppointmentEndsTheTable
 
 TEST_F(TableReaderTest, TableWithoutKeyIsReadWhole) {
   // Rows in no order: a late appointment before one inside the span.
-  TableSpec spec = AppointmentSpec();
+  TableSpec spec = AppointmentTableSpec();
   spec.keyFields = 0;
   Open({{0, D(1, 2, 1992), "09:00", "late"},
         {0, D(2, 1, 1992), "09:00", "inside"},

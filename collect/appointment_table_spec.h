@@ -1,0 +1,28 @@
+// For tests: the appointment table's 13 fields, keyed on kind, date and start
+// time, two records a block, for tables built byte by byte.
+#pragma once
+
+#include <cstdint>
+
+#include "paradox/test_tables.h"
+
+namespace agendo::testing {
+
+inline paradox::testing::TableSpec AppointmentTableSpec(std::uint8_t sortOrder = 0x00) {
+  using paradox::FieldType;
+  paradox::testing::TableSpec spec;
+  spec.version = 0x09;
+  spec.sortOrder = sortOrder;
+  spec.keyFields = 3;
+  spec.recordsPerBlock = 2;
+  spec.fields = {{FieldType::Short, 0, "Kind"},      {FieldType::Date, 0, "Date"},
+                 {FieldType::Alpha, 5, "Start"},     {FieldType::Short, 0, "Duration"},
+                 {FieldType::Short, 0, "Unused5"},   {FieldType::Date, 0, "LastDate"},
+                 {FieldType::Short, 0, "Mark"},      {FieldType::Short, 0, "Repeat"},
+                 {FieldType::Short, 0, "Unused9"},   {FieldType::Short, 0, "Holiday"},
+                 {FieldType::Short, 0, "Confirmed"}, {FieldType::Alpha, 60, "Description"},
+                 {FieldType::Alpha, 8, "Note"}};
+  return spec;
+}
+
+}  // namespace agendo::testing
