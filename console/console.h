@@ -100,6 +100,9 @@ class Console {
   virtual void PutText(int row, int column, std::string_view cp437, Attr attr) = 0;
   // Makes what was drawn visible (a terminal backend refreshes).
   virtual void Flush() = 0;
+  // The errno of the first write to standard output that failed (a full
+  // disk, a pipe whose reader left); 0 while none has.
+  virtual int OutputError() const { return 0; }
 
   // The code page the screen shows cell bytes in: 437 until set (the report
   // sets the one its calendar table names).

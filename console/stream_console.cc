@@ -1,5 +1,7 @@
 #include "console/stream_console.h"
 
+#include <cerrno>
+
 #include "console/cp437.h"
 
 namespace agendo::console {
@@ -11,7 +13,7 @@ StreamConsole::~StreamConsole() {
 
 void StreamConsole::Message(std::string_view text) {
   if (text.empty()) return;
-  std::fflush(out_);  // keeps the order when both streams go to one place
+  FlushOut();  // keeps the order when both streams go to one place
   if (prompt_open_ && text.front() != '\n') std::fputc('\n', err_);
   prompt_open_ = false;
   const std::string utf8 = HostTextToUtf8(text, code_page_);
@@ -20,8 +22,7 @@ void StreamConsole::Message(std::string_view text) {
 }
 
 void StreamConsole::Print(std::string_view text) {
-  const std::string utf8 = HostTextToUtf8(text, code_page_);
-  std::fwrite(utf8.data(), 1, utf8.size(), out_);
+  PutOut(HostTextToUtf8(text, code_page_));
 }
 
 void StreamConsole::EndScreen() {
@@ -39,12 +40,21 @@ void StreamConsole::Write(std::string_view cp437) {
     else if (ch != '\r')
       AppendUtf8(text, CellToUnicode(static_cast<std::uint8_t>(ch), code_page_));
   }
-  std::fwrite(text.data(), 1, text.size(), out_);
+  PutOut(text);
 }
 
 void StreamConsole::Flush() {
-  std::fflush(out_);
+  FlushOut();
   std::fflush(err_);
+}
+
+void StreamConsole::PutOut(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() && out_error_ == 0)
+    out_error_ = errno != 0 ? errno : EIO;
+}
+
+void StreamConsole::FlushOut() {
+  if (std::fflush(out_) != 0 && out_error_ == 0) out_error_ = errno != 0 ? errno : EIO;
 }
 
 }  // namespace agendo::console

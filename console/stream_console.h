@@ -43,13 +43,18 @@ class StreamConsole : public Console {
     screen_.PutText(row, column, cp437, attr);
   }
   void Flush() override;
+  int OutputError() const override { return out_error_; }
 
  private:
+  void PutOut(std::string_view bytes);
+  void FlushOut();
+
   std::FILE* out_;
   std::FILE* err_;
   ScreenBuffer screen_;
   bool in_screen_ = false;
   bool prompt_open_ = false;  // a prompt's line waits for its line end
+  int out_error_ = 0;          // errno of the output stream's first failed write
 };
 
 }  // namespace agendo::console

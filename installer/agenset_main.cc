@@ -3,10 +3,12 @@
 
 #include "common/config_block.h"
 #include "common/file_search.h"
+#include "common/standard_streams.h"
 #include "console/console.h"
 #include "installer/installer.h"
 
 int main() {
+  agendo::OpenClosedStandardStreams();
   // A store past the file size limit fails (EFBIG) and is reported like a
   // full disk, instead of the signal ending the program in the full screen.
   signal(SIGXFSZ, SIG_IGN);

@@ -1,6 +1,7 @@
 #include "output/report_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "output/report_file_cleanup.h"
 #include "output/sigpipe_held.h"
 
 namespace agendo::output {
@@ -36,6 +38,29 @@ int NewFileMode() {
   return 0666 & ~mask;
 }
 
+// The kernel's rule for protected symlinks: in a sticky folder that all may
+// write to, only a link of the user's own or of the folder's owner is
+// followed. The folder of the link and the link itself, from lstat.
+bool LinkMayBeFollowed(const std::string& link, const struct stat& st) {
+  struct stat dir{};
+  if (::stat(DirectoryOf(link).c_str(), &dir) != 0) return false;
+  const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return !shared || st.st_uid == ::geteuid() || st.st_uid == dir.st_uid;
+}
+
+// ".<name>.XXXXXX" beside the target, the name cut so that the whole fits
+// in what the folder takes.
+std::string TempPattern(const std::string& target) {
+  const std::string dir = DirectoryOf(target);
+  long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (most <= 0) most = NAME_MAX;
+  constexpr std::size_t Added = 8;  // "." and ".XXXXXX"
+  std::string base = BaseOf(target);
+  if (base.size() + Added > static_cast<std::size_t>(most))
+    base.resize(static_cast<std::size_t>(most) > Added ? static_cast<std::size_t>(most) - Added : 0);
+  return dir + "/." + base + ".XXXXXX";
+}
+
 }  // namespace
 
 ReportFile::~ReportFile() { Discard(); }
@@ -45,18 +70,25 @@ std::optional<std::string> ReportFile::Create(std::string_view name) {
   name_ = std::string(name);
   target_ = name_;
   std::replace(target_.begin(), target_.end(), '\\', '/');
-  auto fail = [&](int error) {
-    return name_ + " Cannot Be Created: " + std::strerror(error);
-  };
+  auto failWith = [&](const std::string& reason) { return name_ + " Cannot Be Created: " + reason; };
+  auto fail = [&](int error) { return failWith(std::strerror(error)); };
   if (target_.empty()) return fail(ENOENT);
 
-  bool existing = false;
   struct stat st{};
+  if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !LinkMayBeFollowed(target_, st))
+    return failWith("it is a link of another user in a folder open to all");
+
+  bool existing = false;
   if (::stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return fail(EISDIR);
     if (!S_ISREG(st.st_mode)) {
-      fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd_ < 0) return fail(errno);
+      // Opened without waiting: a pipe that nobody reads fails at once.
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+      if (fd_ < 0) {
+        if (errno == ENXIO && S_ISFIFO(st.st_mode)) return failWith("a pipe that nobody reads");
+        return fail(errno);
+      }
+      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
       return std::nullopt;
     }
     // An existing report: the same rights as opening it would need, and its
@@ -66,7 +98,8 @@ std::optional<std::string> ReportFile::Create(std::string_view name) {
       target_ = real;
       std::free(real);
     }
-    mode_ = st.st_mode & 07777;
+    // Never set-user-ID, set-group-ID or sticky on a new file.
+    mode_ = st.st_mode & 0777;
     existing = true;
   } else if (errno != ENOENT) {
     return fail(errno);
@@ -74,25 +107,38 @@ std::optional<std::string> ReportFile::Create(std::string_view name) {
     mode_ = NewFileMode();
   }
 
-  std::string pattern = DirectoryOf(target_) + "/." + BaseOf(target_) + ".XXXXXX";
+  // A file with other names (hard links) keeps them only when written over.
+  if (existing && st.st_nlink > 1) return OpenInPlace(0);
+
+  std::string pattern = TempPattern(target_);
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    const int error = errno;
+    return existing ? OpenInPlace(error) : fail(error);
+  }
+  temp_ = buffer.data();
+  RemoveOnSignal(temp_);
+  // The new file takes the old one's owner and group, or the old one is
+  // written over.
+  struct stat made{};
+  if (existing && ::fstat(fd_, &made) == 0 && (made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+      ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+    Discard();
+    return OpenInPlace(0);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReportFile::OpenInPlace(int error) {
+  // The report is held in memory and written over the old one at Close.
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd_ >= 0) {
-    temp_ = buffer.data();
+    inPlace_ = true;
     return std::nullopt;
   }
-  int error = errno;
-  if (existing) {
-    // A report we may rewrite in a directory we may not add to: the report
-    // is held in memory and written over the old one at Close.
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ >= 0) {
-      inPlace_ = true;
-      return std::nullopt;
-    }
-  }
-  return fail(error);
+  return name_ + " Cannot Be Created: " + std::strerror(error != 0 ? error : errno);
 }
 
 void ReportFile::Write(std::string_view bytes) {
@@ -123,6 +169,10 @@ std::optional<std::string> ReportFile::Close() {
     // Room for the whole report before the old one is written over, so a
     // full disk leaves the old report as it was. The new report goes over
     // the old bytes from the start, and what is left of them is cut off.
+    // Held locked from the first byte to the cut, so that two runs at once
+    // write one after the other.
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
     const auto size = static_cast<off_t>(held_.size());
     if (size > 0 && ::fallocate(fd_, 0, 0, size) != 0 && errno != EOPNOTSUPP) {
       failure_ = std::strerror(errno);
@@ -143,6 +193,7 @@ std::optional<std::string> ReportFile::Close() {
       failure_ = std::strerror(errno);
     }
     if (!failure_.empty()) ::unlink(temp_.c_str());
+    ForgetOnSignal();
     temp_.clear();
   }
   held_.clear();
@@ -156,6 +207,7 @@ void ReportFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
+  ForgetOnSignal();
   temp_.clear();
   held_.clear();
   failure_.clear();

@@ -1,11 +1,15 @@
 // The report's disk file. The report is written to a new file beside the
 // target and takes the target's name only at Close, so a report file that
 // exists is replaced only when a run has written its report; a run that
-// ends early leaves it as it was. Where the directory takes no new file,
-// an existing report is rewritten in place at Close once the disk has
-// room for all of it. A target that exists
-// and is not a regular file (a terminal, a pipe, /dev/null) is written
-// directly.
+// ends early, or a signal, leaves it as it was and removes the new file.
+// The new file takes the old one's rights (without set-ID and sticky bits),
+// owner and group. Where that cannot be (the directory takes no new file,
+// the owner or group cannot be given, the old file has more than one name),
+// the existing report is rewritten in place at Close, under an exclusive
+// flock, once the disk has room for all of it. A target that exists and is
+// not a regular file (a terminal, a pipe, /dev/null) is written directly; a
+// pipe without a reader is an error at once. A link as the target's last
+// part is followed only as the kernel's protected-symlinks rule allows.
 #pragma once
 
 #include <optional>
@@ -33,6 +37,9 @@ class ReportFile {
  private:
   void Flush();
   void Discard();
+  // Writes over the existing target at Close; error is the reason given
+  // when it cannot be opened either (0: the open's own).
+  std::optional<std::string> OpenInPlace(int error);
 
   std::string name_;    // as given, for messages
   std::string target_;  // the path that receives the report

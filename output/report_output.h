@@ -25,6 +25,8 @@ namespace agendo::output {
 inline constexpr std::string_view PrinterNotReadyWarning =
     "  *** Warning: Printer Not Ready - Please Turn On Printer!";
 inline constexpr std::string_view PrinterQuitPrompt = "  *** Press <ESC> to Quit or ";
+// Standard output in the report file's messages, when the report went there.
+inline constexpr std::string_view StandardOutputName = "Standard Output";
 // Shown before ChannelEnd::warning.
 inline constexpr std::string_view OutputWarningPrefix = "  *** Warning: ";
 

@@ -7,12 +7,17 @@
 
 #include "common/config_block.h"
 #include "common/file_search.h"
+#include "common/standard_streams.h"
 #include "console/console.h"
 #include "report/options.h"
 #include "report/run.h"
 
 int main(int argc, char** argv) {
   using namespace agendo;
+  OpenClosedStandardStreams();
+  // A report on standard output whose reader went away fails its writes
+  // (EPIPE), and the run ends with the error instead of the signal.
+  signal(SIGPIPE, SIG_IGN);
   // A report file past the file size limit fails to be written (EFBIG) like
   // one on a full disk, instead of the signal ending the program half-way.
   signal(SIGXFSZ, SIG_IGN);

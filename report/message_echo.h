@@ -50,6 +50,7 @@ class MessageEcho : public console::Console {
     inner_.PutText(row, column, cp437, attr);
   }
   void Flush() override { inner_.Flush(); }
+  int OutputError() const override { return inner_.OutputError(); }
   void SetCodePage(console::CodePage page) override {
     code_page_ = page;
     inner_.SetCodePage(page);

@@ -1,5 +1,7 @@
 #include "report/report_target.h"
 
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -17,12 +19,31 @@ bool SameFile(const struct stat& a, const std::string& path) {
          a.st_ino == b.st_ino;
 }
 
+// A .TPN file of the folder, in any letter case, that is the target.
+bool IsNoteIn(const struct stat& target, const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  bool found = false;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() > 4 && ::strcasecmp(name.c_str() + name.size() - 4, ".TPN") == 0 &&
+        SameFile(target, JoinPath(dir, name))) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
 }  // namespace
 
 std::optional<std::string> OrganiserFileAt(const RunOptions& options) {
+  // The file the name leads to as the file search reads it: in another
+  // letter case too, so that a new file never stands before the data's own.
+  std::string path;
   struct stat target{};
-  if (::stat(DosToUnixPath(options.OutputFile).c_str(), &target) != 0 || !S_ISREG(target.st_mode))
-    return std::nullopt;
+  if (!FileExists(options.OutputFile, &path) || ::stat(path.c_str(), &target) != 0) return std::nullopt;
   if (SameFile(target, options.CalendarFile)) return "calendar table";
   // The index beside the table as named, and beside it where a link leads.
   std::string real = options.CalendarFile;
@@ -32,6 +53,9 @@ std::optional<std::string> OrganiserFileAt(const RunOptions& options) {
   }
   for (const std::string& table : {options.CalendarFile, real}) {
     if (SameFile(target, paradox::FindIndexFile(table))) return "calendar table's index";
+  }
+  for (const std::string& table : {options.CalendarFile, real}) {
+    if (IsNoteIn(target, DirectoryPart(table))) return "note file";
   }
   std::string task;
   if (ReadTaskManagerFile(options) && FileExists(DosToUnixPath(options.TaskFile), &task) &&

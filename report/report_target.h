@@ -1,6 +1,6 @@
 // The report file of /F against the organiser's files the run reads: a
-// report written over the calendar table, its index or the task file would
-// lose the data it is made from.
+// report written over the calendar table, its index, the task file or a
+// note file would lose the data it is made from.
 #pragma once
 
 #include <optional>
@@ -11,9 +11,10 @@
 namespace agendo::report {
 
 // What the report file named by options.OutputFile already is, when it is
-// one of the files the run reads ("calendar table", "calendar table's
-// index", "task file"); nothing otherwise. options.CalendarFile is the path
-// found for the table.
+// one of the organiser's files ("calendar table", "calendar table's index",
+// "task file", "note file": any .TPN file in the table's folder), under any
+// spelling the file search reads as that file; nothing otherwise.
+// options.CalendarFile is the path found for the table.
 std::optional<std::string> OrganiserFileAt(const RunOptions& options);
 
 }  // namespace agendo::report

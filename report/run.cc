@@ -14,6 +14,7 @@
 // The numbers in the comments count the run's steps, 1 to 24.
 #include "report/run.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -256,6 +257,13 @@ int ReportProgram::FinishRun(int status) {
     status = ExitError;
   }
   console_.Flush();
+  // A report on standard output that did not get there whole.
+  if (const int failed = console_.OutputError()) {
+    console_.MessageLine("  *** ERROR! - " + std::string(output::StandardOutputName) +
+                         " Cannot Be Written: " + std::strerror(failed));
+    console_.Flush();
+    status = ExitError;
+  }
   return status;
 }
 

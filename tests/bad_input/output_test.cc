@@ -7,11 +7,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/bad_input/support.h"
 
@@ -21,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
@@ -110,12 +116,19 @@ TEST_F(OutputTest, AReportRewrittenInPlace) {
 // The report file never takes the place of a file the run reads, under
 // whatever name it is given.
 TEST_F(OutputTest, TheReportNeverReplacesTheDataItIsMadeFrom) {
-  f.WriteData("appt | today | 9:00 | 60 | - | Dentist\ntask | Call | +1 | OFFICE | A\n");
+  f.WriteData("appt | today | 9:00 | 60 | - | Dentist | N1\nnote | N1 | Bring the card\n"
+              "task | Call | +1 | OFFICE | A\n");
   fs::create_symlink("APP.DB", f.File("LINK.DB"));
   fs::create_hard_link(f.File("APP.PX"), f.File("HARD.PX"));
+  fs::create_symlink("N1.TPN", f.File("NOTE.LNK"));
+  fs::create_directory(f.File("SUB"));
+  // A table in lower case: a new APP.DB beside it would be found first.
+  f.WriteData("appt | today | 9:00 | 60 | - | Dentist\n", "lc");
+  fs::rename(f.File("lc/APP.DB"), f.File("lc/app.db"));
   const std::string table = ReadWholeFile(f.File("APP.DB"));
   const std::string index = ReadWholeFile(f.File("APP.PX"));
   const std::string tasks = ReadWholeFile(f.File("TASKS.RTM"));
+  const std::string note = ReadWholeFile(f.File("N1.TPN"));
   struct Case {
     const char* args;
     const char* name;
@@ -127,6 +140,10 @@ TEST_F(OutputTest, TheReportNeverReplacesTheDataItIsMadeFrom) {
       {"/C LINK.DB /F APP.PX", "APP.PX", "calendar table's index"},
       {"/C APP.DB /F HARD.PX", "HARD.PX", "calendar table's index"},
       {"/C APP.DB /T TASKS.RTM /F TASKS.RTM", "TASKS.RTM", "task file"},
+      {"/C APP.DB /F N1.TPN", "N1.TPN", "note file"},
+      {"/C APP.DB /F SUB/../n1.tpn", "SUB/../n1.tpn", "note file"},
+      {"/C APP.DB /F NOTE.LNK", "NOTE.LNK", "note file"},
+      {"/C lc/app.db /F lc/APP.DB", "lc/APP.DB", "calendar table"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -140,6 +157,8 @@ TEST_F(OutputTest, TheReportNeverReplacesTheDataItIsMadeFrom) {
   EXPECT_EQ(ReadWholeFile(f.File("APP.DB")), table);
   EXPECT_EQ(ReadWholeFile(f.File("APP.PX")), index);
   EXPECT_EQ(ReadWholeFile(f.File("TASKS.RTM")), tasks);
+  EXPECT_EQ(ReadWholeFile(f.File("N1.TPN")), note);
+  EXPECT_EQ(DirNames(f.File("lc")), (std::vector<std::string>{"APP.PX", "app.db"}));
   // Without /T the task file is a file like any other.
   EXPECT_EQ(RunAgendo(f.Dir(), "/C APP.DB /F TASKS.RTM").status, 0);
 }
@@ -195,6 +214,141 @@ TEST_F(OutputTest, APipeWhoseReaderGoesAway) {
   EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: PIPE.RPT\n"
                                 "  *** ERROR! - PIPE.RPT Cannot Be Written: Broken pipe\n"));
   EXPECT_THAT(reader.Got(), StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
+}
+
+// A link as the report file is followed as the kernel's protected-symlinks
+// rule allows: in a sticky folder open to all, only a link of the user's own
+// (root here) or of the folder's owner.
+TEST_F(OutputTest, ALinkInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the link to another user";
+  struct Case {
+    const char* name;
+    int folderMode;
+    uid_t folderOwner, linkOwner;
+    bool refused;
+  } cases[] = {
+      {"another user's link, sticky folder", 01777, 0, 65534, true},
+      {"root's own link", 01777, 0, 0, false},
+      {"the folder owner's link", 01777, 65534, 65534, false},
+      {"a folder that is not sticky", 0777, 0, 65534, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(f.File("SHARED"));
+    fs::create_directory(f.File("SHARED"));
+    ASSERT_EQ(::chown(f.File("SHARED").c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(f.File("SHARED").c_str(), c.folderMode), 0);
+    WriteWholeFile(f.File("VICTIM"), kOldReport);
+    fs::create_symlink("../VICTIM", f.File("SHARED/LINK.RPT"));
+    ASSERT_EQ(::lchown(f.File("SHARED/LINK.RPT").c_str(), c.linkOwner, 0), 0);
+    ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F SHARED/LINK.RPT");
+    if (c.refused) {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_THAT(run.err,
+                  StartsWith("  *** ERROR! - SHARED/LINK.RPT Cannot Be Created: it is a link of "
+                             "another user in a folder open to all\n"));
+      EXPECT_EQ(ReadWholeFile(f.File("VICTIM")), kOldReport);
+    } else {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_THAT(ReadWholeFile(f.File("VICTIM")), HasSubstr("Dentist"));
+    }
+    EXPECT_EQ(DirNames(f.File("SHARED")), std::vector<std::string>{"LINK.RPT"});
+  }
+}
+
+// A report replaced keeps its owner, group and other names; a new file never
+// carries set-ID or sticky bits.
+TEST_F(OutputTest, AReplacedReportKeepsOwnerGroupAndLinks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the report to another user";
+  WriteWholeFile(f.File("THEIRS.RPT"), kOldReport);
+  ASSERT_EQ(::chown(f.File("THEIRS.RPT").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(f.File("THEIRS.RPT").c_str(), 0640), 0);
+  WriteWholeFile(f.File("LINKED.RPT"), kOldReport);
+  fs::create_hard_link(f.File("LINKED.RPT"), f.File("OTHER.RPT"));
+  WriteWholeFile(f.File("SETID.RPT"), kOldReport);
+  ASSERT_EQ(::chmod(f.File("SETID.RPT").c_str(), 07755), 0);
+  const auto before = DirNames(f.Dir());
+  for (const char* name : {"THEIRS.RPT", "LINKED.RPT", "SETID.RPT"}) {
+    SCOPED_TRACE(name);
+    ProgramRun run = RunAgendo(f.Dir(), std::string("/C APP.DB /F ") + name);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(ReadWholeFile(f.File(name)), HasSubstr("Dentist"));
+  }
+  struct stat st{};
+  ASSERT_EQ(::stat(f.File("THEIRS.RPT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadWholeFile(f.File("OTHER.RPT")), ReadWholeFile(f.File("LINKED.RPT")));
+  EXPECT_EQ(Mode(f.File("SETID.RPT")), 0755);
+  EXPECT_EQ(DirNames(f.Dir()), before);
+}
+
+// A report rewritten in place (it has a second name) waits for the lock of
+// another writer and goes in whole after it.
+TEST_F(OutputTest, AnInPlaceRewriteWaitsForTheLock) {
+  WriteWholeFile(f.File("LOCKED.RPT"), kOldReport);
+  fs::create_hard_link(f.File("LOCKED.RPT"), f.File("OTHER.RPT"));
+  const int held = ::open(f.File("LOCKED.RPT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ProgramRun run;
+  std::thread runner([&] { run = RunAgendo(f.Dir(), "/C APP.DB /F LOCKED.RPT"); });
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(ReadWholeFile(f.File("LOCKED.RPT")), kOldReport);
+  ::flock(held, LOCK_UN);
+  ::close(held);
+  runner.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(ReadWholeFile(f.File("OTHER.RPT")),
+              EndsWith("***** End of Selected Appointment Data *****            \n"));
+}
+
+// Report files the old code could not take: a pipe nobody reads (an error
+// at once, not a hang) and a name as long as the folder allows.
+TEST_F(OutputTest, APipeWithoutReaderAndALongName) {
+  ASSERT_EQ(::mkfifo(f.File("NOBODY.RPT").c_str(), 0600), 0);
+  AgendoRun pipe;
+  pipe.args = "/C APP.DB /F NOBODY.RPT";
+  pipe.seconds = 5;
+  ProgramRun run = RunAgendo(f.Dir(), pipe);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, StartsWith("  *** ERROR! - NOBODY.RPT Cannot Be Created: "
+                                  "a pipe that nobody reads\n\n" + kUsageStart));
+
+  const std::string longName(NAME_MAX, 'R');
+  run = RunAgendo(f.Dir(), "/C APP.DB /F " + longName);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(ReadWholeFile(f.File(longName)), HasSubstr("Dentist"));
+  EXPECT_EQ(DirNames(f.Dir()).size(), 4u);  // APP.DB, APP.PX, NOBODY.RPT and the report
+}
+
+// Started with standard error closed: the progress lines never go into a
+// file the run opens.
+TEST_F(OutputTest, AClosedStandardErrorStaysOutOfTheReport) {
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F OUT.RPT 2>&-");
+  EXPECT_EQ(run.status, 0);
+  const std::string report = ReadWholeFile(f.File("OUT.RPT"));
+  EXPECT_THAT(report, StartsWith(kBannerLine.substr(0, 43)));
+  EXPECT_THAT(report, Not(HasSubstr("being read")));
+}
+
+// The report on standard output that does not get there: the error in the
+// report file's words and status 2.
+TEST_F(OutputTest, AReportOnStandardOutputThatCannotBeWritten) {
+  f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day, the first\n"
+              "repeat | -10 | +400 | daily | 11:30 | 60 | | Every day, the second\n");
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB >/dev/full");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("  *** ERROR! - Standard Output Cannot Be Written: "
+                                "No space left on device\n"));
+  LeavingReader reader(f.File("PIPE.OUT"), 100);
+  ASSERT_TRUE(reader.Ready());
+  run = RunAgendo(f.Dir(), "/C APP.DB /D 365 >PIPE.OUT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("  *** ERROR! - Standard Output Cannot Be Written: "
+                                "Broken pipe\n"));
+  EXPECT_THAT(reader.Got(), StartsWith("AGENDO 1.03"));
 }
 
 class FullDiskTest : public OutputTest {

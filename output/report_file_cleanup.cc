@@ -1,0 +1,84 @@
+#include "output/report_file_cleanup.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+namespace agendo::output {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCount = sizeof kSignals / sizeof kSignals[0];
+
+char g_path[PATH_MAX];
+volatile sig_atomic_t g_held = 0;
+bool g_installed = false;
+struct sigaction g_previous[kCount];
+
+// Async-signal-safe: removes the file, lets the handler that was there
+// before run, then ends the process with the signal's default action.
+void OnSignal(int sig, siginfo_t* info, void* context) {
+  if (g_held) ::unlink(g_path);
+  g_held = 0;
+  for (int i = 0; i < kCount; ++i) {
+    if (kSignals[i] != sig) continue;
+    const struct sigaction& before = g_previous[i];
+    if ((before.sa_flags & SA_SIGINFO) != 0) {
+      before.sa_sigaction(sig, info, context);
+    } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+      before.sa_handler(sig);
+    }
+  }
+  // SA_RESETHAND put the default action back; the signal is blocked until
+  // the handler returns, and then ends the process.
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+class Held {
+ public:
+  Held() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kSignals) sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~Held() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+void Install() {
+  if (g_installed) return;
+  g_installed = true;
+  for (int i = 0; i < kCount; ++i) {
+    if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0) continue;
+    if ((g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_IGN)
+      continue;
+    struct sigaction action{};
+    action.sa_sigaction = OnSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(kSignals[i], &action, nullptr);
+  }
+}
+
+}  // namespace
+
+void RemoveOnSignal(const std::string& path) {
+  Held hold;
+  Install();
+  if (path.size() >= sizeof g_path) {
+    g_held = 0;
+    return;
+  }
+  std::memcpy(g_path, path.c_str(), path.size() + 1);
+  g_held = 1;
+}
+
+void ForgetOnSignal() { g_held = 0; }
+
+}  // namespace agendo::output
