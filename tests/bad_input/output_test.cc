@@ -323,14 +323,31 @@ TEST_F(OutputTest, APipeWithoutReaderAndALongName) {
   EXPECT_EQ(DirNames(f.Dir()).size(), 4u);  // APP.DB, APP.PX, NOBODY.RPT and the report
 }
 
-// Started with standard error closed: the progress lines never go into a
-// file the run opens.
-TEST_F(OutputTest, AClosedStandardErrorStaysOutOfTheReport) {
-  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F OUT.RPT 2>&-");
-  EXPECT_EQ(run.status, 0);
-  const std::string report = ReadWholeFile(f.File("OUT.RPT"));
-  EXPECT_THAT(report, StartsWith(kBannerLine.substr(0, 43)));
-  EXPECT_THAT(report, Not(HasSubstr("being read")));
+// Started with a standard descriptor closed: the report is the same as
+// with all three open, and no message goes into a file the run opens. (Not
+// under faketime, whose library takes the free descriptor first.)
+TEST_F(OutputTest, AClosedStandardDescriptorStaysOutOfTheReport) {
+  auto run = [&](const std::string& closing) {
+    return RunProgram("/bin/sh", {"-c", "cd " + Quoted(f.Dir()) + " && exec timeout -k 5 20 " +
+                                            Quoted(kAgendoBin) + " /C APP.DB /F OUT.RPT " +
+                                            closing});
+  };
+  // The report without its "As Of" line, which holds the clock's minute.
+  auto report = [&] {
+    std::string text = ReadWholeFile(f.File("OUT.RPT"));
+    const std::size_t asOf = text.find("Calendar: APP.DB   As Of:");
+    if (asOf != std::string::npos) text.erase(asOf, text.find('\n', asOf) - asOf);
+    return text;
+  };
+  ASSERT_EQ(run("").status, 0);
+  const std::string expected = report();
+  ASSERT_THAT(expected, HasSubstr("End of Selected Appointment Data"));
+  for (const char* closing : {"<&-", ">&-", "2>&-"}) {
+    SCOPED_TRACE(closing);
+    ::unlink(f.File("OUT.RPT").c_str());
+    EXPECT_EQ(run(closing).status, 0);
+    EXPECT_EQ(report(), expected);
+  }
 }
 
 // The report on standard output that does not get there: the error in the

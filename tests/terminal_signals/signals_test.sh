@@ -6,7 +6,8 @@
 # the signal (the shell's status 128 + its number), the terminal is back in
 # its normal mode (icanon, echo, cursor shown, full screen left) and agenset
 # has written nothing. A report file growing past the file size limit
-# (SIGXFSZ) is a write error. The same signals at agendo's page prompt are
+# (SIGXFSZ) is a write error. With a report file (/F) the signals leave no
+# file behind, piped too. The same signals at agendo's page prompt are
 # in tests/terminal_test.sh.
 #
 #   signals_test.sh AGENDO AGENSET MKAPPDB SOURCE_DIR   exit 0 passed, 1 failed, 77 skipped
@@ -79,6 +80,30 @@ busy() {  # HOW
   signalled "SIG$1 while agendo expands repeats" "$1" 'Repeats being processed'
 }
 
+# The same ends with a report file (/F): the run leaves no file behind, at
+# the warning's prompt and while busy, on the terminal and piped.
+no_report_left() {  # NAME
+  [ -z "$(ls -A "$DIR/rpt")" ] || fail "$1: files left: $(ls -A "$DIR/rpt")"
+  rm -rf "$DIR/rpt" && mkdir "$DIR/rpt"
+}
+report_file() {  # HOW
+  mkdir -p "$DIR/rpt"
+  start_program "$AGENDO /C $DIR/many/APP.DB /B 03/04/24 /F $DIR/rpt/R.RPT"
+  wait_for 'Press any key to continue...' || { fail "SIG$1 /F: no warning"; return; }
+  signalled "SIG$1 at a prompt with /F" "$1" 'Appointment Limit Exceeded'
+  no_report_left "SIG$1 at a prompt with /F"
+  start_program "$AGENDO /C $DIR/repeats/APP.DB /B 03/04/24 /F $DIR/rpt/R.RPT"
+  wait_for 'Repeats being processed' || { fail "SIG$1 /F: no repeats"; return; }
+  signalled "SIG$1 while busy with /F" "$1" 'Repeats being processed'
+  no_report_left "SIG$1 while busy with /F"
+  # Standard input not a terminal: the plain console, without the terminal's
+  # handlers.
+  start_program "$AGENDO /C $DIR/repeats/APP.DB /B 03/04/24 /F $DIR/rpt/R.RPT </dev/null"
+  wait_for 'Repeats being processed' || { fail "SIG$1 piped /F: no repeats"; return; }
+  signalled "SIG$1 piped with /F" "$1" ""
+  no_report_left "SIG$1 piped with /F"
+}
+
 # SIGXFSZ: the report file grows past the file size limit. The write fails
 # like one on a full disk: the error, no part-written file.
 file_size_limit() {
@@ -97,6 +122,7 @@ for how in INT TERM HUP; do
   in_form "$how"
   collecting "$how"
   busy "$how"
+  report_file "$how"
 done
 
 finish "signals restore the terminal"
