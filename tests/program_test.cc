@@ -38,9 +38,8 @@ TEST_F(ProgramTest, PipedReportIsThePlainTextOfTheReport) {
   // The screen pass writes the heading once and never pauses: the same text
   // as the disk file of the golden case.
   EXPECT_EQ(run.out, output::testing::ReadWholeFile(SourceDir() + "/tests/golden/day_lines.rpt"));
-  EXPECT_EQ(run.err, kBannerLine +
-                         "AGENDO 1.03: AGENDO Appointments being read ....\n"
-                         "AGENDO 1.03: AGENDO Appointments being sorted ....\n");
+  // Standard error is a file here: no progress lines.
+  EXPECT_EQ(run.err, kBannerLine);
 }
 
 TEST_F(ProgramTest, FileReport) {
@@ -48,7 +47,7 @@ TEST_F(ProgramTest, FileReport) {
   auto run = Agendo("/C APP.DB /F WEEKS.RPT /W /D 21");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: WEEKS.RPT\n"));
+  EXPECT_EQ(run.err, kBannerLine);
   EXPECT_EQ(output::testing::ReadWholeFile(f.File("WEEKS.RPT")),
             output::testing::ReadWholeFile(SourceDir() + "/tests/golden/week_separators.rpt"));
 }
@@ -80,8 +79,13 @@ TEST_F(ProgramTest, MissingCalendar) {
   EXPECT_EQ(run.out, "");
   EXPECT_THAT(run.err, ::testing::StartsWith(
                            "  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File "
-                           "Specified.\n\n" +
-                           kBannerLine + "Usage: AGENDO [Options]\n"));
+                           "Specified.\n"
+                           "      Looked for: MISSING.DB\n"
+                           "      Searched: as named; in the program's folder " +
+                           std::string(AGENDO_BIN_DIR) + "; in each PATH folder: "));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("\n      name the table with /C FILE, or set it with "
+                                            "agenset\n\n" +
+                                            kBannerLine + "Usage: AGENDO [Options]\n"));
 }
 
 }  // namespace

@@ -420,11 +420,17 @@ TEST(RunTest, TheCalendarTableIsFoundBesideTheProgramOrAlongPath) {
 
 TEST(RunTest, CalendarNotFound) {
   AgendoFixture f;
+  f.places = {"/opt/agendo", ":/usr/bin:/bin"};
   RunResult r = f.Run({"/C", "\\NOWHERE\\APP.DB"});
   EXPECT_EQ(r.status, 2);
+  // The design's line, then what was looked for, where, and the way out.
   EXPECT_THAT(r.messages,
               StartsWith("  *** ERROR! - \\NOWHERE\\APP.DB Not Found or Invalid Calendar File "
-                         "Specified.\n\n" +
+                         "Specified.\n"
+                         "      Looked for: \\NOWHERE\\APP.DB (read as /NOWHERE/APP.DB)\n"
+                         "      Searched: as named; in the program's folder /opt/agendo; in each "
+                         "PATH folder: /usr/bin, /bin\n"
+                         "      name the table with /C FILE, or set it with agenset\n\n" +
                          kUsageHead));
   EXPECT_EQ(f.console.BeginScreenCalls(), 0);
 }
