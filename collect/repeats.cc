@@ -20,7 +20,7 @@ bool RepeatStepOf(std::int16_t repeatType, RepeatStep& step) {
 void ExpandRepeat(Collection& c) {
   if (!c.repeatsAnnounced) {
     c.repeatsAnnounced = true;
-    c.console.MessageLine(c.config.IdString.Get() + ": AGENDO Repeats being processed ....");
+    c.console.ProgressLine(c.config.IdString.Get() + ": AGENDO Repeats being processed ....");
   }
   const RowFields& row = c.row;
   RepeatSeries s;

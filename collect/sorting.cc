@@ -58,7 +58,7 @@ std::uint64_t EntrySortKey(const AppointmentEntry& e) {
 }
 
 void SortEntries(Collection& c) {
-  c.console.MessageLine(c.config.IdString.Get() + ": AGENDO Appointments being sorted ....");
+  c.console.ProgressLine(c.config.IdString.Get() + ": AGENDO Appointments being sorted ....");
   SortEntryRange(c.entries, 1, c.entries.EntryCount);
 }
 

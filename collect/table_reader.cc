@@ -104,7 +104,7 @@ std::optional<RunEnd> ReadNextRow(Collection& c) {
   c.rowRead = false;
   if (!c.readStarted) {
     c.readStarted = true;
-    c.console.MessageLine(c.config.IdString.Get() + ": AGENDO Appointments being read ....");
+    c.console.ProgressLine(c.config.IdString.Get() + ": AGENDO Appointments being read ....");
     bool any = true;
     if (auto end = Position(c, reader, any)) return end;
     if (!any) {

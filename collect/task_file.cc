@@ -69,7 +69,7 @@ bool ReadTaskManagerFile(const RunOptions& options) {
 }
 
 bool ReadTaskFile(Collection& c, TaskBuffer& tasks) {
-  c.console.MessageLine(c.config.IdString.Get() + ": Resident TaskManager Tasks being read ....");
+  c.console.ProgressLine(c.config.IdString.Get() + ": Resident TaskManager Tasks being read ....");
   tasks.TaskCount = 0;
   std::string real;
   if (!FileExists(DosToUnixPath(c.options.TaskFile), &real)) return false;
@@ -138,8 +138,8 @@ void AddTaskManagerTasks(Collection& c) {
   if (!ReadTaskManagerFile(c.options)) return;
   auto tasks = std::make_unique<TaskBuffer>();
   if (ReadTaskFile(c, *tasks)) {
-    c.console.MessageLine(c.config.IdString.Get() +
-                          ": Resident TaskManager Tasks being sorted ....");
+    c.console.ProgressLine(c.config.IdString.Get() +
+                           ": Resident TaskManager Tasks being sorted ....");
     SortTasks(*tasks, 1, tasks->TaskCount);
     MergeTasks(c, *tasks);
   } else {

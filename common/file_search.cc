@@ -109,6 +109,19 @@ SearchPlaces SearchPlaces::FromProcess() {
   return places;
 }
 
+std::vector<std::string> SearchPlaces::PathFolders() const {
+  std::vector<std::string> folders;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    std::size_t colon = rest.find(':');
+    std::string_view entry = rest.substr(0, colon);
+    if (!entry.empty()) folders.emplace_back(entry);
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return folders;
+}
+
 std::string DosToUnixPath(std::string_view path) {
   std::string out(path);
   std::replace(out.begin(), out.end(), '\\', '/');
@@ -150,13 +163,8 @@ bool FindFile(std::string_view name, std::string& found, const SearchPlaces& pla
   if (!places.programDir.empty() && tryCandidate(JoinPath(places.programDir, unixName))) {
     return true;
   }
-  std::string_view path = places.path;
-  while (!path.empty()) {
-    std::size_t colon = path.find(':');
-    std::string_view entry = path.substr(0, colon);
-    if (!entry.empty() && tryCandidate(JoinPath(entry, unixName))) return true;
-    if (colon == std::string_view::npos) break;
-    path.remove_prefix(colon + 1);
+  for (const std::string& folder : places.PathFolders()) {
+    if (tryCandidate(JoinPath(folder, unixName))) return true;
   }
   found = original;
   return false;

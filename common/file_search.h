@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace agendo {
 
@@ -16,6 +17,8 @@ struct SearchPlaces {
   std::string programDir;  // empty: skipped
   std::string path;        // the PATH value, entries split at ':'
   static SearchPlaces FromProcess();
+  // The PATH entries in order, empty ones left out.
+  std::vector<std::string> PathFolders() const;
 };
 
 std::string DosToUnixPath(std::string_view path);  // '\' becomes '/'

@@ -89,6 +89,22 @@ TEST(SearchPlacesTest, FromProcess) {
   if (saved) ::setenv("PATH", savedPath.c_str(), 1);
 }
 
+TEST(SearchPlacesTest, PathFoldersLeaveOutEmptyEntries) {
+  struct Case {
+    std::string path;
+    std::vector<std::string> folders;
+  } cases[] = {
+      {"", {}},
+      {":", {}},
+      {"/a", {"/a"}},
+      {":/a::/b/:", {"/a", "/b/"}},
+      {"rel:/a", {"rel", "/a"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ((SearchPlaces{"/prog", c.path}.PathFolders()), c.folders) << "PATH '" << c.path << "'";
+  }
+}
+
 TEST_F(FileSearchTest, WhatCountsAsAFile) {
   File("plain");
   Dir("folder");

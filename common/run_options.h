@@ -25,13 +25,15 @@ struct RunOptions {
   bool WeeklySeparators = false;
   bool RemindersOnly = false;
   bool SearchMode = false;
-  std::string SearchText;  // upper case
+  std::string SearchText;      // upper case
+  std::string SearchArgument;  // the /S text as typed
   std::string TaskFile;
   bool IncludeTasks = false;
   bool LookAheadEnabled = false;
   std::int16_t LookAheadDays = 45;
   std::string BeginDateText;
   std::string EndDateText;
+  bool Quiet = false;  // --quiet: no progress lines, not even on a terminal
 };
 
 }  // namespace agendo

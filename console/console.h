@@ -54,6 +54,16 @@ class Console {
     Message(text);
     Message("\n");
   }
+  // A progress line ("... being read ....") is for someone watching: it is
+  // written only where messages reach a terminal, and not at all once
+  // SetQuiet(true) (--quiet). Warnings and errors are always written.
+  void ProgressLine(std::string_view text) {
+    if (!quiet_ && MessagesReachTerminal()) MessageLine(text);
+  }
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+  // Messages reach a terminal: the screen of an interactive console, or
+  // standard error when it is one.
+  virtual bool MessagesReachTerminal() const { return true; }
   // Text that belongs on standard output even when it is not a terminal
   // (the usage screen asked for with /H or --help, --version).
   virtual void Print(std::string_view text) = 0;
@@ -111,6 +121,9 @@ class Console {
 
  protected:
   CodePage code_page_ = CodePage::k437;
+
+ private:
+  bool quiet_ = false;
 };
 
 // The backend for this process: the terminal when standard input and output

@@ -1,5 +1,7 @@
 #include "console/cp437.h"
 
+#include <algorithm>
+
 namespace agendo::console {
 namespace {
 
@@ -177,8 +179,9 @@ std::string HostTextToUtf8(std::string_view text, CodePage page) {
   return out;
 }
 
-std::string Utf8ToCells(std::string_view text, CodePage page) {
-  std::string out;
+CodePageText Utf8ToCodePage(std::string_view text, CodePage page) {
+  CodePageText result;
+  std::string& out = result.bytes;
   out.reserve(text.size());
   while (!text.empty()) {
     char32_t c = 0;
@@ -195,8 +198,14 @@ std::string Utf8ToCells(std::string_view text, CodePage page) {
     }
     int cell = UnicodeToCell(c, page);
     out += static_cast<char>(cell < 0 ? '?' : cell);
+    if (cell < 0 && std::find(result.lacking.begin(), result.lacking.end(), c) == result.lacking.end())
+      result.lacking.push_back(c);
   }
-  return out;
+  return result;
+}
+
+std::string Utf8ToCells(std::string_view text, CodePage page) {
+  return Utf8ToCodePage(text, page).bytes;
 }
 
 }  // namespace agendo::console

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace agendo::console {
 
@@ -30,7 +31,15 @@ void AppendUtf8(std::string& out, char32_t c);
 std::string CellsToUtf8(std::string_view bytes, CodePage page = CodePage::k437);
 
 // Host text (UTF-8; a byte that starts no valid sequence stands for itself as
-// a code page byte) to cells. Characters the code page lacks become '?'.
+// a code page byte) to the code page's bytes. Characters the code page lacks
+// become '?' and are listed in `lacking`, each once, in the order met.
+struct CodePageText {
+  std::string bytes;
+  std::vector<char32_t> lacking;
+};
+CodePageText Utf8ToCodePage(std::string_view text, CodePage page = CodePage::k437);
+
+// Utf8ToCodePage's bytes, for screen cells.
 std::string Utf8ToCells(std::string_view text, CodePage page = CodePage::k437);
 
 // Host text for a stream or the terminal's lines: UTF-8 characters stay as

@@ -18,6 +18,9 @@ const std::string& PagePrompt() {
 }
 
 KeyCode PromptKey(Console& console, std::string_view text) {
+  // Nobody is asked to press a key when none is waited for: a warning's
+  // line stands alone, without the prompt and its padding.
+  if (!console.Interactive() && text == AnyKeyPrompt()) return keys::Esc;
   console.SetCursorVisible(false);
   console.Message(text);
   const KeyCode key = console.Interactive() ? console.ReadKey() : keys::Esc;

@@ -15,7 +15,8 @@ const std::string& PagePrompt();
 
 // Hides the cursor, writes the text as a message without a line end, waits
 // for one key, shows the cursor again and returns the key's code. Without an
-// interactive terminal it does not wait and gives Esc.
+// interactive terminal it does not wait and gives Esc; AnyKeyPrompt alone is
+// then not written at all.
 KeyCode PromptKey(Console& console, std::string_view text);
 
 }  // namespace agendo::console

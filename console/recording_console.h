@@ -39,6 +39,7 @@ class RecordingConsole : public Console {
 
   // --- Set-up.
   void SetInteractive(bool interactive) { interactive_ = interactive; }
+  void SetMessagesReachTerminal(bool reach) { messages_reach_terminal_ = reach; }
   void SetTerminalRows(int rows);
   void QueueKey(KeyCode key) { keys_.push_back(key); }
   void QueueKeys(std::initializer_list<KeyCode> keys);
@@ -75,6 +76,7 @@ class RecordingConsole : public Console {
 
   // --- Console.
   bool Interactive() const override { return interactive_; }
+  bool MessagesReachTerminal() const override { return messages_reach_terminal_; }
   void Message(std::string_view text) override;
   void Print(std::string_view text) override;
   KeyCode ReadKey() override;
@@ -100,6 +102,7 @@ class RecordingConsole : public Console {
 
   int terminal_rows_;
   bool interactive_;
+  bool messages_reach_terminal_ = true;
   ScreenBuffer screen_;
   std::deque<KeyCode> keys_;
   std::vector<Output> transcript_;

@@ -116,7 +116,9 @@ TEST(Prompts, PromptKeyWithoutTerminalGivesEscAtOnce) {
   c.QueueKey(keys::Enter);
   EXPECT_EQ(PromptKey(c, AnyKeyPrompt()), keys::Esc);
   EXPECT_EQ(c.UnscriptedReads(), 0);  // no read was even tried
-  EXPECT_EQ(c.Messages(), AnyKeyPrompt());
+  EXPECT_EQ(c.Messages(), "");        // nobody is asked to press a key
+  EXPECT_EQ(PromptKey(c, "Quit?"), keys::Esc);
+  EXPECT_EQ(c.Messages(), "Quit?");  // any other prompt still shows
 }
 
 TEST(Prompts, PromptInFullScreenLandsOnTheCursorRow) {

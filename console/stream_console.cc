@@ -1,10 +1,14 @@
 #include "console/stream_console.h"
 
 #include <cerrno>
+#include <unistd.h>
 
 #include "console/cp437.h"
 
 namespace agendo::console {
+
+StreamConsole::StreamConsole(std::FILE* out, std::FILE* err)
+    : out_(out), err_(err), err_is_terminal_(isatty(fileno(err)) == 1) {}
 
 StreamConsole::~StreamConsole() {
   if (prompt_open_) std::fputc('\n', err_);

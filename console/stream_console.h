@@ -15,10 +15,11 @@ namespace agendo::console {
 
 class StreamConsole : public Console {
  public:
-  StreamConsole(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  StreamConsole(std::FILE* out, std::FILE* err);
   ~StreamConsole() override;
 
   bool Interactive() const override { return false; }
+  bool MessagesReachTerminal() const override { return err_is_terminal_; }
   void Message(std::string_view text) override;
   void Print(std::string_view text) override;
   KeyCode ReadKey() override { return keys::Esc; }
@@ -55,6 +56,7 @@ class StreamConsole : public Console {
   bool in_screen_ = false;
   bool prompt_open_ = false;  // a prompt's line waits for its line end
   int out_error_ = 0;          // errno of the output stream's first failed write
+  bool err_is_terminal_;
 };
 
 }  // namespace agendo::console

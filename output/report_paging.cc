@@ -98,7 +98,7 @@ void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk) {
       channel.PageCapacity = Unbroken;  // written through, heading once
     }
   } else {
-    console.MessageLine(cfg.IdString.Get() + ": AGENDO being routed to: " +
+    console.ProgressLine(cfg.IdString.Get() + ": AGENDO being routed to: " +
                         channel.DestinationName);
   }
   channel.LinesOnPage = 0;

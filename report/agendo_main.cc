@@ -9,6 +9,7 @@
 #include "common/file_search.h"
 #include "common/standard_streams.h"
 #include "console/console.h"
+#include "console/locale_text.h"
 #include "report/options.h"
 #include "report/run.h"
 
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
   // one on a full disk, instead of the signal ending the program half-way.
   signal(SIGXFSZ, SIG_IGN);
   std::unique_ptr<console::Console> console = console::OpenProcessConsole();
-  const report::CommandLine line = report::CommandLine::FromArgv(argc, argv);
+  report::CommandLine line = report::CommandLine::FromArgv(argc, argv);
+  line.SetCharset(console::LocaleCharset());
   const int status =
       report::RunReport(*console, ProgramConfigBlock(), line, SearchPlaces::FromProcess());
   console->Flush();

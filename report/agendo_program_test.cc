@@ -21,7 +21,15 @@ TEST(AgendoProgramTest, UsageScreenAskedFor) {
     SCOPED_TRACE(option);
     auto run = RunProgram(kProgram, {option});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, kUsageScreen);
+    const std::string screen = kUsageScreen;
+    if (std::string(option) == "--help") {
+      // The design's screen, then the ISO date form and the long options.
+      EXPECT_EQ(run.out.substr(0, screen.size()), screen);
+      EXPECT_NE(run.out.find("YYYY-MM-DD", screen.size()), std::string::npos);
+      EXPECT_NE(run.out.find("--quiet", screen.size()), std::string::npos);
+    } else {
+      EXPECT_EQ(run.out, screen);
+    }
     EXPECT_EQ(run.err, "");
   }
 }

@@ -26,6 +26,7 @@ class MessageEcho : public console::Console {
   void EndScreenKeepingMessages();
 
   bool Interactive() const override { return inner_.Interactive(); }
+  bool MessagesReachTerminal() const override { return inner_.MessagesReachTerminal(); }
   void Message(std::string_view text) override;
   void Print(std::string_view text) override { inner_.Print(text); }
   console::KeyCode ReadKey() override { return inner_.ReadKey(); }

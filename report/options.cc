@@ -2,6 +2,7 @@
 // given (a later option wins), then the dates and the span, which are
 // computed only after the last parameter so the options' order does not
 // matter for them.
+#include <cstdio>
 #include <string>
 
 #include "common/text437.h"
@@ -60,6 +61,20 @@ DateSerial ReadShortDate(std::string_view text) {
   return DateFromDmy(day, month, year);
 }
 
+// YYYY-MM-DD, the form of ISO 8601 and of `date -I`, with two-digit month
+// and day and a year from 1900 to 2078, the dates a DateSerial holds.
+DateSerial ReadIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return NoDate;
+  std::size_t pos = 0;
+  int year = ReadDigits(text, pos, 4, 4);
+  pos = 5;
+  int month = ReadDigits(text, pos, 2, 2);
+  pos = 8;
+  int day = ReadDigits(text, pos, 2, 2);
+  if (year < 1900 || year > 2078 || month < 0 || day < 0) return NoDate;
+  return DateFromDmy(day, month, year);
+}
+
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 bool EmptyWhenTrimmed(std::string_view text) {
@@ -93,7 +108,27 @@ DateSerial ReadOptionDate(std::string_view text) {
     DateSerial date = ParseDateText(PictureOptionDate, text);
     if (date != NoDate) return date;
   }
+  if (DateSerial date = ReadIsoDate(text); date != NoDate) return date;
   return ReadShortDate(text);
+}
+
+void ConvertSearchText(console::Console& console, RunOptions& options, std::string_view charset,
+                       console::CodePage page) {
+  if (!options.SearchMode) return;
+  const console::CodePageText text =
+      console::LocaleTextToCodePage(options.SearchArgument, charset, page);
+  options.SearchText = UpperCase437(Cut(text.bytes, kTextLength));
+  if (text.lacking.empty()) return;
+  for (char32_t c : text.lacking) {
+    std::string shown;
+    console::AppendUtf8(shown, c);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    console.MessageLine("  *** Warning: Search Text Character " + shown + " (" + code +
+                        ") Not in Code Page " + std::to_string(static_cast<int>(page)) +
+                        " - Searched For as ?");
+  }
+  console::PromptKey(console, console::AnyKeyPrompt());
 }
 
 ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
@@ -105,10 +140,14 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
 
   for (int index = 1; index <= line.Count(); ++index) {
     const std::string p = Cut(line.Param(index), kParamCopyLength);
-    if (p == "--help") return ShowUsage(console, block);
+    if (p == "--help") return ShowUsage(console, block, UsageRequest::AskedLong);
     if (p == "--version") {
       console.Print(block.IdString.Get() + "\n");
       return RunEnd{ExitReport};
+    }
+    if (p == "--quiet") {
+      o.Quiet = true;
+      continue;
     }
     if (p.size() < 2 || !LooksLikeOption(p)) continue;
 
@@ -179,9 +218,11 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
       case 'S':
         o.SearchMode = true;
         NextParam(line, text, index, true, false);
+        o.SearchArgument = text;
         o.SearchText = UpperCase437(Cut(text, kTextLength));
         if (LooksLikeOption(o.SearchText)) {
           o.SearchText.clear();
+          o.SearchArgument.clear();
           index = remembered;
         }
         break;

@@ -17,6 +17,7 @@
 #include "common/run_end.h"
 #include "common/run_options.h"
 #include "console/console.h"
+#include "console/locale_text.h"
 
 namespace agendo::report {
 
@@ -36,11 +37,16 @@ class CommandLine {
   std::size_t ParamStart(int index) const { return starts_[index - 1]; }
   // The parameter in which CommandTail's character at `pos` stands.
   int ParamAt(std::size_t pos) const;
+  // The character set the parameters are written in (console/locale_text);
+  // the C locale's, the code page's own bytes, unless set.
+  const std::string& Charset() const { return charset_; }
+  void SetCharset(std::string charset) { charset_ = std::move(charset); }
 
  private:
   std::vector<std::string> params_;
   std::string tail_;
   std::vector<std::size_t> starts_;
+  std::string charset_{console::kPlainBytesCharset};
 };
 
 // Takes the parameter after `index` as an option's argument: the index moves
@@ -85,8 +91,16 @@ Word ParamWord(std::string_view text, int number);
 
 // Reads a /B or /E date: an 8-character text that ParseDateText with
 // "mm/dd/yy" reads as a date, else a text of the form m/d/yy (one or two
-// digits for month and day, two or four for the year). NoDate otherwise.
+// digits for month and day, two or four for the year), or YYYY-MM-DD. NoDate
+// otherwise.
 DateSerial ReadOptionDate(std::string_view text);
+
+// Once the table's code page is known: the /S text as typed, read in the
+// parameters' character set, becomes SearchText in that code page, upper
+// case. A character the code page lacks is searched for as '?'; each one
+// gets a warning line that names it, then one key wait.
+void ConvertSearchText(console::Console& console, RunOptions& options, std::string_view charset,
+                       console::CodePage page);
 
 // The options of one run, or how the run ends during parsing: exit status 0
 // after a usage screen or version line that was asked for, 2 after an error

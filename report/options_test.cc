@@ -274,7 +274,17 @@ TEST_F(OptionTableTest, FilesAndOutput) {
 
 TEST_F(OptionTableTest, Switches) {
   RunCases({
-      {{"/G"}, [](const RunOptions& o) { EXPECT_TRUE(o.ToScreen); }},
+      {{"/G"},
+       [](const RunOptions& o) {
+         EXPECT_TRUE(o.ToScreen);
+         EXPECT_FALSE(o.Quiet);
+       }},
+      // --quiet is no /Q or -q: it takes no argument and is not unrecognized.
+      {{"--quiet", "/D", "3"},
+       [](const RunOptions& o) {
+         EXPECT_TRUE(o.Quiet);
+         EXPECT_EQ(o.SpanDays, 3);
+       }},
       {{"/V", "/W", "/R"},
        [](const RunOptions& o) {
          EXPECT_TRUE(o.VideoMax);
@@ -355,17 +365,20 @@ TEST_F(ParseOptionsTest, UnrecognizedOptionLineComesBeforeTheKeyWait) {
 }
 
 TEST_F(ParseOptionsTest, UsageScreenWhenTheWalkReachesIt) {
-  RecordingConsole usage;
+  RecordingConsole usage, longHelp;
   ShowUsage(usage, block_);
+  ShowUsage(longHelp, block_, UsageRequest::AskedLong);
   struct Case {
     std::vector<std::string> args;
     std::string messages;
+    bool asksLong = false;
   } cases[] = {
       {{"/H"}, ""},
       {{"/?"}, ""},
       {{"-h"}, ""},
       {{"/help"}, ""},
-      {{"--help"}, ""},
+      {{"--help"}, "", true},
+      {{"--quiet", "--help", "/H"}, "", true},
       {{"/P", "/H", "/B", "13/01/93"}, ""},  // no date is read
       {{"/S", "/H"}, ""},                    // /H is not taken as the search text
       {{"/X", "/H", "/Y"}, Unrecognized("/X")},
@@ -376,7 +389,7 @@ TEST_F(ParseOptionsTest, UsageScreenWhenTheWalkReachesIt) {
     Parsed p = Parse(c.args);
     ASSERT_TRUE(p.Ended());
     EXPECT_EQ(p.Status(), 0);
-    EXPECT_EQ(p.console.Printed(), usage.Printed());
+    EXPECT_EQ(p.console.Printed(), (c.asksLong ? longHelp : usage).Printed());
     EXPECT_EQ(p.console.Messages(), c.messages);
   }
 }
@@ -466,6 +479,21 @@ TEST_F(ParseOptionsTest, OptionDates) {
       {"0/5/94", NoDate},
       {"  /05/95", NoDate},
       {"+1/5/94", NoDate},
+      // YYYY-MM-DD, within the years a date can hold.
+      {"1995-01-05", DateFromDmy(5, 1, 1995)},
+      {"1900-01-01", 0},
+      {"2078-12-31", DateFromDmy(31, 12, 2078)},
+      {"2000-02-29", DateFromDmy(29, 2, 2000)},
+      {"1899-12-31", NoDate},
+      {"2079-01-01", NoDate},
+      {"1995-02-29", NoDate},
+      {"1995-13-01", NoDate},
+      {"1995-00-10", NoDate},
+      {"1995-1-5", NoDate},
+      {"1995-01-5", NoDate},
+      {"95-01-05", NoDate},
+      {"1995/01/05", NoDate},
+      {"1995-01-05x", NoDate},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("date '" + c.text + "'");
@@ -518,6 +546,35 @@ TEST_F(ParseOptionsTest, EndBeforeBeginIsForcedEqualAfterAKey) {
   ASSERT_FALSE(q.Ended());
   EXPECT_EQ(q.Options().EndDate, kToday);
   EXPECT_EQ(q.console.UnscriptedReads(), 1);
+}
+
+TEST_F(ParseOptionsTest, SearchTextIsReadInTheLocaleCharsetThenUpperCased) {
+  struct Case {
+    std::string arg, charset;
+    console::CodePage page;
+    std::string searchText, messages;
+  } cases[] = {
+      {"J\xC3\xB6rgensen", "UTF-8", console::CodePage::k437, "J\x99RGENSEN", ""},
+      {"k\xC3\xB6ln", "UTF-8", console::CodePage::k850, "K\x99LN", ""},
+      // The C locale: the code page's own bytes, as typed.
+      {"caf\x82", std::string(console::kPlainBytesCharset), console::CodePage::k437, "CAF\x90", ""},
+      {"J\xC3\xB6rgensen", std::string(console::kPlainBytesCharset), console::CodePage::k437,
+       "J\xC3\xB6RGENSEN", ""},
+      {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "UTF-8", console::CodePage::k437, "?OD?",
+       "  *** Warning: Search Text Character \xC5\x81 (U+0141) Not in Code Page 437 - Searched For as ?\n"
+       "  *** Warning: Search Text Character \xC5\xBA (U+017A) Not in Code Page 437 - Searched For as ?\n" +
+           console::AnyKeyPrompt()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charset + " '" + c.arg + "'");
+    Parsed p = Parse({"/S", c.arg});
+    ASSERT_FALSE(p.Ended());
+    RunOptions o = p.Options();
+    ConvertSearchText(p.console, o, c.charset, c.page);
+    EXPECT_EQ(o.SearchText, c.searchText);
+    EXPECT_EQ(p.console.Messages(), c.messages);
+    EXPECT_EQ(p.console.UnscriptedReads(), c.messages.empty() ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "console/prompts.h"
 #include "output/report_layout.h"
 #include "output/report_output.h"
+#include "report/failure_reasons.h"
 #include "report/message_echo.h"
 #include "report/report_target.h"
 #include "report/usage.h"
@@ -109,6 +110,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   ParseResult parsed = ParseOptions(console_, config_, line_, today_);
   if (auto* end = std::get_if<RunEnd>(&parsed)) return *end;
   options_ = std::get<RunOptions>(std::move(parsed));
+  console_.SetQuiet(options_.Quiet);
 
   // 6. Whether the task file is read follows from IncludeTasks and TaskFile
   // (ReadTaskManagerFile); step 15 asks it.
@@ -117,13 +119,16 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   std::string found;
   if (!FindFile(options_.CalendarFile, found, places_)) {
     return FailWithUsage(console_, config_,
-                         options_.CalendarFile + " Not Found or Invalid Calendar File Specified.");
+                         options_.CalendarFile + " Not Found or Invalid Calendar File Specified.\n" +
+                             TableNotFoundReason(options_.CalendarFile, places_));
   }
   options_.CalendarFile = found;
   c.CalendarDir = DirectoryPart(found).substr(0, CalendarDirLength);
 
   // 8. The engine and the table.
   if (auto end = SetUpEngine()) return end;
+  // The search text as the table's code page writes it.
+  ConvertSearchText(console_, options_, line_.Charset(), console_.GetCodePage());
 
   // 9. With VideoMax the screen takes every row of the terminal. The screen
   // starts here when it is the channel, so that the note limit is capped to

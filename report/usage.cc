@@ -28,6 +28,15 @@ constexpr const char* kUsageLines[] = {
 };
 static_assert(std::size(kUsageLines) == 17);
 
+// What --help adds below the option list: the forms and options that are
+// agendo's own, in the manner of the lines above.
+constexpr const char* kLongHelpLines[] = {
+    "Dates for /B and /E may also be written YYYY-MM-DD (1900-01-01 to 2078-12-31).",
+    "   --quiet        {No Progress Lines}    Default=Shown on a Terminal",
+    "   --help         {Help}                 This Help Screen and These Lines",
+    "   --version      {Version}              The Identification Text",
+};
+
 }  // namespace
 
 std::string BannerLine(const ConfigBlock& block) {
@@ -41,7 +50,13 @@ RunEnd ShowUsage(console::Console& console, const ConfigBlock& block, UsageReque
     screen += line;
     screen += '\n';
   }
-  if (request == UsageRequest::Asked) {
+  if (request == UsageRequest::AskedLong) {
+    for (const char* line : kLongHelpLines) {
+      screen += line;
+      screen += '\n';
+    }
+  }
+  if (request != UsageRequest::AfterError) {
     console.Print(screen);
     return RunEnd{ExitReport};
   }

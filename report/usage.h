@@ -16,10 +16,11 @@ namespace agendo::report {
 // a line end. Start-up and the usage screen write the same line.
 std::string BannerLine(const ConfigBlock& block);
 
-// The banner line and the option list, each line ended. Asked for (/H, /?,
-// --help) it goes to standard output through Console::Print and gives exit
-// status 0; after an error it is written as messages.
-enum class UsageRequest { Asked, AfterError };
+// The banner line and the option list, each line ended. Asked for (/H, /?)
+// it goes to standard output through Console::Print and gives exit status 0;
+// --help (AskedLong) adds the date form and the long options below the list;
+// after an error it is written as messages.
+enum class UsageRequest { Asked, AskedLong, AfterError };
 RunEnd ShowUsage(console::Console& console, const ConfigBlock& block,
                  UsageRequest request = UsageRequest::Asked);
 

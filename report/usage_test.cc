@@ -20,6 +20,19 @@ TEST(UsageTest, AskedForGoesToStandardOutput) {
   EXPECT_EQ(c.Messages(), "");
 }
 
+TEST(UsageTest, LongHelpAddsTheDateFormAndLongOptionsBelowTheScreen) {
+  RecordingConsole c;
+  RunEnd end = ShowUsage(c, ShippedConfigBlock(), UsageRequest::AskedLong);
+  EXPECT_EQ(end.status, 0);
+  const std::string printed = c.Printed(), screen = kUsageScreen;
+  ASSERT_EQ(printed.substr(0, screen.size()), screen);
+  const std::string added = printed.substr(screen.size());
+  for (const char* text : {"YYYY-MM-DD", "--quiet", "--help", "--version"}) {
+    EXPECT_NE(added.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(c.Messages(), "");
+}
+
 TEST(UsageTest, BannerFollowsTheIdStringButTheOptionListDoesNot) {
   ConfigBlock block = ShippedConfigBlock();
   block.IdString.Set("AGENDO 2.00");

@@ -14,6 +14,7 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -38,9 +39,8 @@ TEST_F(ProgramTest, PipedReportIsThePlainTextOfTheReport) {
   // The screen pass writes the heading once and never pauses: the same text
   // as the disk file of the golden case.
   EXPECT_EQ(run.out, output::testing::ReadWholeFile(SourceDir() + "/tests/golden/day_lines.rpt"));
-  EXPECT_EQ(run.err, kBannerLine +
-                         "AGENDO 1.03: AGENDO Appointments being read ....\n"
-                         "AGENDO 1.03: AGENDO Appointments being sorted ....\n");
+  // Standard error is a file here: no progress lines.
+  EXPECT_EQ(run.err, kBannerLine);
 }
 
 TEST_F(ProgramTest, FileReport) {
@@ -48,7 +48,7 @@ TEST_F(ProgramTest, FileReport) {
   auto run = Agendo("/C APP.DB /F WEEKS.RPT /W /D 21");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: WEEKS.RPT\n"));
+  EXPECT_EQ(run.err, kBannerLine);
   EXPECT_EQ(output::testing::ReadWholeFile(f.File("WEEKS.RPT")),
             output::testing::ReadWholeFile(SourceDir() + "/tests/golden/week_separators.rpt"));
 }
@@ -80,8 +80,54 @@ TEST_F(ProgramTest, MissingCalendar) {
   EXPECT_EQ(run.out, "");
   EXPECT_THAT(run.err, ::testing::StartsWith(
                            "  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File "
-                           "Specified.\n\n" +
-                           kBannerLine + "Usage: AGENDO [Options]\n"));
+                           "Specified.\n"
+                           "      Looked for: MISSING.DB\n"
+                           "      Searched: as named; in the program's folder " +
+                           std::string(AGENDO_BIN_DIR) + "; in each PATH folder: "));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("\n      name the table with /C FILE, or set it with "
+                                            "agenset\n\n" +
+                                            kBannerLine + "Usage: AGENDO [Options]\n"));
+}
+
+// The /S text is typed in the locale's character set and searched for in
+// the table's code page; in the C locale its bytes are taken as they stand.
+TEST_F(ProgramTest, SearchTextInTheLocaleCharset) {
+  f.WriteData("appt | today | 13:30 | 30 | - | Lunch with J\\x94rgensen\n"
+              "appt | +1 | 9:00 | 60 | - | Trade fair in K\\x94ln\n"
+              "appt | +2 | 9:00 | 60 | - | Dentist\n");
+  struct Case {
+    std::string locale, text;
+    int status;
+    std::string out, err;  // what each holds
+  } cases[] = {
+      {"C.UTF-8", "Jörgensen", 0, "Lunch with Jörgensen", ">>> Searching For: JÖRGENSEN"},
+      {"C.UTF-8", "köln", 0, "Trade fair in Köln", ">>> Searching For: KÖLN"},
+      {"C.UTF-8", "J\x94rgensen", 0, "Lunch with Jörgensen", ""},  // a code page byte as typed
+      {"C", "Jörgensen", 1, "", "*** ERROR - Looking for: JöRGENSEN\n"},
+      {"C.UTF-8", "Łódź", 1, "",
+       "  *** Warning: Search Text Character Ł (U+0141) Not in Code Page 437 - Searched For as ?\n"
+       "  *** Warning: Search Text Character ź (U+017A) Not in Code Page 437 - Searched For as ?\n" +
+           kBannerLine + "*** ERROR - Looking for: ?OD?\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale + " " + c.text);
+    auto run = Agendo("/C APP.DB /S '" + c.text + "'", "LC_ALL=" + c.locale);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.out));
+    EXPECT_THAT(run.out + run.err, HasSubstr(c.err));
+    EXPECT_THAT(run.err, Not(HasSubstr("Press any key")));
+  }
+}
+
+TEST_F(ProgramTest, IsoDates) {
+  f.WriteDataFile(SourceDir() + "/tests/golden/day_lines.txt");
+  auto iso = Agendo("/C APP.DB /B 1995-01-05 /E 1995-01-11");
+  auto us = Agendo("/C APP.DB /B 1/5/95 /E 01/11/1995");
+  EXPECT_EQ(iso.status, 0) << iso.err;
+  EXPECT_EQ(iso.out, us.out);
+  auto bad = Agendo("/C APP.DB /B 1995-1-5");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_THAT(bad.err, ::testing::StartsWith("  *** ERROR! - 1995-1-5 Invalid Begin Date Specified.\n\n"));
 }
 
 }  // namespace

@@ -420,11 +420,17 @@ TEST(RunTest, TheCalendarTableIsFoundBesideTheProgramOrAlongPath) {
 
 TEST(RunTest, CalendarNotFound) {
   AgendoFixture f;
+  f.places = {"/opt/agendo", ":/usr/bin:/bin"};
   RunResult r = f.Run({"/C", "\\NOWHERE\\APP.DB"});
   EXPECT_EQ(r.status, 2);
+  // The design's line, then what was looked for, where, and the way out.
   EXPECT_THAT(r.messages,
               StartsWith("  *** ERROR! - \\NOWHERE\\APP.DB Not Found or Invalid Calendar File "
-                         "Specified.\n\n" +
+                         "Specified.\n"
+                         "      Looked for: \\NOWHERE\\APP.DB (read as /NOWHERE/APP.DB)\n"
+                         "      Searched: as named; in the program's folder /opt/agendo; in each "
+                         "PATH folder: /usr/bin, /bin\n"
+                         "      name the table with /C FILE, or set it with agenset\n\n" +
                          kUsageHead));
   EXPECT_EQ(f.console.BeginScreenCalls(), 0);
 }
@@ -552,4 +558,32 @@ TEST(RunTest, AScreenRunFromStartToExit) {
 }
 
 }  // namespace
+// The progress lines are for a watcher: not where messages reach no
+// terminal, and not with --quiet; the banner and the prompt stay.
+TEST(RunTest, ProgressLinesOnlyForAWatcher) {
+  const std::string banner = "AGENDO 1.03: AGENDO preview report for SK2  (c) the agendo authors\n";
+  const std::string progress =
+      "AGENDO 1.03: AGENDO Appointments being read ....\n"
+      "AGENDO 1.03: AGENDO Appointments being sorted ....\n";
+  struct Case {
+    std::vector<std::string> args;
+    bool reachTerminal;
+    bool shown;
+  } cases[] = {
+      {{}, true, true},
+      {{"--quiet"}, true, false},
+      {{}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.args.size() << " args, terminal " << c.reachTerminal);
+    AgendoFixture f;
+    f.config.CalendarPath.Set("APP.DB");
+    f.WriteData("appt | today | 9:00 | 60 | - | Only item\n");
+    f.console.SetMessagesReachTerminal(c.reachTerminal);
+    RunResult r = f.Run(c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.messages, banner + (c.shown ? progress : "") + console::PagePrompt());
+  }
+}
+
 }  // namespace agendo::testing

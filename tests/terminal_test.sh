@@ -3,7 +3,7 @@
 # in which agendo is started as a user would start it. Checks the first page
 # and its prompt, the next page, PgUp, Alt-P with the printed copy arriving in
 # the file AGENDO_PRINTER names, Esc, a piped run inside the terminal (plain
-# text, no pauses), and that the terminal is back in its normal mode after a
+# text, no pauses; progress lines on the terminal unless --quiet), and that the terminal is back in its normal mode after a
 # normal end, Ctrl-C, SIGTERM and SIGHUP. Waits by polling the pane.
 #
 #   terminal_test.sh AGENDO MKAPPDB FIXTURE    exit 0 passed, 1 failed, 77 skipped
@@ -55,6 +55,15 @@ grep -qF '***** End of Selected Appointment Data *****' "$DIR/piped.txt" || fail
 grep -qF 'Press <ESC>' "$DIR/piped.txt" && fail "piped report paused"
 grep -q "$(printf '\033')" "$DIR/piped.txt" && fail "piped report holds escape sequences"
 check_normal "piped run" 'Press <ESC> Exit'
+# Standard error is still the terminal: the progress lines are there to see,
+# and --quiet leaves them out; the banner stays.
+screen | grep -qF 'AGENDO Appointments being read ....' || fail "piped run: no progress lines"
+fresh
+run "$AGENDO_RUN --quiet | cat > $DIR/quiet.txt; echo quiet=\$?"
+wait_for 'quiet=0' || fail "piped run with --quiet"
+screen | grep -qF 'being read' && fail "--quiet: a progress line on the terminal"
+screen | grep -qF 'AGENDO preview report for SK2' || fail "--quiet: no banner"
+cmp -s "$DIR/piped.txt" "$DIR/quiet.txt" || fail "--quiet changed the report"
 
 # --- Signals end the run with the terminal restored.
 for how in TERM HUP INT; do

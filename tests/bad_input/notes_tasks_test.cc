@@ -27,16 +27,14 @@ using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
 
 const std::string kNotesWarning =
-    "  *** Warning: Note File(s) are missing! Note Processing Discontinued\n" + kAnyKey + "\n";
+    "  *** Warning: Note File(s) are missing! Note Processing Discontinued\n";
 
 std::string TaskWarning(const std::string& name) {
   return "  *** Warning: - Error Reading Resident TaskManager File!\n"
          "      File Name: " +
-         name + "\n" + kAnyKey + "\n";
+         name + "\n";
 }
 
-const std::string kTaskLine = "AGENDO 1.03: Resident TaskManager Tasks being read ....\n";
-const std::string kTaskSortLine = "AGENDO 1.03: Resident TaskManager Tasks being sorted ....\n";
 
 // All byte values but the line ends and 0, twice, in lines of 70.
 std::string Garbage() {
@@ -102,7 +100,7 @@ TEST_F(NotesTasksTest, ANoteFileThatCannotBeReadStopsTheNotes) {
     ProgramRun run = bad.asNobody ? RunAgendoAsNobody(g.Dir(), "/C APP.DB /N")
                                   : RunAgendo(g.Dir(), "/C APP.DB /N");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, kBannerLine + kReadingLine + kNotesWarning + kSortingLine);
+    EXPECT_EQ(run.err, kBannerLine + kNotesWarning);
     EXPECT_THAT(run.out, HasSubstr("First item"));
     EXPECT_THAT(run.out, HasSubstr("Second item"));
     EXPECT_THAT(run.out, Not(HasSubstr("note")));
@@ -125,7 +123,7 @@ TEST_F(NotesTasksTest, NoteNamesThatLeaveTheFolder) {
                 "DATA");
     ProgramRun run = RunAgendo(f.Dir(), "/C DATA/APP.DB /N");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, kBannerLine + kReadingLine + kNotesWarning + kSortingLine);
+    EXPECT_EQ(run.err, kBannerLine + kNotesWarning);
     EXPECT_THAT(run.out, HasSubstr("Item"));
     EXPECT_THAT(run.out, Not(HasSubstr("outside")));
   }
@@ -167,7 +165,7 @@ TEST_F(NotesTasksTest, ATaskFileThatCannotBeReadIsLeftOut) {
     ProgramRun run = bad.asNobody ? RunAgendoAsNobody(g.Dir(), args) : RunAgendo(g.Dir(), args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
-              kBannerLine + kReadingLine + kTaskLine + TaskWarning("TASKS.RTM") + kSortingLine);
+              kBannerLine + TaskWarning("TASKS.RTM"));
     EXPECT_THAT(run.out, HasSubstr("Item"));
   }
 }
@@ -178,7 +176,7 @@ TEST_F(NotesTasksTest, ATaskFileWithoutAWholeRecordIsLeftOut) {
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /T SHORT.RTM");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
-            kBannerLine + kReadingLine + kTaskLine + TaskWarning("SHORT.RTM") + kSortingLine);
+            kBannerLine + TaskWarning("SHORT.RTM"));
 }
 
 // A task file of 4 GiB: its first 150 records are read; garbage records are
@@ -195,7 +193,7 @@ TEST_F(NotesTasksTest, HugeAndGarbageTaskFiles) {
     SCOPED_TRACE(file);
     ProgramRun run = RunAgendo(f.Dir(), std::string("/C APP.DB /N /T ") + file);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, kBannerLine + kReadingLine + kTaskLine + kTaskSortLine + kSortingLine);
+    EXPECT_EQ(run.err, kBannerLine);
     EXPECT_THAT(run.out, HasSubstr("***** End of Selected Appointment Data *****"));
   }
   EXPECT_THAT(RunAgendo(f.Dir(), "/C APP.DB /T HUGE.RTM").out, HasSubstr("Real task"));

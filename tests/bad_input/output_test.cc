@@ -185,7 +185,7 @@ TEST_F(OutputTest, TheOldReportStaysUntilANewOneIsWritten) {
   }
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F OLD.RPT");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: OLD.RPT\n"));
+  EXPECT_EQ(run.err, kBannerLine);  // no routing line off a terminal
   EXPECT_THAT(ReadWholeFile(f.File("OLD.RPT")), HasSubstr("Dentist"));
   EXPECT_EQ(Mode(f.File("OLD.RPT")), 0640);
   EXPECT_EQ(DirNames(f.Dir()), before);
@@ -198,7 +198,7 @@ TEST_F(OutputTest, AReportFileOnAFullDevice) {
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F FULL.RPT");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: FULL.RPT\n"
+  EXPECT_THAT(run.err, EndsWith(kBannerLine +
                                 "  *** ERROR! - FULL.RPT Cannot Be Written: "
                                 "No space left on device\n"));
 }
@@ -211,7 +211,7 @@ TEST_F(OutputTest, APipeWhoseReaderGoesAway) {
   ASSERT_TRUE(reader.Ready());
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /D 365 /F PIPE.RPT");
   EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: PIPE.RPT\n"
+  EXPECT_THAT(run.err, EndsWith(kBannerLine +
                                 "  *** ERROR! - PIPE.RPT Cannot Be Written: Broken pipe\n"));
   EXPECT_THAT(reader.Got(), StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
 }
@@ -391,7 +391,7 @@ TEST_F(FullDiskTest, AReportThatDoesNotFitKeepsTheOldOne) {
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F DISK/OLD.RPT");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_THAT(run.err, EndsWith("AGENDO 1.03: AGENDO being routed to: DISK/OLD.RPT\n"
+  EXPECT_THAT(run.err, EndsWith(kBannerLine +
                                 "  *** ERROR! - DISK/OLD.RPT Cannot Be Written: "
                                 "No space left on device\n"));
   EXPECT_EQ(ReadWholeFile(f.File("DISK/OLD.RPT")), kOldReport);

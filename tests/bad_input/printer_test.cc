@@ -30,7 +30,8 @@ const std::string kNotReady =
     "  *** Warning: Printer Not Ready - Please Turn On Printer!\n"
     "  *** Press <ESC> to Quit or " +
     kAnyKey + "\n";
-const std::string kRouted = "AGENDO 1.03: AGENDO being routed to: Printer (LPT1)\n";
+// The routing line is a progress line: not written off a terminal.
+const std::string kRouted = kBannerLine;
 
 class PrinterTest : public ::testing::Test {
  protected:

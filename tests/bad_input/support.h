@@ -17,11 +17,10 @@
 namespace agendo::testing {
 
 inline const std::string kAgendoBin = std::string(AGENDO_BIN_DIR) + "/agendo";
-// The first line of every report run.
+// The first line of every report run. Standard error is no terminal in these
+// runs: no progress lines follow it, and warnings wait for no key.
 inline const std::string kBannerLine =
     "AGENDO 1.03: AGENDO preview report for SK2  (c) the agendo authors\n";
-inline const std::string kReadingLine = "AGENDO 1.03: AGENDO Appointments being read ....\n";
-inline const std::string kSortingLine = "AGENDO 1.03: AGENDO Appointments being sorted ....\n";
 inline const std::string kAnyKey = "Press any key to continue..." + std::string(51, ' ');
 // Status of a run that the time limit ended.
 inline constexpr int kTimedOut = 124;

@@ -98,7 +98,7 @@ TEST_F(TablesTest, ATableTheEngineCannotReadEndsWithItsReason) {
     ProgramRun run = RunAgendo(f.Dir(), "/C BAD.DB /F OLD.RPT");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, (c.whileReading ? kBannerLine + kReadingLine : "") + "Engine error: BAD.DB: " +
+    EXPECT_EQ(run.err, (c.whileReading ? kBannerLine : "") + "Engine error: BAD.DB: " +
                            c.reason + "\n");
     EXPECT_EQ(ReadWholeFile(f.File("BAD.DB")), bad);
     EXPECT_EQ(ReadWholeFile(f.File("OLD.RPT")), kOldReport);
@@ -147,8 +147,10 @@ TEST_F(TablesTest, WhatIsNoFileIsNotFound) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(run.err, StartsWith("  *** ERROR! - " + std::string(name) +
-                                    " Not Found or Invalid Calendar File Specified.\n\n" +
-                                    kBannerLine + "Usage: AGENDO [Options]\n"));
+                                    " Not Found or Invalid Calendar File Specified.\n"
+                                    "      Looked for: " + name + "\n"));
+    EXPECT_THAT(run.err, HasSubstr("or set it with agenset\n\n" + kBannerLine +
+                                   "Usage: AGENDO [Options]\n"));
     EXPECT_EQ(ReadWholeFile(f.File("OLD.RPT")), kOldReport);
   }
 }
@@ -183,7 +185,7 @@ TEST_F(TablesTest, AnIndexThatCannotBeUsedIsNotNeeded) {
     OpenToAll(f.Dir());
     ProgramRun run = RunAgendoAsNobody(f.Dir(), "/C APP.DB");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, kBannerLine + kReadingLine + kSortingLine);
+    EXPECT_EQ(run.err, kBannerLine);
     EXPECT_THAT(run.out, HasSubstr("Dentist"));
   }
 }

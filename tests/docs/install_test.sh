@@ -79,12 +79,12 @@ for m in agendo agenset; do
 done
 
 # Every option line of the usage screen ("   /B MM/DD/YY ...") is an entry
-# of agendo(1), as are --help and --version.
+# of agendo(1), as are --help, --version and --quiet.
 text=$(MANWIDTH=200 man -l "$mandir/man1/agendo.1" 2>/dev/null | col -bx | tr -s " ")
 "$bin/agendo" /H >"$tmp/usage" 2>/dev/null || fail "agendo /H: exit status $?"
 options=$(sed -n 's|^   \(/.\) .*|\1|p' "$tmp/usage")
 [ -n "$options" ] || fail "no option lines in the usage screen"
-for o in $options --help --version; do
+for o in $options --help --version --quiet; do
   printf '%s\n' "$text" | grep -qE "^ +([^ ]+, )*$(printf '%s' "$o" | sed 's/[?]/\\?/')( |,|$)" ||
     fail "agendo(1) has no entry for $o"
 done
