@@ -23,7 +23,7 @@ using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
 namespace keys = console::keys;
 
-const std::string kNotReady = "  *** Warning: Printer Not Ready - Please Turn On Printer!\n";
+const std::string kWarning = "  *** Warning: Printer Not Ready - Please Turn On Printer!\n";
 const std::string kQuitPrompt = "  *** Press <ESC> to Quit or " + console::AnyKeyPrompt();
 
 std::string ToCrLf(const std::string& text) {
@@ -74,7 +74,8 @@ TEST_F(PrinterRunTest, NotReadyAtStartAsksAgainUntilEsc) {
   f.console.QueueKeys({console::KeyCode{0x1E61}, keys::Enter, keys::Esc});
   RunResult r = f.Run({"/C", "APP.DB", "/P"});
   EXPECT_EQ(r.status, 2);
-  const std::string once = kNotReady + kQuitPrompt + "\n";
+  const std::string once = kWarning + "      " + printer + ": No such file or directory\n" +
+                           kQuitPrompt + "\n";
   EXPECT_EQ(r.messages, once + once + once);
   EXPECT_EQ(f.console.KeysLeft(), 0u);
   EXPECT_EQ(f.console.BeginScreenCalls(), 0);
@@ -86,7 +87,8 @@ TEST_F(PrinterRunTest, NotReadyWithoutATerminalEndsAtOnce) {
   f.console.SetInteractive(false);
   RunResult r = f.Run({"/C", "APP.DB", "/P"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.messages, kNotReady + kQuitPrompt + "\n");
+  EXPECT_EQ(r.messages,
+            kWarning + "      " + printer + ": No such file or directory\n" + kQuitPrompt + "\n");
 }
 
 TEST_F(PrinterRunTest, AltPAtAScreenPausePrintsACopyAfterTheScreenPass) {
@@ -118,7 +120,8 @@ TEST_F(PrinterRunTest, APrintedCopyThatCannotBeMadeIsAnError) {
   EXPECT_EQ(r.status, 2);
   // Not ready: the warning and one key wait, then the printer cannot be
   // opened; the error stands after the screen has been given back.
-  EXPECT_THAT(r.messages, HasSubstr(kNotReady + "Press any key to continue..."));
+  EXPECT_THAT(r.messages, HasSubstr(kWarning + "      " + printer +
+                                    ": No such file or directory\nPress any key to continue..."));
   EXPECT_THAT(r.messages, HasSubstr("  *** ERROR! - "));
   const auto& events = f.console.Events();
   auto end = std::find(events.begin(), events.end(), "end");
