@@ -6,7 +6,9 @@
 #      into rows-N/nopx; they are kept for the next run;
 #   3. agendo_bench: the reader's walk beside pxlib and a plain read, and
 #      in-process report runs (Google Benchmark, then a summary);
-#   4. whole processes with hyperfine (time) and /usr/bin/time -v (peak memory).
+#   4. whole processes with hyperfine (time) and /usr/bin/time -v (peak memory);
+#   5. start-up: agendo beside a do-nothing C program (bench/nothing.c) in one
+#      hyperfine run, and what the dynamic loader does (LD_DEBUG).
 # It never fails a build: a missing tool skips its part with a note.
 #
 # BENCH_SIZES="10000 100000" sh bench/run_bench.sh   # fewer tables
@@ -153,4 +155,56 @@ note "== Whole processes (hyperfine -N: median ms; /usr/bin/time -v: peak RSS Mi
 printf '%-40s %10s %10s\n' "command" "median ms" "peak MiB"
 cat "$RESULTS"
 note "goal: agendo /H and a 7-day report on the demo data under 20 ms"
+
+# --- Start-up ----------------------------------------------------------------
+# The do-nothing C program and agendo in one hyperfine run, so the ratio
+# holds under the machine's load; then the dynamic loader's share: the shared
+# objects it maps and its own time (LD_DEBUG=statistics counts TSC cycles,
+# shown in ms at the CPU's clock).
+note ""
+note "== Start-up (hyperfine -N, one run; median ms and the ratio to the do-nothing program)"
+NOTHING=$BUILD/nothing
+if ! cc -O2 -o "$NOTHING" "$SRC/bench/nothing.c"; then
+  note "bench: no C compiler for the do-nothing program: no start-up figures"
+elif [ "$HAVE_HYPERFINE" = 1 ]; then
+  # The 7-day report to standard output, then into a report file that each
+  # run replaces (ext4 writes a file out when a rename replaces one).
+  demo="$BIN/agendo /C $BUILD/demo/APP.DB /N /L /T $BUILD/demo/TASKS.RTM"
+  set -- "$NOTHING" "$BIN/agendo /H"
+  [ -f "$BUILD/demo/APP.DB" ] && set -- "$@" "$demo" "$demo /F demo.rpt"
+  runs=300
+  [ "$QUICK" = 1 ] && runs=50
+  if hyperfine -N --style none --warmup 20 --runs "$runs" --export-csv startup.csv "$@" \
+       >/dev/null 2>&1; then
+    awk -F, '
+      NR == 1 { next }
+      { median = $4 * 1000 }
+      NR == 2 { base = median; name = "do-nothing C program" }
+      NR == 3 { name = "agendo /H" }
+      NR == 4 { name = "demo: 7 days to standard output" }
+      NR == 5 { name = "demo: 7 days /F (replacing the file)" }
+      { printf "%-40s %8.2f ms %6.2f x\n", name, median, median / base
+        if ((NR == 3 || NR == 4) && median > 2 * base) unmet = unmet ", " name }
+      END { printf "goal: agendo /H and the 7-day demo report <= 2 x the do-nothing program: %s\n",
+                   unmet == "" ? "met" : "not met (" substr(unmet, 3) ")" }' startup.csv
+  else
+    note "bench: hyperfine failed on the start-up runs"
+  fi
+fi
+mhz=$(sed -n 's/^cpu MHz[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+# loader NAME PROGRAM ARGS...: the objects mapped and the loader's time.
+loader() {
+  name=$1
+  shift
+  objects=$(LD_DEBUG=files "$@" 2>&1 >/dev/null </dev/null | grep -c 'calling init:')
+  cycles=$(LD_DEBUG=statistics "$@" 2>&1 >/dev/null </dev/null |
+           sed -n 's/.*total startup time in dynamic loader: \([0-9]*\) cycles.*/\1/p' | head -n 1)
+  awk -v n="$name" -v o="$objects" -v c="${cycles:-0}" -v mhz="${mhz:-0}" 'BEGIN {
+    ms = mhz > 0 ? sprintf("%.2f", c / mhz / 1000) : "-"
+    printf "%-40s %3d objects initialised, loader %10d cycles (%s ms)\n", n, o, c, ms }'
+}
+note "== Start-up profile (LD_DEBUG; cpu MHz ${mhz:-unknown})"
+[ -x "$NOTHING" ] && loader "do-nothing C program" "$NOTHING"
+loader "agendo /H" "$BIN/agendo" /H
+note "shared objects agendo needs: $(ldd "$BIN/agendo" | awk '$1 !~ /vdso/ { printf " %s", $1 }')"
 exit 0

@@ -31,7 +31,7 @@ class MemoryPrinter : public output::PrinterTarget {
  public:
   explicit MemoryPrinter(std::string* out) : out_(out) {}
   std::string Name() const override { return "memory"; }
-  bool Ready() override { return true; }
+  output::Readiness Ready() override { return {}; }
   std::optional<std::string> Open() override { return std::nullopt; }
   void Write(std::string_view bytes) override { out_->append(bytes); }
   std::optional<std::string> Close() override { return std::nullopt; }

@@ -1,4 +1,7 @@
-// Print queues of a CUPS server as the printer "LPT1", through libcups.
+// Print queues of a CUPS server as the printer "LPT1", through libcups,
+// which is loaded only when a queue is first asked about (cups_library.h).
+// Without it a queue is not ready, and the default destination falls back to
+// its device.
 //
 // The server is the one libcups names: CUPS_SERVER, else client.conf, else
 // the local socket or localhost:631. Every question opens a connection of its
@@ -15,25 +18,27 @@
 #include <string>
 #include <string_view>
 
+#include "output/cups_library.h"
 #include "output/printer.h"
 
 namespace agendo::output {
 
-struct CupsTimeouts {
+struct CupsSettings {
   int connectMilliseconds = 3000;
   double answerSeconds = 5;  // for each wait on the server's answer
+  std::string library{LibcupsFile};
 };
 
 // The queue of that name. A name CUPS could not have (empty, longer than 127
 // bytes, or holding a blank, a control character, '/', '\\', '?', '#', a
 // quote or an apostrophe) is never ready and cannot be opened.
-std::unique_ptr<PrinterTarget> MakeQueuePrinter(std::string queue, CupsTimeouts timeouts = {});
+std::unique_ptr<PrinterTarget> MakeQueuePrinter(std::string queue, CupsSettings settings = {});
 
 // The default destination of the server (LPDEST, PRINTER, lpoptions or the
 // server's own default), looked up again at every readiness check; the
 // device at fallbackPath when no server answers or it names no default.
 std::unique_ptr<PrinterTarget> MakeDefaultPrinter(std::string fallbackPath,
-                                                  CupsTimeouts timeouts = {});
+                                                  CupsSettings settings = {});
 
 bool IsQueueName(std::string_view name);
 

@@ -23,7 +23,7 @@ using testing::CupsServer;
 using testing::ReadWholeFile;
 using testing::ScopedVariable;
 
-constexpr CupsTimeouts Quick{500, 1};
+const CupsSettings Quick{500, 1};
 
 TEST(CupsPrinter, ChoiceFollowsTheVariable) {
   using Kind = PrinterChoice::Kind;
@@ -94,7 +94,8 @@ TEST(CupsPrinter, AbsentServer) {
   testing::TempDir dir;
   ScopedVariable server("CUPS_SERVER", dir.File("no-cupsd.sock"));
   auto queue = MakeQueuePrinter("office", Quick);
-  EXPECT_FALSE(queue->Ready());
+  const std::string noServer = "no print server answers at " + dir.File("no-cupsd.sock");
+  EXPECT_EQ(queue->Ready().reason, "Print Queue office: " + noServer);
   ASSERT_FALSE(queue->Open());
   queue->Write("report\r\n");
   std::optional<std::string> error = queue->Close();
@@ -106,7 +107,34 @@ TEST(CupsPrinter, AbsentServer) {
   auto fallback = MakeDefaultPrinter(dir.File("lp.out"), Quick);
   EXPECT_TRUE(fallback->Ready());
   EXPECT_EQ(fallback->Name(), dir.File("lp.out"));
-  EXPECT_FALSE(MakeDefaultPrinter(dir.File("missing/lp"), Quick)->Ready());
+  EXPECT_EQ(MakeDefaultPrinter(dir.File("missing/lp"), Quick)->Ready().reason,
+            "the default CUPS destination: " + noServer + "; " + dir.File("missing/lp") +
+                ": No such file or directory");
+}
+
+// Without libcups a queue is not ready and the default destination is the
+// device, as with no server.
+TEST(CupsPrinter, WithoutTheLibrary) {
+  testing::TempDir dir;
+  CupsSettings none = Quick;
+  none.library = dir.File("libcups.so.2");
+  const std::string why = LoadCups(none.library).error;
+  EXPECT_EQ(why.rfind("CUPS library cannot be loaded: " + none.library, 0), 0u) << why;
+  EXPECT_EQ(MakeQueuePrinter("office", none)->Ready().reason, "Print Queue office: " + why);
+  auto queue = MakeQueuePrinter("office", none);
+  ASSERT_FALSE(queue->Open());
+  queue->Write("report\r\n");
+  EXPECT_EQ(queue->Close(), "Print Queue office Cannot Be Reached: " + why);
+
+  auto fallback = MakeDefaultPrinter(dir.File("lp.out"), none);
+  EXPECT_TRUE(fallback->Ready());
+  EXPECT_EQ(fallback->QueueName(), "");
+  EXPECT_EQ(MakeDefaultPrinter(dir.File("missing/lp"), none)->Ready().reason,
+            "the default CUPS destination: " + why + "; " + dir.File("missing/lp") +
+                ": No such file or directory");
+  // A library that is there but lacks a function.
+  EXPECT_EQ(LoadCups("libc.so.6").error, "CUPS library libc.so.6 has no cupsSetPasswordCB2");
+  EXPECT_TRUE(LoadCups().api != nullptr) << LoadCups().error;
 }
 
 // A job the queue does not get is a warning at the end of the run, not an
@@ -152,7 +180,7 @@ TEST(CupsPrinter, SilentServerIsNotReady) {
 
 TEST(CupsPrinter, BadQueueNameIsNeitherReadyNorOpened) {
   auto queue = MakeQueuePrinter("../admin", Quick);
-  EXPECT_FALSE(queue->Ready());
+  EXPECT_EQ(queue->Ready().reason, "Print Queue ../admin: not a valid queue name");
   std::optional<std::string> error = queue->Open();
   ASSERT_TRUE(error);
   EXPECT_EQ(*error, "Print Queue ../admin Is Not a Valid Queue Name");
@@ -180,14 +208,15 @@ class CupsQueue : public ::testing::Test {
 TEST_F(CupsQueue, ReadyFollowsTheQueueState) {
   auto queue = MakeQueuePrinter("q");
   EXPECT_TRUE(queue->Ready());
-  EXPECT_FALSE(MakeQueuePrinter("nosuch")->Ready());
+  EXPECT_EQ(queue->QueueName(), "q");
+  EXPECT_EQ(MakeQueuePrinter("nosuch")->Ready().reason, "Print Queue nosuch: no such queue");
 
   ASSERT_FALSE(server.Command("cupsdisable", {"q"}));
-  EXPECT_FALSE(queue->Ready()) << "stopped";
+  EXPECT_EQ(queue->Ready().reason, "Print Queue q: stopped");
   ASSERT_FALSE(server.Command("cupsenable", {"q"}));
   EXPECT_TRUE(queue->Ready());
   ASSERT_FALSE(server.Command("cupsreject", {"q"}));
-  EXPECT_FALSE(queue->Ready()) << "not accepting jobs";
+  EXPECT_EQ(queue->Ready().reason, "Print Queue q: not accepting jobs");
 }
 
 TEST_F(CupsQueue, RawJobArrivesByteForByte) {
@@ -240,6 +269,9 @@ TEST_F(CupsQueue, DefaultDestination) {
   auto printer = MakeDefaultPrinter(dir.File("lp.out"));
   EXPECT_TRUE(printer->Ready());
   EXPECT_EQ(printer->Name(), dir.File("lp.out")) << "no default yet: the device";
+  EXPECT_EQ(MakeDefaultPrinter(dir.File("missing/lp"))->Ready().reason,
+            "the default CUPS destination: no default destination; " + dir.File("missing/lp") +
+                ": No such file or directory");
 
   ASSERT_FALSE(server.AddQueue("office", true));
   EXPECT_TRUE(printer->Ready()) << "looked up again";
@@ -250,7 +282,7 @@ TEST_F(CupsQueue, DefaultDestination) {
   EXPECT_EQ(ReadWholeFile(dir.File("lp.out")), "");
 
   ASSERT_FALSE(server.Command("cupsdisable", {"office"}));
-  EXPECT_FALSE(printer->Ready());
+  EXPECT_EQ(printer->Ready().reason, "the default CUPS destination, Print Queue office: stopped");
   {
     ScopedVariable variable("LPDEST", "q");
     EXPECT_TRUE(printer->Ready()) << "LPDEST names the user's default";

@@ -39,22 +39,23 @@ class DevicePrinter final : public PrinterTarget {
 
   std::string Name() const override { return path_; }
 
-  bool Ready() override {
+  Readiness Ready() override {
     // Non-blocking, so the parallel port driver does not refuse or wait on a
     // printer that is off: its state is what we want to read.
     int fd = OpenForWriting(path_, O_NONBLOCK);
-    if (fd < 0) return false;
-    bool ready = true;
+    if (fd < 0) return NotReady(path_ + ": " + Reason(errno));
+    std::string why;
     struct stat st{};
     if (::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode)) {
       int status = 0;
       if (::ioctl(fd, LPGETSTATUS, &status) == 0) {
-        ready = LpStatusIsReady(static_cast<std::uint8_t>(status),
-                                major(st.st_rdev) != UsbPrinterMajor);
+        why = LpStatusReason(static_cast<std::uint8_t>(status),
+                             major(st.st_rdev) != UsbPrinterMajor);
       }
     }
     ::close(fd);
-    return ready;
+    if (!why.empty()) return NotReady(path_ + ": " + why);
+    return {};
   }
 
   std::optional<std::string> Open() override {
@@ -110,10 +111,14 @@ class DevicePrinter final : public PrinterTarget {
 }  // namespace
 
 bool LpStatusIsReady(std::uint8_t status, bool hasBusyBit) {
-  bool notBusy = !hasBusyBit || (status & LP_PBUSY) != 0;
-  bool selected = (status & LP_PSELECD) != 0;
-  bool noError = (status & LP_PERRORP) != 0;
-  return notBusy && selected && noError;
+  return LpStatusReason(status, hasBusyBit).empty();
+}
+
+std::string LpStatusReason(std::uint8_t status, bool hasBusyBit) {
+  if (hasBusyBit && (status & LP_PBUSY) == 0) return "busy";
+  if ((status & LP_PSELECD) == 0) return "off line";
+  if ((status & LP_PERRORP) == 0) return "in error";
+  return {};
 }
 
 std::string PrinterPath() {
@@ -143,6 +148,6 @@ std::unique_ptr<PrinterTarget> MakePrinterTarget() {
   return MakeDefaultPrinter(std::string(DefaultPrinterPath));
 }
 
-bool PrinterReady() { return MakePrinterTarget()->Ready(); }
+Readiness PrinterReady() { return MakePrinterTarget()->Ready(); }
 
 }  // namespace agendo::output

@@ -18,6 +18,16 @@ namespace agendo::output {
 inline constexpr std::string_view PrinterVariable = "AGENDO_PRINTER";
 inline constexpr std::string_view DefaultPrinterPath = "/dev/lp0";
 
+// Whether a printer can take the report now, and when not, why: a line that
+// names the printer (its path, "Print Queue " and its name, or the default
+// CUPS destination) and the reason.
+struct Readiness {
+  bool ready = true;
+  std::string reason;
+  explicit operator bool() const { return ready; }
+};
+inline Readiness NotReady(std::string reason) { return {false, std::move(reason)}; }
+
 class PrinterTarget {
  public:
   virtual ~PrinterTarget() = default;
@@ -25,7 +35,7 @@ class PrinterTarget {
   virtual std::string Name() const = 0;
   // Ready to print: not busy, selected and no error (a print queue: there,
   // not stopped and accepting jobs).
-  virtual bool Ready() = 0;
+  virtual Readiness Ready() = 0;
   // Nothing on success, else a message naming the target and the reason.
   virtual std::optional<std::string> Open() = 0;
   // The bytes as they are (code page 437, line ends already in them).
@@ -35,6 +45,9 @@ class PrinterTarget {
   virtual std::optional<std::string> Close() = 0;
   // The title of the print job (code page 437); devices have no use for it.
   virtual void SetJobTitle(std::string_view /*title*/) {}
+  // The CUPS queue the report goes to, for the line after the routing
+  // message; empty for a device.
+  virtual std::string QueueName() const { return {}; }
 };
 
 // What AGENDO_PRINTER asks for.
@@ -56,12 +69,15 @@ std::unique_ptr<PrinterTarget> MakeDevicePrinter(std::string path);
 // The printer of this process: the target ChoosePrinter() names.
 std::unique_ptr<PrinterTarget> MakePrinterTarget();
 
-// True when the printer of this process is ready.
-bool PrinterReady();
+// Whether the printer of this process is ready.
+Readiness PrinterReady();
 
 // The LPGETSTATUS status byte read as ready. The port inverts the busy line,
 // so bit 7 set means not busy; bit 4 set is selected, bit 3 set no error.
 // USB printers have no busy bit (hasBusyBit false).
 bool LpStatusIsReady(std::uint8_t status, bool hasBusyBit);
+// Why that status byte is not ready ("busy", "off line", "in error", the
+// first that holds); empty when it is.
+std::string LpStatusReason(std::uint8_t status, bool hasBusyBit);
 
 }  // namespace agendo::output

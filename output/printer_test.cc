@@ -28,30 +28,36 @@ TEST(Printer, StatusByte) {
   struct Case {
     std::uint8_t status;
     bool busyBit;
-    bool ready;
+    const char* reason;  // empty: ready
   } cases[] = {
-      {0xD8, true, true},   // not busy, acknowledge, selected, no error
-      {0x98, true, true},
-      {0xB8, true, true},   // out of paper is not consulted
-      {0x18, true, false},  // busy
-      {0x88, true, false},  // not selected
-      {0x90, true, false},  // error
-      {0x18, false, true},  // USB: no busy bit
-      {0x10, false, false},
-      {0x08, false, false},
+      {0xD8, true, ""},          // not busy, acknowledge, selected, no error
+      {0x98, true, ""},
+      {0xB8, true, ""},          // out of paper is not consulted
+      {0x18, true, "busy"},
+      {0x08, true, "busy"},      // busy comes first
+      {0x88, true, "off line"},  // not selected
+      {0x90, true, "in error"},
+      {0x18, false, ""},         // USB: no busy bit
+      {0x10, false, "in error"},
+      {0x08, false, "off line"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LpStatusIsReady(c.status, c.busyBit), c.ready)
+    EXPECT_EQ(LpStatusReason(c.status, c.busyBit), c.reason)
         << std::hex << int(c.status) << " busy bit " << c.busyBit;
+    EXPECT_EQ(LpStatusIsReady(c.status, c.busyBit), *c.reason == '\0');
   }
 }
 
 TEST(Printer, ReadyWhenTheTargetCanBeOpened) {
   testing::TempDir dir;
   EXPECT_TRUE(MakeDevicePrinter(dir.File("lp.out"))->Ready());
-  EXPECT_FALSE(MakeDevicePrinter(dir.File("missing/lp.out"))->Ready());
-  EXPECT_FALSE(MakeDevicePrinter(dir.Path())->Ready()) << "a directory";
-  EXPECT_FALSE(MakeDevicePrinter("/dev/agendo-no-such-printer")->Ready());
+  // Not ready: the path and the error of opening it.
+  const std::string missing = dir.File("missing/lp.out");
+  EXPECT_EQ(MakeDevicePrinter(missing)->Ready().reason,
+            missing + ": No such file or directory");
+  EXPECT_EQ(MakeDevicePrinter(dir.Path())->Ready().reason, dir.Path() + ": Is a directory");
+  EXPECT_EQ(MakeDevicePrinter("/dev/agendo-no-such-printer")->Ready().reason,
+            "/dev/agendo-no-such-printer: No such file or directory");
   EXPECT_FALSE(std::filesystem::exists("/dev/agendo-no-such-printer")) << "no file under /dev";
 
   ::setenv("AGENDO_PRINTER", dir.File("missing/lp.out").c_str(), 1);
@@ -141,11 +147,11 @@ class ScriptedPrinter final : public PrinterTarget {
  public:
   ScriptedPrinter(std::deque<bool> ready, std::string* sink) : ready_(ready), sink_(sink) {}
   std::string Name() const override { return "scripted"; }
-  bool Ready() override {
+  Readiness Ready() override {
     ++*readyCalls;
     bool r = ready_.empty() ? true : ready_.front();
     if (!ready_.empty()) ready_.pop_front();
-    return r;
+    return {r, r ? "" : "scripted: off"};
   }
   std::optional<std::string> Open() override { return std::nullopt; }
   void Write(std::string_view bytes) override { sink_->append(bytes); }
@@ -158,7 +164,8 @@ class ScriptedPrinter final : public PrinterTarget {
 };
 
 TEST(Printer, StartUpWaitsForThePrinter) {
-  const std::string warning = std::string(PrinterNotReadyWarning) + "\n";
+  const std::string warning = std::string(PrinterNotReadyWarning) + "\n" +
+                              std::string(PrinterReasonIndent) + "scripted: off\n";
   const std::string prompt = std::string(PrinterQuitPrompt) + console::AnyKeyPrompt();
   struct Case {
     std::vector<console::KeyCode> keys;
@@ -209,8 +216,10 @@ TEST(Printer, PrintedCopyWarnsOnceAndPrints) {
   f.console.QueueKey(console::keys::Space);
   EXPECT_FALSE(PrintCopy(f.run, channel));
   EXPECT_EQ(readyCalls, 1);
-  EXPECT_EQ(f.console.Messages().substr(0, PrinterNotReadyWarning.size() + 1 + 79),
-            std::string(PrinterNotReadyWarning) + "\n" + console::AnyKeyPrompt());
+  const std::string warning = std::string(PrinterNotReadyWarning) + "\n" +
+                              std::string(PrinterReasonIndent) + "scripted: off\n";
+  EXPECT_EQ(f.console.Messages().substr(0, warning.size() + 79),
+            warning + console::AnyKeyPrompt());
   EXPECT_EQ(f.console.KeysRead(), 1);
   EXPECT_EQ(channel.Kind(), ChannelKind::Printer);
   EXPECT_FALSE(FinishReportChannel(f.run, channel));

@@ -22,6 +22,10 @@ namespace agendo::output {
 enum class ChannelKind { Closed, Screen, Printer, File };
 
 inline constexpr std::string_view PrinterDestination = "Printer (LPT1)";
+// Before the line under the printer-not-ready warning that names the printer
+// and the reason, and the one under the routing message that names a print
+// queue.
+inline constexpr std::string_view PrinterReasonIndent = "      ";
 inline constexpr int PageHistorySize = 84;
 
 // The walk's state at the start of each screen page. It keeps the newest
@@ -63,6 +67,10 @@ class ReportChannel {
   // Screen only: the foreground of the text that follows, on background.
   void SetColours(console::Attr foreground, console::Attr background);
   console::Console* Screen() const { return console_; }
+  // The printer of an open printer channel, else null.
+  const PrinterTarget* Printer() const {
+    return kind_ == ChannelKind::Printer ? printer_.get() : nullptr;
+  }
 
   std::string DestinationName;
   int PageCapacity = 0;

@@ -4,6 +4,15 @@
 #include "output/report_layout.h"
 
 namespace agendo::output {
+namespace {
+
+// The warning, and on the line after it which printer and why.
+void WarnNotReady(console::Console& console, const Readiness& readiness) {
+  console.MessageLine(PrinterNotReadyWarning);
+  console.MessageLine(std::string(PrinterReasonIndent) + readiness.reason);
+}
+
+}  // namespace
 
 ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel) {
   RunOptions& options = run.options;
@@ -15,8 +24,8 @@ ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel) {
   }
   if (options.ToPrinter) {
     std::unique_ptr<PrinterTarget> printer = run.MakePrinter();
-    while (!printer->Ready()) {
-      console.MessageLine(PrinterNotReadyWarning);
+    for (Readiness readiness; !(readiness = printer->Ready());) {
+      WarnNotReady(console, readiness);
       console::KeyCode key =
           console::PromptKey(console, std::string(PrinterQuitPrompt) + console::AnyKeyPrompt());
       console.Message("\n");
@@ -45,8 +54,8 @@ std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel) {
   }
   channel.Close();
   std::unique_ptr<PrinterTarget> printer = run.MakePrinter();
-  if (!printer->Ready()) {
-    console.MessageLine(PrinterNotReadyWarning);
+  if (Readiness readiness = printer->Ready(); !readiness) {
+    WarnNotReady(console, readiness);
     console::PromptKey(console, console::AnyKeyPrompt());
     console.Message("\n");
   }

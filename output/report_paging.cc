@@ -100,6 +100,11 @@ void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk) {
   } else {
     console.ProgressLine(cfg.IdString.Get() + ": AGENDO being routed to: " +
                         channel.DestinationName);
+    // A print queue is named on the line after, as part of the routing line.
+    const PrinterTarget* printer = channel.Printer();
+    if (printer != nullptr && !printer->QueueName().empty()) {
+      console.ProgressLine(std::string(PrinterReasonIndent) + printer->Name());
+    }
   }
   channel.LinesOnPage = 0;
   channel.History.Clear();

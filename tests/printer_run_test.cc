@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
+#include "output/testing/cups_server.h"
 #include "tests/support/agendo_fixture.h"
 
 namespace agendo::testing {
@@ -23,7 +24,7 @@ using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
 namespace keys = console::keys;
 
-const std::string kNotReady = "  *** Warning: Printer Not Ready - Please Turn On Printer!\n";
+const std::string kWarning = "  *** Warning: Printer Not Ready - Please Turn On Printer!\n";
 const std::string kQuitPrompt = "  *** Press <ESC> to Quit or " + console::AnyKeyPrompt();
 
 std::string ToCrLf(const std::string& text) {
@@ -46,6 +47,20 @@ class PrinterRunTest : public ::testing::Test {
   AgendoFixture f;
   std::string printer;
 };
+
+// A print queue is named on the line after the routing line.
+TEST_F(PrinterRunTest, TheQueueIsNamedUnderTheRoutingLine) {
+  output::testing::CupsServer server;
+  if (!server.Running()) GTEST_SKIP() << server.WhyNot();
+  ASSERT_FALSE(server.AddQueue("q"));
+  UsePrinter("q");
+  f.WriteDataFile(SourceDir() + "/tests/golden/note_page_break.txt");
+  RunResult r = f.Run({"/C", "APP.DB", "/P"});
+  ASSERT_EQ(r.status, 0) << r.messages;
+  EXPECT_THAT(r.messages, HasSubstr("AGENDO 1.03: AGENDO being routed to: Printer (LPT1)\n"
+                                    "      Print Queue q\n"));
+  EXPECT_EQ(server.WaitForJobs("q", 1).size(), 1u);
+}
 
 TEST_F(PrinterRunTest, PrinterOutputHasTheSetupStringFormFeedsCrLfAndTheResetString) {
   f.config.PageLength.Set(16);
@@ -74,7 +89,8 @@ TEST_F(PrinterRunTest, NotReadyAtStartAsksAgainUntilEsc) {
   f.console.QueueKeys({console::KeyCode{0x1E61}, keys::Enter, keys::Esc});
   RunResult r = f.Run({"/C", "APP.DB", "/P"});
   EXPECT_EQ(r.status, 2);
-  const std::string once = kNotReady + kQuitPrompt + "\n";
+  const std::string once = kWarning + "      " + printer + ": No such file or directory\n" +
+                           kQuitPrompt + "\n";
   EXPECT_EQ(r.messages, once + once + once);
   EXPECT_EQ(f.console.KeysLeft(), 0u);
   EXPECT_EQ(f.console.BeginScreenCalls(), 0);
@@ -86,7 +102,8 @@ TEST_F(PrinterRunTest, NotReadyWithoutATerminalEndsAtOnce) {
   f.console.SetInteractive(false);
   RunResult r = f.Run({"/C", "APP.DB", "/P"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.messages, kNotReady + kQuitPrompt + "\n");
+  EXPECT_EQ(r.messages,
+            kWarning + "      " + printer + ": No such file or directory\n" + kQuitPrompt + "\n");
 }
 
 TEST_F(PrinterRunTest, AltPAtAScreenPausePrintsACopyAfterTheScreenPass) {
@@ -118,7 +135,8 @@ TEST_F(PrinterRunTest, APrintedCopyThatCannotBeMadeIsAnError) {
   EXPECT_EQ(r.status, 2);
   // Not ready: the warning and one key wait, then the printer cannot be
   // opened; the error stands after the screen has been given back.
-  EXPECT_THAT(r.messages, HasSubstr(kNotReady + "Press any key to continue..."));
+  EXPECT_THAT(r.messages, HasSubstr(kWarning + "      " + printer +
+                                    ": No such file or directory\nPress any key to continue..."));
   EXPECT_THAT(r.messages, HasSubstr("  *** ERROR! - "));
   const auto& events = f.console.Events();
   auto end = std::find(events.begin(), events.end(), "end");

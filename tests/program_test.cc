@@ -60,6 +60,7 @@ TEST_F(ProgramTest, PrinterNotReadyEndsAsEscDoes) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "  *** Warning: Printer Not Ready - Please Turn On Printer!\n"
+            "      " + f.File("no/such/lp0") + ": No such file or directory\n"
             "  *** Press <ESC> to Quit or Press any key to continue..." +
                 std::string(51, ' ') + "\n");
 }

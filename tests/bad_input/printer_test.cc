@@ -7,13 +7,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
+#include <dlfcn.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "output/testing/cups_server.h"
 #include "tests/bad_input/support.h"
 
 namespace agendo::testing {
@@ -23,13 +31,19 @@ namespace fs = std::filesystem;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using output::testing::CupsServer;
 using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
 
-const std::string kNotReady =
-    "  *** Warning: Printer Not Ready - Please Turn On Printer!\n"
-    "  *** Press <ESC> to Quit or " +
-    kAnyKey + "\n";
+const std::string kWarning = "  *** Warning: Printer Not Ready - Please Turn On Printer!
+";
+const std::string kQuit = "  *** Press <ESC> to Quit or " + kAnyKey + "
+";
+// The warning, which printer and why, and the prompt.
+std::string NotReady(const std::string& reason) {
+  return kWarning + "      " + reason + "
+" + kQuit;
+}
 // The routing line is a progress line: not written off a terminal.
 const std::string kRouted = kBannerLine;
 
@@ -63,18 +77,21 @@ TEST_F(PrinterTest, APrinterThatCannotBeOpenedIsNotReady) {
   WriteWholeFile(f.File("ROOTS.LP"), "");
   ASSERT_EQ(::chmod(f.File("ROOTS.LP").c_str(), 0644), 0);
   const std::string missingDevice = "/dev/agendo-no-printer-" + std::to_string(::getpid());
+  const std::string noServer = f.File("no-cupsd.sock");
   struct Case {
     std::string printer;
+    std::string reason;
     bool asNobody = false;
     std::string env;
   } cases[] = {
-      {f.File("NO/SUCH/lp0"), false, ""},
-      {f.File("A.DIR"), false, ""},
-      {f.File("NO.READER"), false, ""},
-      {missingDevice, false, ""},
-      {f.File("ROOTS.LP"), true, ""},
+      {f.File("NO/SUCH/lp0"), ": No such file or directory", false, ""},
+      {f.File("A.DIR"), ": Is a directory", false, ""},
+      {f.File("NO.READER"), ": No such device or address", false, ""},
+      {missingDevice, ": No such file or directory", false, ""},
+      {f.File("ROOTS.LP"), ": Permission denied", true, ""},
       // A print queue of a print server that does not answer.
-      {"office", false, "CUPS_SERVER=" + Quoted(f.File("no-cupsd.sock"))},
+      {"office", ": no print server answers at " + noServer, false,
+       "CUPS_SERVER=" + Quoted(noServer)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printer);
@@ -82,7 +99,8 @@ TEST_F(PrinterTest, APrinterThatCannotBeOpenedIsNotReady) {
     ProgramRun run = Print(c.printer, "/C APP.DB /P", c.asNobody, c.env);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, kNotReady);
+    const std::string which = c.printer[0] == '/' ? c.printer : "Print Queue " + c.printer;
+    EXPECT_EQ(run.err, NotReady(which + c.reason));
   }
   EXPECT_FALSE(fs::exists(missingDevice));  // never made a file under /dev
 }
@@ -124,6 +142,97 @@ TEST_F(PrinterTest, APrinterFileOnADiskThatFills) {
   const std::string printed = ReadWholeFile(printer);
   EXPECT_THAT(printed, ::testing::StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
   EXPECT_GT(printed.size(), 32u * 1024);
+}
+
+// Print queues of a private cupsd: each reason the queue, or the default
+// destination, is not ready; a ready queue is named under the routing
+// message.
+class PrinterQueueTest : public PrinterTest {
+ protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    if (IsSkipped()) return;
+    if (!server.Running()) GTEST_SKIP() << server.WhyNot();
+    ASSERT_FALSE(server.AddQueue("q"));
+    f.WriteData("appt | today | 9:00 | 60 | - | Dentist\n");
+  }
+  CupsServer server;
+};
+
+TEST_F(PrinterQueueTest, WhyAQueueIsNotReady) {
+  if (fs::exists("/dev/lp0")) GTEST_SKIP() << "a printer at /dev/lp0";
+  const std::string noServer = f.File("no-cupsd.sock");
+  const std::string fallback = "; /dev/lp0: No such file or directory";
+  struct Case {
+    std::string printer;  // empty: the default destination
+    std::string reason;
+    const char* stop = nullptr;  // a command on q before the run
+    const char* start = nullptr;  // and after it
+    std::string env;
+  } cases[] = {
+      {"nosuch", "Print Queue nosuch: no such queue", nullptr, nullptr, ""},
+      {"q", "Print Queue q: stopped", "cupsdisable", "cupsenable", ""},
+      {"q", "Print Queue q: not accepting jobs", "cupsreject", "cupsaccept", ""},
+      {"", "the default CUPS destination: no default destination" + fallback, nullptr, nullptr,
+       ""},
+      {"", "the default CUPS destination: no print server answers at " + noServer + fallback,
+       nullptr, nullptr, "CUPS_SERVER=" + Quoted(noServer)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    if (c.stop != nullptr) {
+      ASSERT_FALSE(server.Command(c.stop, {"q"}));
+    }
+    ProgramRun run = Print(c.printer, "/C APP.DB /P", false, c.env);
+    if (c.start != nullptr) {
+      ASSERT_FALSE(server.Command(c.start, {"q"}));
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, NotReady(c.reason));
+  }
+}
+
+// The queue's line belongs to the routing line, a progress line: off a
+// terminal neither is written (printer_run_test shows both on the screen).
+TEST_F(PrinterQueueTest, ANamedOrDefaultQueueTakesTheReport) {
+  ProgramRun run = Print("q");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, EndsWith(kRouted));
+  ASSERT_EQ(server.WaitForJobs("q", 1).size(), 1u);
+
+  ASSERT_FALSE(server.AddQueue("office", true));
+  run = Print("");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, EndsWith(kRouted));
+  ASSERT_EQ(server.WaitForJobs("office", 1).size(), 1u);
+  EXPECT_THAT(ReadWholeFile(server.JobFile("office")), HasSubstr("09:00a - 10:00a Dentist"));
+}
+
+// libcups made unreadable for this test process and the runs it starts (a
+// mount namespace of its own): a device prints as before, a queue is not
+// ready and says why.
+TEST_F(PrinterTest, WithoutLibcups) {
+  if (::geteuid() != 0) GTEST_SKIP() << "hiding libcups needs root";
+  Dl_info info{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&cupsServer), &info), 0);
+  ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+  ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+  ASSERT_EQ(::mount("/dev/null", info.dli_fname, nullptr, MS_BIND, nullptr), 0)
+      << info.dli_fname << ": " << std::strerror(errno);
+
+  f.WriteData("appt | today | 9:00 | 60 | - | Dentist\n");
+  ProgramRun run = Print(f.File("LPT1.OUT"));
+  ::umount2(info.dli_fname, MNT_DETACH);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, EndsWith(kRouted));
+  EXPECT_THAT(ReadWholeFile(f.File("LPT1.OUT")), HasSubstr("09:00a - 10:00a Dentist"));
+
+  ASSERT_EQ(::mount("/dev/null", info.dli_fname, nullptr, MS_BIND, nullptr), 0);
+  run = Print("office");
+  ::umount2(info.dli_fname, MNT_DETACH);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, HasSubstr(kWarning + "      Print Queue office: CUPS library cannot be "
+                                            "loaded: " + info.dli_fname + ": file too short\n"));
 }
 
 }  // namespace
