@@ -26,6 +26,7 @@ class MessageEcho : public console::Console {
   void EndScreenKeepingMessages();
 
   bool Interactive() const override { return inner_.Interactive(); }
+  std::string ScreenlessTerminal() const override { return inner_.ScreenlessTerminal(); }
   void Message(std::string_view text) override;
   void Print(std::string_view text) override { inner_.Print(text); }
   console::KeyCode ReadKey() override { return inner_.ReadKey(); }
@@ -36,6 +37,7 @@ class MessageEcho : public console::Console {
   void EndScreen() override;
   bool InScreen() const override { return inner_.InScreen(); }
   int Rows() const override { return inner_.Rows(); }
+  bool TakeNewSize() override { return inner_.TakeNewSize(); }
   void SetAttr(console::Attr attr) override { inner_.SetAttr(attr); }
   console::Attr GetAttr() const override { return inner_.GetAttr(); }
   void SetWindow(int left, int top, int right, int bottom) override {
