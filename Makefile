@@ -36,9 +36,12 @@ FUZZ_SECONDS ?= 60
 fuzz: setup
 	sh fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The demo folder build/demo/, written by tools/mkappdb from tools/demo/demo.txt.
+# The demo folder build/demo/, written by tools/mkappdb from tools/demo/demo.txt,
+# dated from today or from DEMO_TODAY (YYYY-MM-DD; the README's examples use
+# 2025-01-06).
+DEMO_TODAY ?=
 demo-data: build
-	cmake --build $(BUILD) --target demo-data
+	DEMO_TODAY=$(DEMO_TODAY) cmake --build $(BUILD) --target demo-data
 
 # The current week of the demo folder with notes, look-ahead items and the
 # task file; it pages in a terminal and prints plain text when piped.

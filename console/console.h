@@ -45,6 +45,10 @@ class Console {
   // Both standard input and output are terminals: keys are read and the
   // full screen is drawn. Otherwise nothing waits: ReadKey gives Esc.
   virtual bool Interactive() const = 0;
+  // Why standard input and output, both terminals, still get no full
+  // screen: the terminal's type cannot show it (`terminal type "dumb"
+  // cannot address the cursor`). Empty otherwise.
+  virtual std::string ScreenlessTerminal() const { return {}; }
 
   // --- Messages. '\n' in the text is a line end. Messages and printed text
   // are host text: UTF-8, where a byte that begins no UTF-8 character is the
@@ -88,6 +92,11 @@ class Console {
   virtual void EndScreen() = 0;
   virtual bool InScreen() const = 0;
   virtual int Rows() const = 0;  // 25, fewer on a small terminal, more with videoMax
+  // The screen begun with BeginScreen takes the rows the terminal has now
+  // when they differ from Rows(): kept rows keep their cells, new ones are
+  // blank, the window is the whole screen. True when the rows changed. The
+  // fixed screen keeps its 25 rows.
+  virtual bool TakeNewSize() { return false; }
 
   virtual void SetAttr(Attr attr) = 0;
   virtual Attr GetAttr() const = 0;
@@ -103,7 +112,8 @@ class Console {
   // Screen text at the cursor in the current attribute. '\n' ends the line:
   // the cursor goes to column 1 of the next row, and the window scrolls up
   // when the cursor was on its last row. Text past the window's right edge
-  // is cut off. Bytes are code page 437.
+  // is cut off (messages in the full screen go on at the start of the next
+  // row instead). Bytes are code page 437.
   virtual void Write(std::string_view cp437) = 0;
   // Cells at an absolute screen position, clipped to the screen; the cursor
   // does not move.

@@ -61,7 +61,7 @@ std::string RecordingConsole::ScreenUtf8() const {
 void RecordingConsole::Record(Channel channel, std::string_view text) {
   transcript_.push_back({channel, std::string(text)});
   events_.push_back((channel == Channel::Message ? "message:" : "print:") + std::string(text));
-  if (in_screen_) screen_.Write(Utf8ToCells(text, code_page_));
+  if (in_screen_) screen_.WriteWrapping(Utf8ToCells(text, code_page_));
 }
 
 void RecordingConsole::Message(std::string_view text) { Record(Channel::Message, text); }

@@ -61,7 +61,12 @@ void ScreenBuffer::NewLine() {
     ScrollWindowUp();
 }
 
-void ScreenBuffer::Write(std::string_view cp437) {
+void ScreenBuffer::Write(std::string_view cp437) { WriteText(cp437, false); }
+void ScreenBuffer::WriteWrapping(std::string_view cp437) { WriteText(cp437, true); }
+
+// The wrap waits for the next character, so a line that fills the window's
+// width and then ends makes no empty row.
+void ScreenBuffer::WriteText(std::string_view cp437, bool wrap) {
   const int width = right_ - left_ + 1;
   for (char ch : cp437) {
     if (ch == '\n') {
@@ -69,6 +74,7 @@ void ScreenBuffer::Write(std::string_view cp437) {
     } else if (ch == '\r') {
       column_ = 1;
     } else {
+      if (wrap && column_ > width) NewLine();
       if (column_ <= width) {
         const int r = top_ + row_ - 1;
         CellAt(r, left_ + column_ - 1) = Cell{static_cast<std::uint8_t>(ch), attr_};

@@ -61,6 +61,10 @@ class ScreenBuffer {
   // '\n' ends the line (scrolling on the window's last row), '\r' goes to
   // column 1; every other byte is a cell. Text past the right edge is cut off.
   void Write(std::string_view cp437);
+  // The same for messages, except that a character that finds the cursor
+  // past the window's right edge goes to the start of the next row (which
+  // may scroll), so no text is lost.
+  void WriteWrapping(std::string_view cp437);
   void PutText(int row, int column, std::string_view cp437, Attr attr);
   // count cells of one character from a position, clipped to the screen.
   void Fill(int row, int column, int count, std::uint8_t ch, Attr attr);
@@ -76,6 +80,7 @@ class ScreenBuffer {
   Cell& CellAt(int row, int column) { return cells_[(row - 1) * Columns + (column - 1)]; }
   void Touch(int row) { changed_[row - 1] = true; }
   void NewLine();
+  void WriteText(std::string_view cp437, bool wrap);
   void ScrollWindowUp();
 
   int rows_;

@@ -67,6 +67,24 @@ TEST(ScreenBuffer, FullWidthLineClipsAtColumn80) {
   EXPECT_EQ(Trimmed(s, 2), "next");
 }
 
+// Messages go on at the start of the next row, scrolling on the last one;
+// a line that just fills the width and ends makes no empty row.
+TEST(ScreenBuffer, WriteWrappingGoesOnInTheNextRow) {
+  ScreenBuffer s(4);
+  s.PutText(4, 1, "below", 0x07);
+  s.SetWindow(11, 1, 15, 3);
+  s.WriteWrapping("12345\nabcdefgh");
+  EXPECT_EQ(Trimmed(s, 1), std::string(10, ' ') + "12345");
+  EXPECT_EQ(Trimmed(s, 2), std::string(10, ' ') + "abcde");
+  EXPECT_EQ(Trimmed(s, 3), std::string(10, ' ') + "fgh");
+  s.WriteWrapping("ijKL");
+  EXPECT_EQ(Trimmed(s, 2), std::string(10, ' ') + "fghij");
+  EXPECT_EQ(Trimmed(s, 3), std::string(10, ' ') + "KL");
+  EXPECT_EQ(Trimmed(s, 4), "below");
+  EXPECT_EQ(s.CursorRow(), 3);
+  EXPECT_EQ(s.CursorColumn(), 3);
+}
+
 TEST(ScreenBuffer, LineEndOnLastRowScrollsOnlyTheWindow) {
   ScreenBuffer s;
   s.PutText(1, 1, "heading", 0x4F);

@@ -7,8 +7,11 @@
 
 namespace agendo::console {
 
-StreamConsole::StreamConsole(std::FILE* out, std::FILE* err)
-    : out_(out), err_(err), err_is_terminal_(isatty(fileno(err)) == 1) {}
+StreamConsole::StreamConsole(std::FILE* out, std::FILE* err, std::string screenless)
+    : out_(out),
+      err_(err),
+      screenless_(std::move(screenless)),
+      err_is_terminal_(isatty(fileno(err)) == 1) {}
 
 StreamConsole::~StreamConsole() {
   if (prompt_open_) std::fputc('\n', err_);

@@ -3,10 +3,12 @@
 // the screen text written with Write go to the output stream as plain UTF-8
 // (line ends as '\n', no colour codes), so `agendo | less` and
 // `agendo > week.txt` give clean text. Lines are not cut at 80 columns.
-// Cells placed with PutText or GotoXY stay in the grid only.
+// Cells placed with PutText or GotoXY stay in the grid only. It also stands
+// in for a terminal whose type cannot show the full screen.
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "console/console.h"
 #include "console/screen_buffer.h"
@@ -15,11 +17,13 @@ namespace agendo::console {
 
 class StreamConsole : public Console {
  public:
-  StreamConsole(std::FILE* out, std::FILE* err);
+  // screenless: why a terminal gets this backend (Console::ScreenlessTerminal).
+  StreamConsole(std::FILE* out, std::FILE* err, std::string screenless = {});
   ~StreamConsole() override;
 
   bool Interactive() const override { return false; }
   bool MessagesReachTerminal() const override { return err_is_terminal_; }
+  std::string ScreenlessTerminal() const override { return screenless_; }
   void Message(std::string_view text) override;
   void Print(std::string_view text) override;
   KeyCode ReadKey() override { return keys::Esc; }
@@ -52,6 +56,7 @@ class StreamConsole : public Console {
 
   std::FILE* out_;
   std::FILE* err_;
+  std::string screenless_;
   ScreenBuffer screen_;
   bool in_screen_ = false;
   bool prompt_open_ = false;  // a prompt's line waits for its line end

@@ -77,12 +77,25 @@ void EndScreenAtExit() { endwin(); }
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open() {
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
+  const char* type = std::getenv("TERM");
+  const std::string name = type != nullptr ? type : "";
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return nullptr;
+  if (name.empty() || setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    *why = name.empty() ? std::string("TERM is not set")
+                        : "terminal type \"" + name + "\" is unknown to terminfo";
+    return nullptr;
+  }
+  // Without cursor addressing (dumb, hard-copy terminals) curses has no
+  // way to place the screen's rows.
+  const bool addressable = !TermString("cup").empty();
   std::string hide = TermString("civis"), show = TermString("cnorm");
   std::string ring = TermString("bel");
   del_curterm(cur_term);
+  if (!addressable) {
+    *why = "terminal type \"" + name + "\" cannot address the cursor";
+    return nullptr;
+  }
   guard::Install(STDIN_FILENO, EndScreenAtExit);
   guard::SetShowCursor(show);
   if (ring.empty()) ring = "\a";
@@ -102,6 +115,7 @@ TerminalConsole::TerminalConsole(int rows, std::string hideCursor, std::string s
 
 TerminalConsole::~TerminalConsole() {
   EndScreen();
+  EndOpenLine();
   if (!cursor_visible_) SetCursorVisible(true);
   if (term_ != nullptr) delscreen(term_);
 }
@@ -113,11 +127,27 @@ void TerminalConsole::WriteOut(std::string_view bytes) {
 
 void TerminalConsole::Message(std::string_view text) {
   if (!in_screen_) {
+    if (text.empty()) return;
+    if (text.front() == '\n') line_open_ = false;
+    EndOpenLine();
     WriteOut(HostTextToUtf8(text, code_page_));
     return;
   }
-  screen_.Write(Utf8ToCells(text, code_page_));
+  screen_.WriteWrapping(Utf8ToCells(text, code_page_));
   Flush();
+}
+
+// A prompt leaves the cursor at the end of its line. The next text, the
+// full screen (which gives the cursor back where it found it) and the
+// shell's prompt after the program begin on a line of their own.
+void TerminalConsole::PromptAnswered() {
+  if (!in_screen_) line_open_ = true;
+}
+
+void TerminalConsole::EndOpenLine() {
+  if (!line_open_) return;
+  line_open_ = false;
+  WriteOut("\r\n");
 }
 
 void TerminalConsole::SetCursorVisible(bool visible) {
@@ -149,7 +179,9 @@ void TerminalConsole::BeginScreen(bool videoMax) {
 void TerminalConsole::BeginFixedScreen() { Begin(ScreenRows::kFixed25); }
 
 void TerminalConsole::Begin(ScreenRows which) {
+  EndOpenLine();
   std::fflush(stdout);
+  rows_ = which;
   if (!in_screen_) {
     // From here on a signal restores the terminal, whatever curses did so far.
     guard::SetMode(guard::Mode::kScreen, &guard::NormalMode());
@@ -192,15 +224,36 @@ void TerminalConsole::Begin(ScreenRows which) {
     resizeterm(ws.ws_row, ws.ws_col);
   // Rows past the terminal's last one are kept in the grid and drawn once
   // the terminal has them.
-  const int rows = which == ScreenRows::kAll      ? LINES
-                   : which == ScreenRows::kFixed25 ? 25
-                                                   : std::min(LINES, 25);
-  if (rows != screen_.Rows()) screen_.Resize(std::max(rows, 1));
+  const int rows = RowsFor(which);
+  if (rows != screen_.Rows()) screen_.Resize(rows);
   erase();
   clearok(curscr, TRUE);
   redraw_cursor_ = true;
   screen_.MarkAllChanged();
   Flush();
+}
+
+int TerminalConsole::RowsFor(ScreenRows which) const {
+  const int rows = which == ScreenRows::kAll      ? LINES
+                   : which == ScreenRows::kFixed25 ? 25
+                                                   : std::min(LINES, 25);
+  return std::max(rows, 1);
+}
+
+bool TerminalConsole::TakeNewSize() {
+  if (!in_screen_ || rows_ == ScreenRows::kFixed25) return false;
+  // Asked of the terminal itself: the signal of a change may still be on
+  // its way.
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_row != LINES || ws.ws_col != COLS))
+    resizeterm(ws.ws_row, ws.ws_col);
+  const int rows = RowsFor(rows_);
+  if (rows == screen_.Rows()) return false;
+  screen_.Resize(rows);
+  erase();
+  clearok(curscr, TRUE);
+  return true;
 }
 
 void TerminalConsole::EndScreen() {

@@ -1,12 +1,14 @@
 // The backend on a real terminal. Before BeginScreen (and after EndScreen)
 // messages are ordinary lines written where the terminal's cursor is, and
-// keys are read in a raw mode that lasts only for the read. BeginScreen
+// keys are read in a raw mode that lasts only for the read; an answered
+// prompt's line is ended before anything else is written. BeginScreen
 // starts ncurses: the grid sits at the top-left of the terminal (25 rows,
 // fewer on a smaller terminal, every row with videoMax, always 25 with
 // BeginFixedScreen; rows and columns past the terminal's edges are cut off)
-// and is redrawn from the grid after a resize
-// or a stop. Keys are read from the terminal's bytes by DecodeKey, so a lone
-// Esc takes only a short wait for a sequence that does not come.
+// and is redrawn from the grid after a resize or a stop; TakeNewSize fits
+// the grid to the terminal's new size. Keys are read from the terminal's
+// bytes by DecodeKey, so a lone Esc takes only a short wait for a sequence
+// that does not come.
 #pragma once
 
 #include <map>
@@ -24,14 +26,16 @@ namespace agendo::console {
 class TerminalConsole : public Console {
  public:
   // The terminal on standard input and output; nullptr when its type is
-  // unknown to terminfo.
-  static std::unique_ptr<TerminalConsole> Open();
+  // unknown to terminfo or cannot address the cursor, with the reason in
+  // *why (see Console::ScreenlessTerminal).
+  static std::unique_ptr<TerminalConsole> Open(std::string* why);
   ~TerminalConsole() override;
 
   bool Interactive() const override { return true; }
   void Message(std::string_view text) override;
   void Print(std::string_view text) override { Message(text); }
   KeyCode ReadKey() override;
+  void PromptAnswered() override;
   void SetCursorVisible(bool visible) override;
   void Beep(int hertz, int milliseconds) override;
   void BeginScreen(bool videoMax) override;
@@ -39,6 +43,7 @@ class TerminalConsole : public Console {
   void EndScreen() override;
   bool InScreen() const override { return in_screen_; }
   int Rows() const override { return screen_.Rows(); }
+  bool TakeNewSize() override;
   void SetAttr(Attr attr) override { screen_.SetAttr(attr); }
   Attr GetAttr() const override { return screen_.GetAttr(); }
   void SetWindow(int left, int top, int right, int bottom) override {
@@ -60,6 +65,8 @@ class TerminalConsole : public Console {
 
   enum class ScreenRows { kUpTo25, kAll, kFixed25 };
   void Begin(ScreenRows rows);
+  int RowsFor(ScreenRows which) const;
+  void EndOpenLine();
   void WriteOut(std::string_view bytes);
   KeyCode NextKey();
   short WaitForInput(int milliseconds);  // poll's events, 0 when nothing came
@@ -72,6 +79,8 @@ class TerminalConsole : public Console {
   std::string hide_cursor_, show_cursor_, bell_;
   struct screen* term_ = nullptr;
   bool in_screen_ = false;
+  ScreenRows rows_ = ScreenRows::kUpTo25;
+  bool line_open_ = false;  // an answered prompt's line before the screen
   bool cursor_visible_ = true;
   bool redraw_cursor_ = false;
   bool utf8_ = true;

@@ -73,7 +73,12 @@ Load LoadBlock(console::Canvas& canvas, ConfigBlock& block, const SearchPlaces& 
 }  // namespace
 
 int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places) {
-  if (!console.Interactive()) return FailAndExit(console, NoTerminalText);
+  if (!console.Interactive()) {
+    const std::string screenless = console.ScreenlessTerminal();
+    return FailAndExit(console, screenless.empty()
+                                    ? std::string(NoTerminalText)
+                                    : "agenset cannot show its form: " + screenless + ".");
+  }
 
   console.BeginFixedScreen();
   console::Canvas canvas(console);

@@ -27,6 +27,9 @@ std::string Centred79(std::string_view text) {
 // The window under the heading: rows 6 to ScreenRows.
 int WindowBottom(const ReportRun& run) { return std::max(run.ScreenRows, HeadingRows + 1); }
 int WindowRows(const ReportRun& run) { return WindowBottom(run) - HeadingRows; }
+// The body lines of a screen page: the window under the heading less two
+// rows, its last for the prompt.
+int PageCapacity(const ReportRun& run) { return std::max(1, run.ScreenRows - 7); }
 
 bool NextOnSameDay(const ReportRun& run, const WalkState& walk) {
   return walk.DayShown && walk.ItemIndex <= run.entries.EntryCount &&
@@ -93,7 +96,7 @@ void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk) {
     if (channel.Paged()) {
       console.SetWindow(1, HeadingRows + 1, console::ScreenColumns, WindowBottom(run));
       console.ClearWindow();
-      channel.PageCapacity = std::max(1, run.ScreenRows - 7);
+      channel.PageCapacity = PageCapacity(run);
     } else {
       channel.PageCapacity = Unbroken;  // written through, heading once
     }
@@ -163,6 +166,12 @@ PageTurn ScreenPause(ReportRun& run, ReportChannel& channel, WalkState& walk) {
     ++channel.PageNumber;
   }
 
+  // A terminal resized during the wait: the next page has its rows.
+  if (console.TakeNewSize()) {
+    run.ScreenRows = console.Rows();
+    console.SetWindow(1, HeadingRows + 1, console::ScreenColumns, WindowBottom(run));
+    channel.PageCapacity = PageCapacity(run);
+  }
   console.SetAttr(Colours(cfg.ColorStdFore, cfg.ColorStdBack));
   console.ClearWindow();
   if (NextOnSameDay(run, walk) || walk.NotePending) ContinuationLine(run, channel, walk);

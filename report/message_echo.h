@@ -27,6 +27,7 @@ class MessageEcho : public console::Console {
 
   bool Interactive() const override { return inner_.Interactive(); }
   bool MessagesReachTerminal() const override { return inner_.MessagesReachTerminal(); }
+  std::string ScreenlessTerminal() const override { return inner_.ScreenlessTerminal(); }
   void Message(std::string_view text) override;
   void Print(std::string_view text) override { inner_.Print(text); }
   console::KeyCode ReadKey() override { return inner_.ReadKey(); }
@@ -37,6 +38,7 @@ class MessageEcho : public console::Console {
   void EndScreen() override;
   bool InScreen() const override { return inner_.InScreen(); }
   int Rows() const override { return inner_.Rows(); }
+  bool TakeNewSize() override { return inner_.TakeNewSize(); }
   void SetAttr(console::Attr attr) override { inner_.SetAttr(attr); }
   console::Attr GetAttr() const override { return inner_.GetAttr(); }
   void SetWindow(int left, int top, int right, int bottom) override {

@@ -35,14 +35,11 @@ using output::testing::CupsServer;
 using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
 
-const std::string kWarning = "  *** Warning: Printer Not Ready - Please Turn On Printer!
-";
-const std::string kQuit = "  *** Press <ESC> to Quit or " + kAnyKey + "
-";
+const std::string kWarning = "  *** Warning: Printer Not Ready - Please Turn On Printer!\n";
+const std::string kQuit = "  *** Press <ESC> to Quit or " + kAnyKey + "\n";
 // The warning, which printer and why, and the prompt.
 std::string NotReady(const std::string& reason) {
-  return kWarning + "      " + reason + "
-" + kQuit;
+  return kWarning + "      " + reason + "\n" + kQuit;
 }
 // The routing line is a progress line: not written off a terminal.
 const std::string kRouted = kBannerLine;

@@ -11,10 +11,12 @@
 #   lines left out and is not looked for. Indented blocks and inline
 #   code are not run; the README keeps commands out of them.
 #
-# How the commands run: in order, in a home folder of their own that holds
-# the demo data as ~/TIMEPLAN (mkappdb from tools/demo/demo.txt, the demo of
-# build/demo dated from Monday 6 January 2025), with that home as current
-# folder, standard input empty and standard output and error in files.
+# How the commands run: in order, in a home folder of their own, with that
+# home as current folder, standard input empty and standard output and error
+# in files. The home starts empty: the README's own commands write the demo
+# data dated from Monday 6 January 2025 into build/demo and copy it as
+# ~/TIMEPLAN, before any command reads it.
+# - "cp" takes build/ as this build's folder.
 # - PATH is ~/.local/bin:~/bin:/usr/local/bin:/usr/bin:/bin. Commands
 #   other than man, mkdir and cp run with the clock at 6 January 2025,
 #   09:30 (faketime).
@@ -58,8 +60,6 @@ failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 unset MAKEFLAGS MFLAGS MAKELEVEL MANPATH AGENDO_PRINTER NO_COLOR CUPS_SERVER LPDEST PRINTER
 
-"$build/bin/mkappdb" --today "$today" "$src/tools/demo/demo.txt" "$home/TIMEPLAN" >"$tmp/mkappdb.log" 2>&1 ||
-  { cat "$tmp/mkappdb.log" >&2; echo "FAIL: mkappdb"; exit 1; }
 table="$home/TIMEPLAN/APP.DB"
 [ ${#table} -le 79 ] || { echo "SKIP: $table is too long for the settings block"; exit 77; }
 
@@ -74,7 +74,8 @@ awk '
 
 commands=$(grep -c '^C ' "$tmp/script")
 [ "$commands" -ge 20 ] || fail "only $commands commands found in README.md"
-for wanted in 'make demo' 'make test' 'make install' 'agenset' '/P'; do
+for wanted in 'make demo' 'make test' 'make install' 'agenset' '/P' \
+  "make demo-data DEMO_TODAY=$today" 'cp -r build/demo ~/TIMEPLAN'; do
   grep -q "^C .*$wanted" "$tmp/script" || fail "README.md shows no command with '$wanted'"
 done
 if grep -q '^X ' "$tmp/script"; then
@@ -138,6 +139,10 @@ check_result() {
       grep -q ctest "$out" || fail "'make test' would run no ctest" ;;
     "make demo")
       grep -qF -- "$end_marker" "$out" || fail "'make demo' showed no report" ;;
+    make\ demo-data*)
+      [ -f "$build/demo/APP.DB" ] || fail "'$cmd' wrote no $build/demo/APP.DB" ;;
+    cp\ *build/demo*)
+      [ -f "$table" ] || fail "'$cmd' gave no $table" ;;
     make\ install*PREFIX=*)
       prefix=$(printf '%s\n' "$cmd" | sed 's/.*PREFIX=\([^ ]*\).*/\1/; s|\$HOME|'"$home"'|')
       for f in bin/agendo bin/agenset share/man/man1/agendo.1 share/man/man1/agenset.1; do
@@ -221,6 +226,7 @@ while IFS= read -r entry; do
     agenset*|*"&& agenset"*)
       run_in_terminal "$run" ;;
     man\ *|mkdir\ *|cp\ *)
+      case $run in cp\ *) run=$(printf '%s\n' "$run" | sed "s| build/| $build/|g") ;; esac
       (cd "$home" && env HOME="$home" PATH="$run_path" sh -c "$run") </dev/null >"$out" 2>"$err"
       status=$? ;;
     *)
