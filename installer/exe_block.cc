@@ -52,7 +52,8 @@ ExeBlock::~ExeBlock() {
 }
 
 Load LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchPlaces& places,
-                  ExeBlock& exe, const std::function<void(std::string_view)>& progress) {
+                  ExeBlock& exe, const std::function<void(std::string_view)>& progress,
+                  bool forWriting) {
   auto tell = [&](std::string_view step) {
     if (progress) progress(step);
   };
@@ -61,7 +62,7 @@ Load LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchP
   tell("Opening " + std::string(ExeFileName) + "...Finding ID string");
   std::string found = path;
   if (found.empty() && !FindFile(ExeFileName, found, places)) return Load::NotFound;
-  if (!OpenBlockFile(exe.file, found)) return Load::Failed;
+  if (!OpenBlockFile(exe.file, found, forWriting)) return Load::Failed;
   if (!FindBytes(exe.file, pattern, IdPatternSize, exe.position))
     return FileErrorCode(exe.file) != 0 ? Load::Failed : Load::Mismatch;
   tell("Loading defaults...");

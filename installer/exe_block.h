@@ -32,9 +32,11 @@ struct ExeBlock {
 
 // Opens `path`, or when it is empty the agendo that the search finds, and
 // reads the block that begins with the ID pattern of `own` (the running
-// program's block). `progress` is told of each step.
+// program's block). `progress` is told of each step. Opened only for
+// reading, the file cannot be stored.
 Load LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchPlaces& places,
-                  ExeBlock& exe, const std::function<void(std::string_view)>& progress = {});
+                  ExeBlock& exe, const std::function<void(std::string_view)>& progress = {},
+                  bool forWriting = true);
 
 // Writes the block at its place, keeps the file's size and time, closes it.
 // On a failure exe.file.errorCode says why.
