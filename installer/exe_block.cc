@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "installer/installer.h"
 
@@ -38,8 +39,8 @@ std::string FailureLines(std::string_view message, const BlockFile& file) {
   struct stat st {};
   if (!file.path.empty() && stat(file.path.c_str(), &st) == 0 && st.st_uid != geteuid()) {
     lines +=
-        "agenset: the file belongs to another user; for defaults of your own, copy agendo into\n"
-        "a folder of your own and run agenset there (see the README):\n"
+        "agenset: the file belongs to another user. For defaults of your own, copy agendo\n"
+        "into a folder of your own and run agenset there (see the README):\n"
         "  mkdir -p ~/bin && cp '" + file.path + "' ~/bin/ && cd ~/bin && agenset\n";
   }
   return lines;
@@ -62,6 +63,10 @@ Load LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchP
   tell("Opening " + std::string(ExeFileName) + "...Finding ID string");
   std::string found = path;
   if (found.empty() && !FindFile(ExeFileName, found, places)) return Load::NotFound;
+  // Messages name the file in full, so the way out they show works anywhere.
+  std::error_code ignored;
+  const auto full = std::filesystem::absolute(found, ignored);
+  if (!full.empty()) found = full.lexically_normal().string();
   if (!OpenBlockFile(exe.file, found, forWriting)) return Load::Failed;
   if (!FindBytes(exe.file, pattern, IdPatternSize, exe.position))
     return FileErrorCode(exe.file) != 0 ? Load::Failed : Load::Mismatch;

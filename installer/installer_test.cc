@@ -228,8 +228,8 @@ TEST_F(InstallerTest, FileOfAnotherUserGivesTheWayToOwnDefaults) {
   if (!dir.MakeReadOnly(exe)) GTEST_SKIP() << "cannot make a file unwritable here";
   EXPECT_EQ(RunAgenset({keys::F10}), FailedStatus);
   EXPECT_NE(console.Messages().find(
-                "agenset: the file belongs to another user; for defaults of your own, copy "
-                "agendo into\na folder of your own and run agenset there (see the README):\n"
+                "agenset: the file belongs to another user. For defaults of your own, copy "
+                "agendo\ninto a folder of your own and run agenset there (see the README):\n"
                 "  mkdir -p ~/bin && cp '" + exe + "' ~/bin/ && cd ~/bin && agenset\n"),
             std::string::npos)
       << console.Messages();
