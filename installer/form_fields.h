@@ -44,5 +44,8 @@ std::span<const FormField> FormFields();
 inline std::uint8_t* FieldBytes(void* block, const FormField& field) {
   return static_cast<std::uint8_t*>(block) + field.offset;
 }
+inline const std::uint8_t* FieldBytes(const void* block, const FormField& field) {
+  return static_cast<const std::uint8_t*>(block) + field.offset;
+}
 
 }  // namespace agendo::installer

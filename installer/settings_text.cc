@@ -94,7 +94,7 @@ std::optional<Refusal> ReadText(std::string_view value, std::string& bytes) {
 }
 
 std::string ShowValue(const ConfigBlock& block, const FormField& field) {
-  const std::uint8_t* at = FieldBytes(const_cast<ConfigBlock*>(&block), field);
+  const std::uint8_t* at = FieldBytes(&block, field);
   switch (field.kind) {
     case FieldKind::Text:
       return ShowText(std::string_view(reinterpret_cast<const char*>(at + 1),
