@@ -51,6 +51,9 @@ demo: demo-data
 # The programs and their manual pages under PREFIX, staged below DESTDIR
 # when given. The programs are copied as built, never stripped: agendo
 # carries its settings block, which agenset finds and rewrites in place.
+# Over an installed agendo of the same version the new one gets its
+# settings (agenset --show, then --set on the new copy before it takes the
+# old one's place); over another version it starts with the shipped ones.
 PREFIX ?= /usr/local
 BINDIR ?= $(PREFIX)/bin
 MANDIR ?= $(PREFIX)/share/man
@@ -59,7 +62,20 @@ MANPAGES = agendo.1 agenset.1
 
 install: build
 	install -d "$(DESTDIR)$(BINDIR)" "$(DESTDIR)$(MANDIR)/man1"
-	for p in $(PROGRAMS); do install -m 0755 "$(BUILD)/bin/$$p" "$(DESTDIR)$(BINDIR)/$$p" || exit 1; done
+	@old="$(DESTDIR)$(BINDIR)/agendo"; settings="$(BUILD)/installed-settings"; \
+	install -m 0755 "$(BUILD)/bin/agendo" "$$old.new" || exit 1; \
+	if [ -f "$$old" ]; then \
+	  if "$(BUILD)/bin/agenset" --show "$$old" >"$$settings" 2>"$$settings.err"; then \
+	    "$(BUILD)/bin/agenset" --set - "$$old.new" <"$$settings" || { rm -f "$$old.new"; exit 1; }; \
+	    echo "The settings of the installed agendo are carried over to the new one."; \
+	  elif grep -q "^Error! Version Mismatch" "$$settings.err"; then \
+	    echo "The installed agendo is another version: the new one has the shipped defaults."; \
+	  else \
+	    cat "$$settings.err" >&2; rm -f "$$old.new"; exit 1; \
+	  fi; \
+	fi; \
+	rm -f "$$settings" "$$settings.err"; mv -f "$$old.new" "$$old"
+	install -m 0755 "$(BUILD)/bin/agenset" "$(DESTDIR)$(BINDIR)/agenset"
 	for m in $(MANPAGES); do install -m 0644 "man/$$m" "$(DESTDIR)$(MANDIR)/man1/$$m" || exit 1; done
 
 uninstall:

@@ -425,7 +425,7 @@ void EntryForm::HandleEditKey(KeyCode key, bool literal) {
       *f.byte = (ch == 'Y' || ch == 'y') ? 1 : 0;
       DrawField(current_);
     } else if (ch != 0) {
-      ErrorBeep(canvas_.console());
+      ShowMessage(YesNoMessage);
     }
     return;
   }

@@ -9,7 +9,9 @@
 //   number  a 16-bit value typed as digits, with an inclusive range; a value
 //           outside it is refused with "Number is out of range." on the
 //           message line and editing stays in the field.
-//   yes/no  a switch byte shown and typed as Y or N (stored as 1 or 0).
+//   yes/no  a switch byte shown and typed as Y or N (stored as 1 or 0); any
+//           other character is refused with "Please answer Y or N." on the
+//           message line.
 //   choice  a byte the user steps with Space or '+' (forward) and '-' (back)
 //           through a picker, which also gives the text shown; the picker is
 //           called with step 0 whenever the field is drawn.
@@ -96,6 +98,7 @@ using HelpHook = std::function<void(int topic)>;
 
 inline constexpr int CancelCommand = 0;
 inline constexpr std::string_view OutOfRangeMessage = "Number is out of range.";
+inline constexpr std::string_view YesNoMessage = "Please answer Y or N.";
 
 class EntryForm {
  public:
@@ -118,6 +121,10 @@ class EntryForm {
     return AddTextBytes(prompt, promptRow, promptColumn, row, column, &value.length, value.chars,
                         N, picture, width, helpTopic);
   }
+  // A text field over a length byte and `capacity` characters.
+  int AddTextBytes(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
+                   std::uint8_t* length, char* chars, std::size_t capacity,
+                   std::string_view picture, int width, int helpTopic);
   int AddNumber(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
                 LittleU16& value, std::string_view picture, std::uint16_t min, std::uint16_t max,
                 int helpTopic);
@@ -137,9 +144,6 @@ class EntryForm {
   struct Field;
 
  private:
-  int AddTextBytes(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-                   std::uint8_t* length, char* chars, std::size_t capacity,
-                   std::string_view picture, int width, int helpTopic);
   int AddField(std::unique_ptr<Field> field);
   void DrawItem(int index);  // prompt, then field
   void DrawField(int index);

@@ -183,20 +183,28 @@ TEST_F(FormTest, ChoicePickerIsCalledToDrawAndToStep) {
   EXPECT_EQ(steps, expected);
 }
 
-TEST_F(FormTest, YesNoFieldTakesOnlyYAndN) {
+TEST_F(FormTest, YesNoFieldTakesOnlyYAndNAndRefusesOthersWithAMessage) {
   std::uint8_t value = 1;
+  canvas.Put(24, 2, "status", 0x70);
   form.AddYesNo("End Times", 1, 1, 1, 20, value, 0);
   int checks = 0;
   console.beforeRead = [&](int read) {
-    checks += read < 2;
+    checks += read < 4;
     if (read == 0) {
       EXPECT_EQ(console.RowText(1).substr(19, 1), "Y");
     } else if (read == 1) {
       EXPECT_EQ(console.RowText(1).substr(19, 1), "N");
+    } else if (read == 2) {  // after 'q': refused, the value kept
+      EXPECT_EQ(console.RowText(24).substr(1, 78),
+                std::string(YesNoMessage) + std::string(78 - YesNoMessage.size(), ' '));
+      EXPECT_EQ(console.AttrAt(24, 2), 0x70);
+      EXPECT_EQ(console.RowText(1).substr(19, 1), "N");
+    } else if (read == 3) {  // the next key puts the status back
+      EXPECT_EQ(console.RowText(24).substr(1, 7), "status ");
     }
   };
-  EXPECT_EQ(Run({KeyForChar('n'), KeyForChar('q'), keys::Esc}), CancelCommand);
-  EXPECT_EQ(checks, 2);
+  EXPECT_EQ(Run({KeyForChar('n'), KeyForChar('q'), KeyForChar('N'), keys::Esc}), CancelCommand);
+  EXPECT_EQ(checks, 4);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(console.Beeps().size(), 1u);
   EXPECT_EQ(Run({KeyForChar('Y'), keys::Esc}), CancelCommand);

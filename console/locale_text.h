@@ -1,7 +1,10 @@
-// Text the user typed, in the character set of the locale, as the bytes of a
-// code page, so that it compares with the organiser's data.
+// Text between the character set of the locale and the organiser's code
+// page: what the user types (a /S text, a setting given to agenset) and code
+// page text that leaves a program as ordinary lines. A UTF-8 locale uses the
+// glyph table of cp437.h; another set is reached from UTF-8 through iconv.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,5 +27,16 @@ std::string LocaleCharset();
 // the code page's byte for it; those the code page lacks become '?' and are
 // listed.
 CodePageText LocaleTextToCodePage(std::string_view text, std::string_view charset, CodePage page);
+
+// The following work in the process's own locale (LC_CTYPE as set).
+
+// Appends the locale's character for the code page 437 byte; false (nothing
+// appended) when the locale's set has none.
+bool AppendCp437InLocale(std::uint8_t byte, std::string& out);
+
+// The code page 437 bytes of a text in the locale's set. False when the text
+// is not valid in that set or holds a character code page 437 lacks; `bad`
+// is then that character as given.
+bool LocaleToCp437(std::string_view text, std::string& out, std::string& bad);
 
 }  // namespace agendo::console

@@ -69,6 +69,10 @@ edit_and_save() {
   T send-keys -t t F10
 }
 form_open() { wait_for "$HINT" || fail "$1: no form"; }
+# reason NAME FILE TEXT: the line after the message names the file and why.
+reason() { wait_for "agenset: $2: $3" || fail "$1: no reason \"$3\" for $2"; }
+[ "$(id -u)" = 0 ] && DENIED="Operation not permitted" || DENIED="Permission denied"
+CHANGED="changed by another program since it was loaded; nothing was stored"
 
 # make_unwritable FILE: the read-only mode bits, or for root (whom the bits
 # do not stop) the immutable attribute. False when the file system has none.
@@ -88,10 +92,27 @@ d=$(place readonly)
 if make_unwritable "$d/agendo"; then
   start_agenset "$d"
   ends_with "read-only" "$LOADING" 2
+  reason "read-only" "$d/agendo" "$DENIED"
   release
   untouched "read-only" "$d/agendo"
 else
   echo "read-only: skipped, this file system cannot make a file unwritable"
+fi
+
+# --- Another user's file: the reason, then the way to defaults of one's own.
+if [ "$(id -u)" = 0 ]; then
+  d=$(place other-user)
+  chown 65534:65534 "$d/agendo"
+  if make_unwritable "$d/agendo"; then
+    start_agenset "$d"
+    ends_with "another user's" "$LOADING" 2
+    reason "another user's" "$d/agendo" "$DENIED"
+    wait_for "mkdir -p ~/bin && cp '$d/agendo' ~/bin/ && cd ~/bin && agenset" ||
+      fail "another user's: no hint to copy agendo"
+    release
+  fi
+else
+  echo "another user's file: skipped, giving a file away needs root"
 fi
 
 # --- Running: agendo shows its report in another window, so its file is
@@ -106,6 +127,7 @@ until T capture-pane -p -t report | grep -qF 'One item'; do
 done
 start_agenset "$d"
 ends_with "agendo running" "$LOADING" 2
+reason "agendo running" "$d/agendo" "Text file busy"
 untouched "agendo running" "$d/agendo"
 T kill-window -t report
 
@@ -133,6 +155,7 @@ cp "$DIR/short.ref" "$d/agendo"
 touch -d "$STAMP" "$d/agendo"
 start_agenset "$d"
 ends_with "block cut short" "$LOADING" 2
+reason "block cut short" "$d/agendo" "the file ends inside the settings block"
 untouched "block cut short" "$d/agendo" "$DIR/short.ref"
 
 # --- The same version with other defaults: the form shows the file's
@@ -159,6 +182,7 @@ changed_case() {  # NAME COMMAND (run on the file while the form is open)
   cp "$d/agendo" "$DIR/changed-$1.ref"
   edit_and_save
   ends_with "changed: $1" "$STORING" 2
+  reason "changed: $1" "$d/agendo" "$CHANGED"
   cmp -s "$DIR/changed-$1.ref" "$d/agendo" || fail "$1: agenset wrote into the changed file"
   [ "$(mtime "$d/agendo")" = "$LATER" ] || fail "$1: modification time $(mtime "$d/agendo")"
 }
@@ -195,6 +219,7 @@ if command -v prlimit >/dev/null 2>&1; then
   form_open "write over the size limit"
   edit_and_save
   ends_with "write over the size limit" "$STORING" 2
+  reason "write over the size limit" "$d/agendo" "File too large"
   untouched "write over the size limit" "$d/agendo"
 else
   echo "write cut short: skipped, prlimit is missing"
@@ -245,6 +270,7 @@ if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
   if wait_file "$DIR/ro.ready"; then
     start_agenset "$DIR/ro"
     ends_with "read-only mount" "$LOADING" 2
+    reason "read-only mount" "$DIR/ro/agendo" "Read-only file system"
     run "cp -p $DIR/ro/agendo $DIR/ro.copy; touch $DIR/ro.copied"
     wait_file "$DIR/ro.copied" && untouched "read-only mount" "$DIR/ro.copy"
   else

@@ -1,17 +1,33 @@
-// agenset: the installer of agendo's defaults. It takes no arguments.
+// agenset: the installer of agendo's defaults: the form on the terminal, or
+// with --show and --set the settings as lines of text.
 #include <signal.h>
+
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "common/config_block.h"
 #include "common/file_search.h"
 #include "common/standard_streams.h"
 #include "console/console.h"
 #include "installer/installer.h"
+#include "installer/settings_command.h"
 
-int main() {
+int main(int argc, char** argv) {
   agendo::OpenClosedStandardStreams();
   // A store past the file size limit fails (EFBIG) and is reported like a
   // full disk, instead of the signal ending the program in the full screen.
   signal(SIGXFSZ, SIG_IGN);
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (agendo::installer::IsSettingsCommand(args)) {
+    std::setlocale(LC_CTYPE, "");
+    const auto outcome = agendo::installer::RunSettingsCommand(
+        args, agendo::ProgramConfigBlock(), agendo::SearchPlaces::FromProcess(), std::cin);
+    std::cout << outcome.out << std::flush;
+    std::cerr << outcome.err << std::flush;
+    return outcome.status;
+  }
   auto console = agendo::console::OpenProcessConsole();
   return agendo::installer::RunInstaller(*console, agendo::ProgramConfigBlock(),
                                          agendo::SearchPlaces::FromProcess());

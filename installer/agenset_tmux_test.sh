@@ -1,8 +1,10 @@
 #!/bin/sh
 # agenset on a real terminal: tmux runs it in a detached 80x25 session on a
-# copy of agendo; the test waits for the form, changes Default Days from 7 to
-# 30, saves with F10 and waits for the success line. Then only that byte of
-# the copy differs and its modification time is the one it had.
+# copy of agendo; the test waits for the form with the copy's path on its
+# status line, changes Default Days from 7 to 30, types a letter other than
+# Y or N into a Y/N field (refused with a message), saves with F10 and waits
+# for the success line and the path after it. Then only that byte of the
+# copy differs and its modification time is the one it had.
 # Usage: agenset_tmux_test.sh BIN_DIR SOURCE_DIR    (exit 77: skipped)
 bin=$1
 . "$2/tests/support/tmux_session.sh"
@@ -19,10 +21,22 @@ start_program "env PATH=/usr/bin:/bin '$bin/agenset'"
 wait_for "Installation Program for AGENDO 1.03" || fail "no start screen"
 wait_for "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit" || fail "no key hint"
 wait_for "Default Days to Preview    7" || fail "no form"
+exe="$DIR/dir/agendo"
+# The path follows the keys; a long one keeps its last 24 characters.
+tail=$(printf '%s' "$exe" | tail -c 24)
+[ ${#exe} -le 27 ] && tail=$exe
+row 24 | grep -qF -- "$tail" || fail "status line without the path $exe: $(row 24)"
 T send-keys -t t Down DC 3 0
 wait_for "Default Days to Preview    30" || fail "Default Days not edited"
+# Always Include Task File? is two fields before the last.
+T send-keys -t t PgDn Up Up x
+wait_for "Please answer Y or N." || fail "a Y/N field took x without a message"
+row 21 | grep -qF "Always Include Task File? Y" || fail "the Y/N field changed: $(row 21)"
+T send-keys -t t N Y
+wait_for "$tail" || fail "the message stayed after the next key"
 T send-keys -t t F10
 wait_for "Defaults successfully installed for AGENDO 1.03" || fail "not stored"
+wait_for "in $exe" || fail "no path after the success line"
 ended "stored" "Installation Program for"
 [ "$LAST_STATUS" = 0 ] || fail "exit status $LAST_STATUS"
 

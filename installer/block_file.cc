@@ -37,10 +37,10 @@ ssize_t ReadFully(int fd, std::uint64_t position, std::uint8_t* buffer, std::siz
 
 }  // namespace
 
-bool OpenBlockFile(BlockFile& file, const std::string& path) {
+bool OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting) {
   file = BlockFile{};
   file.path = path;
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return Fail(file, errno);
   struct stat st {};
   if (fstat(fd, &st) != 0) {

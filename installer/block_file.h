@@ -36,9 +36,9 @@ struct BlockFile {
   std::uint16_t errorCode = 0;
 };
 
-// Opens an existing file for reading and writing and keeps its size and
-// modification time.
-bool OpenBlockFile(BlockFile& file, const std::string& path);
+// Opens an existing file for reading and writing (or only for reading) and
+// keeps its size and modification time.
+bool OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting = true);
 
 // Searches the file for the pattern, from the last window towards the start
 // (consecutive windows overlap by `length` bytes, so an occurrence across a

@@ -1,5 +1,6 @@
 #include "installer/defaults_form.h"
 
+#include "installer/form_fields.h"
 #include "installer/installer_screen.h"
 
 namespace agendo::installer {
@@ -63,7 +64,7 @@ void SortOrderPicker(std::uint8_t& value, int, int step, std::string& text) {
 
 
 void DefaultsForm::ColorPicker(std::uint8_t& value, int field, int step, std::string& text) {
-  const std::uint8_t highest = (field == 5 || field == 10) ? 7 : 15;
+  const std::uint8_t highest = FormFields()[static_cast<std::size_t>(field)].kind == FieldKind::Background ? 7 : 15;
   StepInRange(value, step, highest);
   text = value <= highest ? std::string(ColorNames[value]) : OutOfRange(value, 7);
   ColorSamples();
@@ -95,11 +96,12 @@ void DefaultsForm::FieldHelp(int topic) {
   else
     help_.MoveTo(16, 23);
   if (!help_.Show(topic)) console::ErrorBeep(canvas_.console());
-  ShowStatus(canvas_, KeyHint());
+  ShowStatus(canvas_, KeyHint(exePath_));
 }
 
-DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console::HelpWindow& help)
-    : canvas_(canvas), block_(block), help_(help), form_(canvas) {
+DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console::HelpWindow& help,
+                           std::string exePath)
+    : canvas_(canvas), block_(block), help_(help), exePath_(std::move(exePath)), form_(canvas) {
   console::EntryForm& f = form_;
   ConfigBlock& b = block_;
   f.SetAttrs(console::FormAttrs{0x1E, 0x1E, 0x30, 0x30, 0x30, 0x70});
@@ -107,40 +109,46 @@ DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console:
   f.BindExitKey(console::keys::F10, SaveCommand);
   f.SetHelpHook([this](int topic) { FieldHelp(topic); });
 
-  const std::string path(79, '!'), printer(29, 'X'), label(9, 'X');
   auto color = [this](std::uint8_t& v, int field, int step, std::string& text) {
     ColorPicker(v, field, step, text);
   };
-  f.AddText("Appointment File Location", 2, 3, 2, 30, b.CalendarPath, path, 40, 1);
-  f.AddNumber("Default Days to Preview", 3, 3, 3, 30, b.DefaultDays, "999", 1, 365, 2);
-  f.AddText("Default Output Disk File ", 4, 3, 4, 30, b.OutputFileName, path, 40, 3);
-  f.AddChoice("Highlight Foreground Color", 6, 3, 6, 30, b.ColorHighlightFore, 7, color, 4);
-  f.AddChoice("Standard Fore/Background", 7, 3, 7, 30, b.ColorStdFore, 7, color, 4);
-  f.AddChoice("/", 7, 37, 7, 38, b.ColorStdBack, 7, color, 4);
-  f.AddChoice("Standard Task Color", 8, 3, 8, 30, b.ColorTask, 7, color, 4);
-  f.AddChoice("Standard Note Color", 9, 3, 9, 30, b.ColorNote, 7, color, 4);
-  f.AddChoice("Standard Reminder Color", 10, 3, 10, 30, b.ColorReminder, 7, color, 4);
-  f.AddChoice("Message Fore/Background", 11, 3, 11, 30, b.ColorMsgFore, 7, color, 4);
-  f.AddChoice("/", 11, 37, 11, 38, b.ColorMsgBack, 7, color, 4);
-  f.AddText("Printer Setup String", 13, 3, 13, 30, b.PrinterSetup, printer, 29, 5);
-  f.AddText("Printer Termination String", 14, 3, 14, 30, b.PrinterReset, printer, 29, 5);
-  f.AddNumber("Page Length:", 14, 61, 14, 74, b.PageLength, "999", 0, 999, 6);
-  f.AddChoice("Video Max", 16, 3, 16, 13, b.VideoMax, 3, OnOffPicker, 7);
-  f.AddChoice("Weekly Separators", 16, 21, 16, 39, b.WeeklySeparators, 3, OnOffPicker, 8);
-  f.AddChoice("Print Notes", 16, 44, 16, 56, b.PrintNotes, 3, OnOffPicker, 9);
-  f.AddChoice("Time Format", 16, 61, 16, 73, b.AmPmTime, 5, TimeFormatPicker, 10);
-  f.AddText("Reminder Char", 17, 3, 17, 17, b.ReminderChar, "X", 1, 13);
-  f.AddText("Look Ahead Char", 17, 21, 17, 37, b.LookAheadChar, "X", 1, 13);
-  f.AddNumber("Look Ahead Days", 17, 44, 17, 61, b.LookAheadDays, "999", 1, 365, 14);
-  f.AddYesNo("End Times", 17, 66, 17, 76, b.PrintEndTimes, 15);
-  f.AddChoice("Paradox Sort Order", 18, 3, 18, 22, b.SortOrder, 8, SortOrderPicker, 18);
-  f.AddText("ToDo/RTM Task File Location", 20, 3, 20, 32, b.TaskFilePath, path, 40, 11);
-  // The choice is drawn over the six X of its prompt.
-  f.AddChoice("Print Tasks XXXXXX Appointments", 21, 3, 21, 15, b.TasksBeforeAppointments, 6,
-              BeforeAfterPicker, 12);
-  f.AddYesNo("Always Include Task File?", 21, 45, 21, 71, b.AlwaysIncludeTasks, 16);
-  f.AddText("Task Due Message:", 22, 3, 22, 22, b.TaskDueText, label, 9, 17);
-  f.AddText("Past Due Message:", 23, 3, 23, 22, b.PastDueText, label, 9, 17);
+  void* bytes = &b;
+  for (const FormField& d : FormFields()) {
+    std::uint8_t* at = FieldBytes(bytes, d);
+    console::ChoicePicker picker;
+    switch (d.kind) {
+      case FieldKind::Text:
+        f.AddTextBytes(d.prompt, d.promptRow, d.promptColumn, d.row, d.column, at,
+                       reinterpret_cast<char*>(at + 1), d.capacity,
+                       std::string(d.capacity, d.upper ? '!' : 'X'), d.width, d.topic);
+        continue;
+      case FieldKind::Number:
+        f.AddNumber(d.prompt, d.promptRow, d.promptColumn, d.row, d.column,
+                    *reinterpret_cast<LittleU16*>(at), "999", d.min, d.max, d.topic);
+        continue;
+      case FieldKind::YesNo:
+        f.AddYesNo(d.prompt, d.promptRow, d.promptColumn, d.row, d.column, *at, d.topic);
+        continue;
+      case FieldKind::Color:
+      case FieldKind::Background:
+        picker = color;
+        break;
+      case FieldKind::OnOff:
+        picker = OnOffPicker;
+        break;
+      case FieldKind::BeforeAfter:
+        picker = BeforeAfterPicker;
+        break;
+      case FieldKind::TimeFormat:
+        picker = TimeFormatPicker;
+        break;
+      case FieldKind::SortOrder:
+        picker = SortOrderPicker;
+        break;
+    }
+    f.AddChoice(d.prompt, d.promptRow, d.promptColumn, d.row, d.column, *at, d.width,
+                std::move(picker), d.topic);
+  }
 }
 
 FormEnd DefaultsForm::Run() {

@@ -1,13 +1,9 @@
 #include "installer/installer.h"
 
-#include <unistd.h>
-
-#include <cstring>
-
 #include "console/form.h"
 #include "console/help.h"
-#include "installer/block_file.h"
 #include "installer/defaults_form.h"
+#include "installer/exe_block.h"
 #include "installer/help_topics.h"
 #include "installer/installer_screen.h"
 
@@ -16,10 +12,6 @@ namespace {
 
 constexpr std::string_view NoTerminalText =
     "agenset needs an interactive terminal: standard input and output must be terminals.";
-constexpr std::string_view LoadingErrorText =
-    "- Loading AGENDO for Installation. I/O Error or AGENDO.EXE set to ReadOnly.";
-constexpr std::string_view StoringErrorText =
-    "- Storing AGENDO for defaults. I/O Error or Disk Write Protected.";
 
 // Ends the full screen (the terminal comes back as it was) and writes the
 // closing lines as ordinary lines in the terminal's normal colours, where
@@ -35,39 +27,9 @@ void EndWith(console::Console& console, std::string_view lines) {
   console.Message(lines);
 }
 
-int FailAndExit(console::Console& console, std::string_view message) {
-  EndWith(console, "\nError! " + std::string(message) + "\n");
+int FailAndExit(console::Console& console, std::string_view lines) {
+  EndWith(console, "\n" + std::string(lines));
   return FailedStatus;
-}
-
-// The executable stays open from loading to storing; a run that ends before
-// the store closes it untouched.
-struct OpenFile {
-  BlockFile file;
-  ~OpenFile() {
-    if (file.fd >= 0) close(file.fd);
-  }
-};
-
-enum class Load { Loaded, NotFound, Mismatch, Failed };
-
-// `loaded` keeps the block as it was read: the store checks that it still
-// stands there, so that nothing another program wrote meanwhile is lost.
-Load LoadBlock(console::Canvas& canvas, ConfigBlock& block, const SearchPlaces& places,
-               std::uint8_t (&pattern)[IdPatternSize], OpenFile& open, std::uint64_t& position,
-               ConfigBlock& loaded) {
-  std::memcpy(pattern, &block, IdPatternSize);
-  ShowStatus(canvas, "Opening " + std::string(ExeFileName) + "...Finding ID string");
-  std::string path;
-  if (!FindFile(ExeFileName, path, places)) return Load::NotFound;
-  if (!OpenBlockFile(open.file, path)) return Load::Failed;
-  if (!FindBytes(open.file, pattern, IdPatternSize, position))
-    return FileErrorCode(open.file) != 0 ? Load::Failed : Load::Mismatch;
-  ShowStatus(canvas, "Loading defaults...");
-  if (!ReadBlockAt(open.file, position, &loaded, ConfigBlockSize)) return Load::Failed;
-  block = loaded;
-  ShowStatus(canvas, KeyHint());
-  return Load::Loaded;
 }
 
 }  // namespace
@@ -75,9 +37,11 @@ Load LoadBlock(console::Canvas& canvas, ConfigBlock& block, const SearchPlaces& 
 int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places) {
   if (!console.Interactive()) {
     const std::string screenless = console.ScreenlessTerminal();
-    return FailAndExit(console, screenless.empty()
-                                    ? std::string(NoTerminalText)
-                                    : "agenset cannot show its form: " + screenless + ".");
+    return FailAndExit(console, "Error! " +
+                                    (screenless.empty()
+                                         ? std::string(NoTerminalText)
+                                         : "agenset cannot show its form: " + screenless + ".") +
+                                    "\n");
   }
 
   console.BeginFixedScreen();
@@ -87,38 +51,25 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
   console::HelpWindow help(canvas);
   if (!help.Prepare(HelpTopics(), console::HelpSettings{})) console::ErrorBeep(console);
 
-  std::uint8_t pattern[IdPatternSize];
-  OpenFile open;
-  std::uint64_t position = 0;
-  ConfigBlock loaded;
-  switch (LoadBlock(canvas, block, places, pattern, open, position, loaded)) {
-    case Load::Loaded:
-      break;
-    case Load::NotFound:
-      return FailAndExit(console,
-                         std::string(ExeFileName) + " not found in current directory or in current PATH");
-    case Load::Mismatch:
-      return FailAndExit(console, "Version Mismatch with " +
-                                      std::string(reinterpret_cast<const char*>(pattern) + 1,
-                                                  IdPatternSize - 1));
-    case Load::Failed:
-      return FailAndExit(console, LoadingErrorText);
-  }
+  ExeBlock exe;
+  const Load load = LoadExeBlock({}, block, places, exe,
+                                 [&](std::string_view step) { ShowStatus(canvas, step); });
+  if (load != Load::Loaded) return FailAndExit(console, LoadFailureLines(load, block, exe));
+  block = exe.loaded;
+  const std::string path = exe.file.path;
+  ShowStatus(canvas, KeyHint(path));
 
-  DefaultsForm form(canvas, block, help);
+  DefaultsForm form(canvas, block, help, path);
   if (form.Run() == FormEnd::Cancel) {
-    EndWith(console, std::string(CancelText) + "\n");
+    EndWith(console, std::string(CancelText) + "\n" + path + " is unchanged.\n");
     return CancelledStatus;
   }
 
   ShowStatus(canvas, "Storing defaults ...");
-  const bool written =
-      WriteBlockAt(open.file, position, &block, ConfigBlockSize,
-                   reinterpret_cast<const std::uint8_t*>(&loaded), ConfigBlockSize);
-  const bool closed = CloseBlockFile(open.file);
-  if (!written || !closed) return FailAndExit(console, StoringErrorText);
+  if (!StoreExeBlock(exe, block)) return FailAndExit(console, StoreFailureLines(exe));
 
-  EndWith(console, "\nDefaults successfully installed for " + block.IdString.Get() + "\n\n");
+  EndWith(console, "\nDefaults successfully installed for " + block.IdString.Get() + "\nin " +
+                       path + "\n\n");
   return InstalledStatus;
 }
 

@@ -96,7 +96,8 @@ TEST_F(InstallerTest, EditedDefaultsAreStoredInPlace) {
   for (auto k : Down(13)) console.QueueKey(k);
   console.QueueKeys({keys::Space, keys::F10});
   EXPECT_EQ(RunAgenset({}), InstalledStatus);
-  EXPECT_EQ(console.Messages(), "\nDefaults successfully installed for AGENDO 1.03\n\n");
+  EXPECT_EQ(console.Messages(),
+            "\nDefaults successfully installed for AGENDO 1.03\nin " + exe + "\n\n");
   EXPECT_EQ(console.KeysLeft(), 0u);
 
   const Bytes after = testing::ReadAll(exe);
@@ -139,9 +140,12 @@ TEST_F(InstallerTest, StartScreenAndStatusLine) {
     EXPECT_EQ(console.RowText(12).substr(0, 1), "\xB3");
     EXPECT_EQ(console.AttrAt(1, 30), 0x1E);
     EXPECT_EQ(console.AttrAt(19, 50), 0x1E);
+    // The path of the file being edited follows the keys; this one is too
+    // long for the 27 columns left and loses its start.
+    ASSERT_GT(exe.size(), 27u);
     EXPECT_EQ(console.RowText(24).substr(1, 78),
-              std::string(14, ' ') + "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit" +
-                  std::string(15, ' '));
+              "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit  ..." +
+                  exe.substr(exe.size() - 24));
     EXPECT_EQ(console.AttrAt(24, 2), 0x70);
     EXPECT_EQ(console.AttrAt(24, 79), 0x70);
   };
@@ -154,7 +158,7 @@ TEST_F(InstallerTest, CancelLeavesTheFileUntouched) {
   console.QueueText("30");
   console.QueueKeys({keys::Enter, keys::Space, keys::Esc});
   EXPECT_EQ(RunAgenset({}), CancelledStatus);
-  EXPECT_EQ(console.Messages(), "AGENDO Installation Cancelled\n");
+  EXPECT_EQ(console.Messages(), "AGENDO Installation Cancelled\n" + exe + " is unchanged.\n");
   EXPECT_FALSE(console.InScreen());
   ExpectUntouched(exe);
 }
@@ -164,31 +168,32 @@ TEST_F(InstallerTest, FailuresEndWithTheirMessage) {
     const char* what;
     std::function<void(Installation&)> arrange;
     std::string message;
+    std::string reason;  // the line after the message, "" for none; the file's path stands for @
   };
   const std::string loading =
       "- Loading AGENDO for Installation. I/O Error or AGENDO.EXE set to ReadOnly.";
   const std::vector<Case> cases = {
       {"not found", [](Installation& t) { t.places.path = t.dir.path() + "/nowhere"; },
-       "agendo not found in current directory or in current PATH"},
+       "agendo not found in current directory or in current PATH", ""},
       {"another version",
        [](Installation& t) {
          t.original[t.position + 10] = '2';  // "AGENDO 1.02"
          t.Install(t.dir.path());
        },
-       "Version Mismatch with AGENDO 1.03"},
+       "Version Mismatch with AGENDO 1.03", "agenset: @ holds no settings block of this version"},
       {"block cut short",
        [](Installation& t) {
          t.original.resize(t.position + ConfigBlockSize - 1);
          t.Install(t.dir.path());
        },
-       loading},
+       loading, "agenset: @: the file ends inside the settings block"},
       {"a directory named agendo",
        [](Installation& t) {
          std::filesystem::remove(t.exe);
          std::filesystem::create_directory(t.exe);
          t.exe.clear();
        },
-       "agendo not found in current directory or in current PATH"},
+       "agendo not found in current directory or in current PATH", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,7 +203,9 @@ TEST_F(InstallerTest, FailuresEndWithTheirMessage) {
     c.arrange(t);
     t.console.QueueKey(keys::F10);
     EXPECT_EQ(t.RunAgenset({}), FailedStatus);
-    EXPECT_EQ(t.console.Messages(), "\nError! " + c.message + "\n");
+    std::string reason = c.reason;
+    if (const auto at = reason.find('@'); at != std::string::npos) reason.replace(at, 1, t.exe);
+    EXPECT_EQ(t.console.Messages(), "\nError! " + c.message + "\n" + (reason.empty() ? "" : reason + "\n"));
     EXPECT_FALSE(t.console.InScreen());
     if (!t.exe.empty()) t.ExpectUntouched(t.exe);
   }
@@ -207,10 +214,25 @@ TEST_F(InstallerTest, FailuresEndWithTheirMessage) {
 TEST_F(InstallerTest, ReadOnlyExecutableGivesTheLoadingError) {
   if (!dir.MakeReadOnly(exe)) GTEST_SKIP() << "cannot make a file unwritable here";
   EXPECT_EQ(RunAgenset({keys::F10}), FailedStatus);
+  // The system's reason: the mode bits for a user, the immutable attribute for root.
+  const std::string reason = geteuid() == 0 ? "Operation not permitted" : "Permission denied";
   EXPECT_EQ(console.Messages(),
             "\nError! - Loading AGENDO for Installation. I/O Error or AGENDO.EXE set to "
-            "ReadOnly.\n");
+            "ReadOnly.\nagenset: " + exe + ": " + reason + "\n");
   ExpectUntouched(exe);
+}
+
+TEST_F(InstallerTest, FileOfAnotherUserGivesTheWayToOwnDefaults) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+  ASSERT_EQ(chown(exe.c_str(), 65534, 65534), 0);
+  if (!dir.MakeReadOnly(exe)) GTEST_SKIP() << "cannot make a file unwritable here";
+  EXPECT_EQ(RunAgenset({keys::F10}), FailedStatus);
+  EXPECT_NE(console.Messages().find(
+                "agenset: the file belongs to another user. For defaults of your own, copy "
+                "agendo\ninto a folder of your own and run agenset there (see the README):\n"
+                "  mkdir -p ~/bin && cp '" + exe + "' ~/bin/ && cd ~/bin && agenset\n"),
+            std::string::npos)
+      << console.Messages();
 }
 
 TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
@@ -243,7 +265,9 @@ TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
     t.console.QueueKeys({keys::Down, keys::Space, keys::F10});
     EXPECT_EQ(t.RunAgenset({}), FailedStatus);
     EXPECT_EQ(t.console.Messages(),
-              "\nError! - Storing AGENDO for defaults. I/O Error or Disk Write Protected.\n");
+              "\nError! - Storing AGENDO for defaults. I/O Error or Disk Write Protected.\n"
+              "agenset: " + t.exe + ": changed by another program since it was loaded; nothing "
+              "was stored\n");
     EXPECT_EQ(testing::ReadAll(t.exe), changed);
     EXPECT_TRUE(testing::SameTime(testing::Modified(t.exe), otherTime));
   }

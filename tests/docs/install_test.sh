@@ -89,14 +89,36 @@ for o in $options --help --version --quiet; do
     fail "agendo(1) has no entry for $o"
 done
 
-# Every field prompt of the agenset form appears in agenset(1).
-form="$src/installer/defaults_form.cc"
-prompts=$(sed -n 's/.*f\.Add[A-Za-z]*("\([^"]*\)".*/\1/p' "$form" | sed 's/ *$//; s/XXXXXX/BEFORE\/AFTER/' | grep -v '^/$')
+# Every field prompt of the agenset form, and the name of its setting,
+# appears in agenset(1).
+form="$src/installer/form_fields.cc"
+prompts=$(sed -n 's/^ *{"[A-Za-z]*", "\([^"]*\)".*/\1/p' "$form" | sed 's/ *$//; s/XXXXXX/BEFORE\/AFTER/' | grep -v '^/$')
+names=$(sed -n 's/^ *{"\([A-Za-z]*\)", ".*/\1/p' "$form")
+[ "$(printf '%s\n' "$names" | wc -l)" = 28 ] || fail "not 28 setting names read from $form"
+prompts=$(printf '%s\n%s\n' "$prompts" "$names")
 [ "$(printf '%s\n' "$prompts" | wc -l)" -ge 20 ] || fail "too few prompts read from $form"
 atext=$(MANWIDTH=200 man -l "$mandir/man1/agenset.1" 2>/dev/null | col -bx | tr -s " ")
 printf '%s\n' "$prompts" | while IFS= read -r p; do
   printf '%s\n' "$atext" | grep -qF -- "$p" || { echo "FAIL: agenset(1) lacks the field '$p'" >&2; exit 1; }
 done || failed=1
+
+# --- Installing again over the same version keeps the settings set with
+# agenset; over another version the new agendo has the shipped ones.
+"$bin/agenset" --set DefaultDays=30 "$bin/agendo" || fail "agenset --set on the installed agendo"
+if install_into "$stage" PREFIX=$prefix; then
+  grep -qx "The settings of the installed agendo are carried over to the new one." "$tmp/make.log" ||
+    fail "make install over the same version does not say it keeps the settings: $(cat "$tmp/make.log")"
+  "$bin/agenset" --show "$bin/agendo" | grep -qx DefaultDays=30 || fail "the settings were not carried over"
+  changed=$(cmp -l "$build/bin/agendo" "$bin/agendo" | wc -l)
+  [ "$changed" = 1 ] || fail "installed again: $changed bytes differ from the built agendo, not 1"
+fi
+perl -0777 -pi -e 's/\x0bAGENDO 1\.03/\x0bAGENDO 1.02/' "$bin/agendo"
+if install_into "$stage" PREFIX=$prefix; then
+  grep -qx "The installed agendo is another version: the new one has the shipped defaults." \
+    "$tmp/make.log" || fail "make install over another version says: $(cat "$tmp/make.log")"
+  cmp -s "$build/bin/agendo" "$bin/agendo" || fail "over another version: not the built agendo"
+fi
+[ ! -e "$bin/agendo.new" ] || fail "make install left agendo.new"
 
 # --- make uninstall takes away what make install put there, and only that.
 touch "$bin/other"

@@ -25,7 +25,8 @@
 #   (make -n): this test is part of the suite it would run.
 # - "sudo" is left out, and /usr/local stands for a staging folder: make
 #   install without PREFIX installs below it (DESTDIR).
-# - A command that runs agenset runs in an 80x25 terminal (tmux); there the
+# - agenset with --show or --set runs as another command, without faketime.
+# - A command that runs agenset without them runs in an 80x25 terminal (tmux); there the
 #   test types what the README has the reader type, the path of
 #   ~/TIMEPLAN/APP.DB into Appointment File Location, and F10.
 # - /P prints into the file AGENDO_PRINTER names.
@@ -157,6 +158,13 @@ check_result() {
     man\ *)
       name=$(printf '%s' "${cmd#man }" | tr 'a-z' 'A-Z')
       grep -q "^$name(1)" "$out" || fail "'$cmd' showed no manual page" ;;
+    agenset\ --show\ \>*)
+      lines=$(grep -c '^[A-Za-z]*=' "$(in_home "$(word_after "$cmd" '>')")")
+      [ "$lines" = 28 ] || fail "'$cmd' wrote $lines settings, not 28" ;;
+    agenset\ --show*)
+      grep -q '^CalendarPath=' "$out" || fail "'$cmd' showed no settings" ;;
+    agenset\ --set*)
+      [ ! -s "$out" ] && [ ! -s "$err" ] || fail "'$cmd' printed something: $(cat "$out" "$err")" ;;
     agenset*|*"&& agenset"*)
       grep -qF "Defaults successfully installed for AGENDO 1.03" "$out" ||
         fail "'$cmd' did not save: $(tail -3 "$out")"
@@ -221,6 +229,10 @@ while IFS= read -r entry; do
       case $run in *PREFIX=*) ;; *) extra="DESTDIR=$staged" ;; esac
       (cd "$home" && env HOME="$home" PATH="$run_path:$PATH" \
         sh -c "make -C \"\$1\" BUILD=\"\$2\" JOBS=2 $extra ${run#make }" sh "$src" "$build") \
+        </dev/null >"$out" 2>"$err"
+      status=$? ;;
+    agenset\ --*)
+      (cd "$home" && env HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 sh -c "$run") \
         </dev/null >"$out" 2>"$err"
       status=$? ;;
     agenset*|*"&& agenset"*)

@@ -1,0 +1,112 @@
+#!/bin/sh
+# The built agenset's --show and --set on copies of the built agendo, without
+# a terminal: what they print, their status, and which bytes of the copy
+# change (size and modification time kept, nothing stored after a refusal).
+#   agenset_settings_test.sh BIN_DIR     exit 0 passed, 1 failed
+set -u
+bin=$(cd "$1" && pwd)
+tmp=$(mktemp -d)
+trap 'chattr -i "$tmp/ro/agendo" 2>/dev/null; rm -rf "$tmp"' EXIT
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+export LC_ALL=C.UTF-8
+STAMP='2001-02-03 04:05:06.500000000'
+
+mkdir "$tmp/a"
+exe="$tmp/a/agendo"
+cp "$bin/agendo" "$exe"
+touch -d "$STAMP" "$exe"
+cp -p "$exe" "$tmp/reference"
+
+# run NAME STATUS COMMAND...: COMMAND ends with STATUS; its output in $tmp/out, $tmp/err.
+run() {
+  name=$1 want=$2
+  shift 2
+  "$@" >"$tmp/out" 2>"$tmp/err"
+  got=$?
+  [ "$got" = "$want" ] || fail "$name: status $got, not $want; stderr: $(cat "$tmp/err")"
+}
+same_as_reference() {  # NAME
+  cmp -s "$tmp/reference" "$exe" || fail "$1: the executable changed"
+  [ "$(stat -c %y "$exe")" = "$(stat -c %y "$tmp/reference")" ] || fail "$1: its time changed"
+}
+
+# --- --show prints every setting; fed back to --set it changes no byte.
+run "show" 0 "$bin/agenset" --show "$exe"
+[ "$(wc -l <"$tmp/out")" = 28 ] || fail "show: $(wc -l <"$tmp/out") lines, not 28"
+for line in DefaultDays=7 ColorHighlightFore=Yellow AmPmTime=on ReminderChar= PrinterReset=#012; do
+  grep -qxF "$line" "$tmp/out" || fail "show: no line $line"
+done
+cp "$tmp/out" "$tmp/shown"
+run "show fed back" 0 "$bin/agenset" --set - "$exe" <"$tmp/shown"
+same_as_reference "show fed back"
+
+# --- --set changes exactly the bytes of its settings, and all of them at once.
+run "set" 0 "$bin/agenset" --set DefaultDays=30 'ColorStdFore=Lt Gray' ReminderChar=! "$exe"
+[ ! -s "$tmp/out" ] && [ ! -s "$tmp/err" ] || fail "set: printed something"
+changes=$(cmp -l "$tmp/reference" "$exe" | awk '{ printf "%s ", $2 " " $3 }')
+# In the order of the block: ReminderChar "" -> "!", DefaultDays 7 -> 30,
+# ColorStdFore 15 -> 7 (octal).
+[ "$changes" = "0 1 0 41 7 36 17 7 " ] || fail "set: changed bytes $changes"
+[ "$(stat -c %y "$exe")" = "$(stat -c %y "$tmp/reference")" ] || fail "set: time changed"
+[ "$(stat -c %s "$exe")" = "$(stat -c %s "$tmp/reference")" ] || fail "set: size changed"
+run "show after set" 0 "$bin/agenset" --show "$exe"
+grep -qxF 'ColorStdFore=Lt Gray' "$tmp/out" || fail "show after set: ColorStdFore"
+"$bin/agendo" --version >/dev/null 2>&1 || fail "agendo no longer runs after --set"
+cp -p "$tmp/reference" "$exe"
+
+# --- Refusals: the form's message, what the field takes, status 2, nothing stored
+# (the good setting before the bad one included).
+while IFS='|' read -r assignment message accepted; do
+  run "$assignment" 2 "$bin/agenset" --set PageLength=66 "$assignment" "$exe"
+  printf '%s\nagenset: %s: %s; nothing was stored\n' "$message" "$assignment" "$accepted" |
+    cmp -s - "$tmp/err" || fail "$assignment: stderr $(cat "$tmp/err")"
+  same_as_reference "$assignment"
+done <<'CASES'
+DefaultDays=400|Number is out of range.|DefaultDays takes a number from 1 to 365
+PrintEndTimes=x|Please answer Y or N.|PrintEndTimes takes one of: off, on
+Days=7|No such setting.|"Days" is not a setting; agenset --show lists them
+CASES
+
+# --- Usage errors.
+run "no assignment" 2 "$bin/agenset" --set "$exe"
+grep -q '^Usage: agenset' "$tmp/err" || fail "no assignment: no usage"
+run "unknown option" 2 "$bin/agenset" --sho "$exe"
+grep -qx 'agenset: unknown option --sho' "$tmp/err" || fail "unknown option: $(cat "$tmp/err")"
+same_as_reference "usage errors"
+
+# --- Without FILE: the agendo the form would edit, here the current folder's.
+(cd "$tmp/a" && PATH=/usr/bin:/bin "$bin/agenset" --set LookAheadDays=60) ||
+  fail "set without FILE: status $?"
+(cd "$tmp/a" && PATH=/usr/bin:/bin "$bin/agenset" --show) | grep -qx LookAheadDays=60 ||
+  fail "show without FILE"
+cp -p "$tmp/reference" "$exe"
+
+# --- Files it cannot use: the layout's message, then the file and the reason.
+run "missing" 2 "$bin/agenset" --show "$tmp/none/agendo"
+printf '%s\n' "Error! - Loading AGENDO for Installation. I/O Error or AGENDO.EXE set to ReadOnly." \
+  "agenset: $tmp/none/agendo: No such file or directory" | cmp -s - "$tmp/err" ||
+  fail "missing: $(cat "$tmp/err")"
+perl -0777 -pe 's/\x0bAGENDO 1\.03/\x0bAGENDO 1.02/' "$exe" >"$tmp/older"
+run "another version" 2 "$bin/agenset" --show "$tmp/older"
+grep -qx 'Error! Version Mismatch with AGENDO 1.03' "$tmp/err" || fail "another version: $(cat "$tmp/err")"
+mkdir "$tmp/ro"
+cp "$exe" "$tmp/ro/agendo"
+if [ "$(id -u)" = 0 ]; then
+  chattr +i "$tmp/ro/agendo" 2>/dev/null && unwritable=1 || unwritable=0
+  reason="Operation not permitted"
+else
+  chmod a-w "$tmp/ro/agendo" && unwritable=1 || unwritable=0
+  reason="Permission denied"
+fi
+if [ "$unwritable" = 1 ]; then
+  run "read-only show" 0 "$bin/agenset" --show "$tmp/ro/agendo"
+  run "read-only set" 2 "$bin/agenset" --set DefaultDays=9 "$tmp/ro/agendo"
+  printf '%s\n' "Error! - Loading AGENDO for Installation. I/O Error or AGENDO.EXE set to ReadOnly." \
+    "agenset: $tmp/ro/agendo: $reason" | cmp -s - "$tmp/err" || fail "read-only set: $(cat "$tmp/err")"
+else
+  echo "read-only cases skipped: the file system cannot make a file unwritable"
+fi
+
+[ "$failed" = 0 ] && echo "agenset --show and --set passed"
+exit "$failed"

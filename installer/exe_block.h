@@ -1,0 +1,51 @@
+// The settings block of an agendo executable, loaded for editing and stored
+// back in place: the steps the form and the --show and --set options share,
+// and the messages for what can go wrong on the way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/config_block.h"
+#include "common/file_search.h"
+#include "installer/block_file.h"
+
+namespace agendo::installer {
+
+enum class Load { Loaded, NotFound, Mismatch, Failed };
+
+// The executable stays open from loading to storing; one that goes away
+// unstored closes it untouched. `loaded` keeps the block as it was read: the
+// store checks that it still stands there, so that nothing another program
+// wrote meanwhile is lost.
+struct ExeBlock {
+  BlockFile file;
+  std::uint64_t position = 0;
+  ConfigBlock loaded{};
+  ExeBlock() = default;
+  ExeBlock(const ExeBlock&) = delete;
+  ExeBlock& operator=(const ExeBlock&) = delete;
+  ~ExeBlock();
+};
+
+// Opens `path`, or when it is empty the agendo that the search finds, and
+// reads the block that begins with the ID pattern of `own` (the running
+// program's block). `progress` is told of each step. Opened only for
+// reading, the file cannot be stored.
+Load LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchPlaces& places,
+                  ExeBlock& exe, const std::function<void(std::string_view)>& progress = {},
+                  bool forWriting = true);
+
+// Writes the block at its place, keeps the file's size and time, closes it.
+// On a failure exe.file.errorCode says why.
+bool StoreExeBlock(ExeBlock& exe, const ConfigBlock& block);
+
+// The lines that tell why a load failed: the message of the layout, then
+// the file and the reason, and when the file belongs to another user the
+// way to defaults of one's own. Each line ends with a line end.
+std::string LoadFailureLines(Load result, const ConfigBlock& own, const ExeBlock& exe);
+std::string StoreFailureLines(const ExeBlock& exe);
+
+}  // namespace agendo::installer

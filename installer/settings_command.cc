@@ -1,0 +1,68 @@
+#include "installer/settings_command.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "installer/exe_block.h"
+#include "installer/installer.h"
+#include "installer/settings_text.h"
+
+namespace agendo::installer {
+namespace {
+
+constexpr std::string_view UsageText =
+    "Usage: agenset                              edit the defaults in the form\n"
+    "       agenset --show [FILE]                print them as Name=value lines\n"
+    "       agenset --set NAME=VALUE... [FILE]   change them (- reads the lines from input)\n";
+
+CommandOutcome Usage(std::string_view problem) {
+  return {FailedStatus, {}, "agenset: " + std::string(problem) + "\n" + std::string(UsageText)};
+}
+
+}  // namespace
+
+bool IsSettingsCommand(const std::vector<std::string>& args) { return !args.empty(); }
+
+CommandOutcome RunSettingsCommand(const std::vector<std::string>& args, const ConfigBlock& own,
+                                  const SearchPlaces& places, std::istream& input) {
+  const std::string& option = args.front();
+  if (option == "--help") return {InstalledStatus, std::string(UsageText), {}};
+  const bool show = option == "--show";
+  if (!show && option != "--set") return Usage("unknown option " + option);
+
+  std::vector<std::string> assignments;
+  std::string path;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (!show && word == "-") {
+      for (std::string line; std::getline(input, line);)
+        if (!line.empty() && line[0] != '#') assignments.push_back(line);
+    } else if (!show && word.find('=') != std::string::npos) {
+      assignments.push_back(word);
+    } else if (path.empty() && i + 1 == args.size()) {
+      path = word;
+    } else {
+      return Usage("unexpected " + word);
+    }
+  }
+  if (!show && assignments.empty() && std::find(args.begin(), args.end(), "-") == args.end())
+    return Usage("--set needs NAME=VALUE");
+
+  ExeBlock exe;
+  const Load load = LoadExeBlock(path, own, places, exe, {}, !show);
+  if (load != Load::Loaded) return {FailedStatus, {}, LoadFailureLines(load, own, exe)};
+  if (show) return {InstalledStatus, ShowSettings(exe.loaded), {}};
+
+  ConfigBlock block = exe.loaded;
+  for (const std::string& assignment : assignments) {
+    if (auto refused = ApplySetting(block, assignment))
+      return {FailedStatus, {},
+              refused->message + "\nagenset: " + assignment + ": " + refused->accepted +
+                  "; nothing was stored\n"};
+  }
+  if (std::memcmp(&block, &exe.loaded, ConfigBlockSize) == 0) return {};
+  if (!StoreExeBlock(exe, block)) return {FailedStatus, {}, StoreFailureLines(exe)};
+  return {};
+}
+
+}  // namespace agendo::installer

@@ -1,0 +1,33 @@
+// agenset's options for settings without a terminal:
+//   --show [FILE]                 every setting of the form as Name=value
+//   --set NAME=VALUE... [FILE]    changes them; "-" reads Name=value lines
+//                                 from the input (blank lines and lines
+//                                 starting with "#" are skipped)
+// FILE is the agendo to read or change, by default the one the form would
+// edit. --set checks every value first and stores them all at once, the way
+// the form stores, or stores nothing.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "common/config_block.h"
+#include "common/file_search.h"
+
+namespace agendo::installer {
+
+struct CommandOutcome {
+  int status = 0;
+  std::string out;  // for standard output
+  std::string err;  // for standard error
+};
+
+// Whether the words after the program name ask for one of these options
+// (else the form runs).
+bool IsSettingsCommand(const std::vector<std::string>& args);
+
+CommandOutcome RunSettingsCommand(const std::vector<std::string>& args, const ConfigBlock& own,
+                                  const SearchPlaces& places, std::istream& input);
+
+}  // namespace agendo::installer
