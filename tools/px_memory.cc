@@ -91,7 +91,7 @@ int PxMemoryDoc::CookieSeek(void* self, off64_t* offset, int whence) {
   return 0;
 }
 
-bool PxMemoryDoc::Create(const std::vector<PxFieldSpec>& fields, int file_type,
+bool PxMemoryDoc::Create(const std::vector<PxFieldLayout>& fields, int file_type,
                          std::string& error) {
   if (doc_ == nullptr) {
     error = "pxlib: cannot make a document";

@@ -16,7 +16,7 @@ extern "C" {
 
 namespace mkappdb {
 
-struct PxFieldSpec {
+struct PxFieldLayout {
   const char* name;
   char type;  // pxfShort, pxfDate, pxfAlpha ...
   int size;
@@ -30,7 +30,7 @@ class PxMemoryDoc {
   PxMemoryDoc& operator=(const PxMemoryDoc&) = delete;
 
   // file_type: pxfFileTypIndexDB or pxfFileTypPrimIndex.
-  bool Create(const std::vector<PxFieldSpec>& fields, int file_type, std::string& error);
+  bool Create(const std::vector<PxFieldLayout>& fields, int file_type, std::string& error);
   // Closes the document; bytes() then holds the whole file.
   bool Close(std::string& error);
 
