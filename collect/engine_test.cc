@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "collect/appointment_table_spec.h"
+#include "collect/appointment_table_layout.h"
 #include "console/recording_console.h"
 #include "paradox/pxlib_tables.h"
 #include "paradox/table_file.h"
@@ -27,10 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace px = agendo::paradox;
 using px::FieldType;
-using testing::AppointmentTableSpec;
+using testing::AppointmentTableLayout;
 using px::testing::Bytes;
 using px::testing::RecordBuilder;
-using px::testing::TableSpec;
+using px::testing::TableLayout;
 
 struct Row {
   int kind;
@@ -41,17 +41,17 @@ struct Row {
   const char* note;   // null: blank
 };
 
-TableSpec WithRows(TableSpec spec, const std::vector<Row>& rows) {
+TableLayout WithRows(TableLayout layout, const std::vector<Row>& rows) {
   for (const Row& r : rows) {
-    RecordBuilder b(spec);
+    RecordBuilder b(layout);
     b.Short(1, static_cast<std::int16_t>(r.kind)).Date(2, r.year, r.month, r.day);
     if (r.start) b.Alpha(3, r.start);
     if (r.duration) b.Short(4, static_cast<std::int16_t>(r.duration));
     b.Short(11, 1).Alpha(12, r.text);
     if (r.note) b.Alpha(13, r.note);
-    spec.records.push_back(b.Build());
+    layout.records.push_back(b.Build());
   }
-  return spec;
+  return layout;
 }
 
 const std::vector<Row> kRows = {
@@ -81,7 +81,7 @@ class EngineTest : public ::testing::Test {
     return path;
   }
   std::string WriteApp(const std::vector<Row>& rows, std::uint8_t sortOrder = 0x00) {
-    return Write("APP.DB", px::testing::BuildTable(WithRows(AppointmentTableSpec(sortOrder), rows)));
+    return Write("APP.DB", px::testing::BuildTable(WithRows(AppointmentTableLayout(sortOrder), rows)));
   }
 
   // Opens with the engine set up for the settings' sort order.
@@ -161,15 +161,15 @@ TEST_F(EngineTest, SortOrderMustMatchTheSettings) {
 }
 
 TEST_F(EngineTest, OpenFailuresNameTheFile) {
-  Bytes sound = px::testing::BuildTable(WithRows(AppointmentTableSpec(), kRows));
+  Bytes sound = px::testing::BuildTable(WithRows(AppointmentTableLayout(), kRows));
   Bytes encrypted = sound;
   px::testing::PutLe32(encrypted, 0x5C, 0x1234);
-  TableSpec cutSpec = WithRows(AppointmentTableSpec(), kRows);
-  cutSpec.cutLastBlock = true;
-  Bytes truncated = px::testing::BuildTable(cutSpec);
+  TableLayout cutLayout = WithRows(AppointmentTableLayout(), kRows);
+  cutLayout.cutLastBlock = true;
+  Bytes truncated = px::testing::BuildTable(cutLayout);
   truncated.pop_back();
   Bytes loop = sound;
-  px::testing::PutLe16(loop, px::testing::BlockStart(AppointmentTableSpec(), 4), 1);
+  px::testing::PutLe16(loop, px::testing::BlockStart(AppointmentTableLayout(), 4), 1);
   const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
   Bytes noise(3000, 0x41);
   fs::create_directories(dir_ / "DIR.DB");
@@ -188,7 +188,7 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
       {Write("LOCKED.DB", encrypted), EngineTableEncrypted, "encrypted"},
       {Write("CUT.DB", truncated), EngineTableDamaged, "cut short"},
       {Write("LOOP.DB", loop), EngineTableDamaged, "loops"},
-      {Write("APP.PX", px::testing::BuildIndex(WithRows(AppointmentTableSpec(), kRows))), EngineNotATable,
+      {Write("APP.PX", px::testing::BuildIndex(WithRows(AppointmentTableLayout(), kRows))), EngineNotATable,
        "primary index"},
   };
   for (const Case& c : cases) {
@@ -299,7 +299,7 @@ TEST_F(EngineTest, SkipToKindOnlyMovesOn) {
       {1, 1996, 1, 1, "07:00", 15, "repeat", nullptr}, {0, 1996, 5, 6, "09:00", 90, "c", nullptr},
       {0, 1996, 5, 7, "09:00", 90, "d", nullptr}, {0, 1996, 5, 8, "09:00", 90, "e", nullptr},
   };
-  Open(Write("DISORDER.DB", px::testing::BuildTable(WithRows(AppointmentTableSpec(), disordered))));
+  Open(Write("DISORDER.DB", px::testing::BuildTable(WithRows(AppointmentTableLayout(), disordered))));
   for (int i = 0; i < 4; ++i) ASSERT_EQ(engine_.EngineNextRecord(table_), EngineOk);
   ASSERT_EQ(engine_.EngineSeekKind(table_, 1), EngineOk);
   EXPECT_EQ(ReadToEnd().front(), "1 1996-1-1 repeat");  // a search goes back to it
@@ -360,11 +360,11 @@ TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
 }
 
 TEST_F(EngineTest, ATableOfOtherFieldsEndsClearly) {
-  TableSpec spec;
-  spec.keyFields = 1;
-  spec.fields = {{FieldType::Alpha, 5, "Zip"}, {FieldType::Alpha, 25, "City"}};
-  spec.records.push_back(RecordBuilder(spec).Alpha(1, "00401").Alpha(2, "Pleasantville").Build());
-  Open(Write("ZIPS.DB", px::testing::BuildTable(spec)));
+  TableLayout layout;
+  layout.keyFields = 1;
+  layout.fields = {{FieldType::Alpha, 5, "Zip"}, {FieldType::Alpha, 25, "City"}};
+  layout.records.push_back(RecordBuilder(layout).Alpha(1, "00401").Alpha(2, "Pleasantville").Build());
+  Open(Write("ZIPS.DB", px::testing::BuildTable(layout)));
   ASSERT_EQ(engine_.EngineGetRecord(table_, record_), EngineOk);
   std::int16_t kind;
   const EngineResult result = engine_.EngineGetShort(record_, 1, kind);
@@ -449,9 +449,9 @@ TEST_F(EngineTest, EmptyTableAndHandles) {
 }
 
 TEST_F(EngineTest, CodePageOfTheTable) {
-  TableSpec spec = WithRows(AppointmentTableSpec(0x82), kRows);
-  spec.codePage = 865;
-  Open(Write("APP.DB", px::testing::BuildTable(spec)), 2);
+  TableLayout layout = WithRows(AppointmentTableLayout(0x82), kRows);
+  layout.codePage = 865;
+  Open(Write("APP.DB", px::testing::BuildTable(layout)), 2);
   int codePage = 0;
   EXPECT_EQ(engine_.EngineTableCodePage(table_, codePage), EngineOk);
   EXPECT_EQ(codePage, 865);
@@ -466,10 +466,10 @@ TEST_F(EngineTest, ATableCutShortWhileOpenIsDamaged) {
   for (int i = 0; i < 600; ++i) {
     rows.push_back({i < 400 ? 0 : 1, 1990 + i / 336, 1 + (i / 28) % 12, 1 + i % 28, "10:00", 5, "row", nullptr});
   }
-  TableSpec spec = WithRows(AppointmentTableSpec(), rows);
+  TableLayout layout = WithRows(AppointmentTableLayout(), rows);
   const std::string path = (dir_ / "APP.DB").string();
   const std::string index = (dir_ / "APP.PX").string();
-  ASSERT_EQ(px::testing::WriteWithPxlib(spec, path, index), "");
+  ASSERT_EQ(px::testing::WriteWithPxlib(layout, path, index), "");
   Open(path);
   ASSERT_EQ(engine_.EngineGetRecord(table_, record_), EngineOk);
   ASSERT_GT(fs::file_size(path), 16384u);
@@ -522,10 +522,10 @@ TEST_F(EngineTest, IndexedTableFromPxlib) {
                }), part.end());
     sorted.insert(sorted.end(), part.begin(), part.end());
   }
-  TableSpec spec = WithRows(AppointmentTableSpec(), sorted);
+  TableLayout layout = WithRows(AppointmentTableLayout(), sorted);
   const std::string indexed = (dir_ / "APP.DB").string();
-  ASSERT_EQ(px::testing::WriteWithPxlib(spec, indexed, (dir_ / "APP.PX").string()), "");
-  const std::string plain = Write("PLAIN.DB", px::testing::BuildTable(spec));
+  ASSERT_EQ(px::testing::WriteWithPxlib(layout, indexed, (dir_ / "APP.PX").string()), "");
+  const std::string plain = Write("PLAIN.DB", px::testing::BuildTable(layout));
   std::unique_ptr<px::TableFile> check;
   ASSERT_TRUE(px::TableFile::Open(indexed, check).ok());
   ASSERT_TRUE(check->table().hasIndex()) << check->indexStatus().message();

@@ -2,7 +2,7 @@
 // by byte and read through the built-in engine.
 #include "collect/table_reader.h"
 
-#include "collect/appointment_table_spec.h"
+#include "collect/appointment_table_layout.h"
 #include "collect/collect_test_support.h"
 #include "collect/row_values.h"
 #include "paradox/test_tables.h"
@@ -13,7 +13,7 @@ namespace {
 namespace px = agendo::paradox;
 using px::FieldType;
 using px::testing::RecordBuilder;
-using px::testing::TableSpec;
+using px::testing::TableLayout;
 
 struct TableRow {
   int kind;
@@ -27,21 +27,21 @@ struct TableRow {
 class TableReaderTest : public CollectTest {
  protected:
   // Writes APP.DB with the rows (in key order) and opens it.
-  void Open(const std::vector<TableRow>& rows, TableSpec spec = AppointmentTableSpec()) {
+  void Open(const std::vector<TableRow>& rows, TableLayout layout = AppointmentTableLayout()) {
     for (const TableRow& r : rows) {
-      RecordBuilder b(spec);
+      RecordBuilder b(layout);
       const Dmy d = DmyFromDate(r.date);
       b.Short(1, static_cast<std::int16_t>(r.kind)).Date(2, d.year, d.month, d.day);
       b.Alpha(3, r.start).Short(4, 30).Short(11, 1);
-      if (spec.fields[11].type == FieldType::Alpha) b.Alpha(12, r.text);
+      if (layout.fields[11].type == FieldType::Alpha) b.Alpha(12, r.text);
       b.Short(8, static_cast<std::int16_t>(r.repeatType));
       if (r.last != NoDate) {
         const Dmy l = DmyFromDate(r.last);
         b.Date(6, l.year, l.month, l.day);
       }
-      spec.records.push_back(b.Build());
+      layout.records.push_back(b.Build());
     }
-    const px::testing::Bytes bytes = px::testing::BuildTable(spec);
+    const px::testing::Bytes bytes = px::testing::BuildTable(layout);
     dir.Write("APP.DB", std::string(bytes.begin(), bytes.end()));
     ASSERT_EQ(engine.EngineSetup(64, 2, 2, 1, 2, EngineSortOrder(0)), EngineOk);
     ASSERT_EQ(engine.EngineInit(), EngineOk);
@@ -140,9 +140,9 @@ TEST_F(TableReaderTest, FieldsAreReadByKind) {
 }
 
 TEST_F(TableReaderTest, EngineFailureEndsTheRun) {
-  TableSpec spec = AppointmentTableSpec();
-  spec.fields[11] = {FieldType::Short, 0, "Description"};  // not a text
-  Open({{0, D(2, 1, 1992), "09:00", ""}}, spec);
+  TableLayout layout = AppointmentTableLayout();
+  layout.fields[11] = {FieldType::Short, 0, "Description"};  // not a text
+  Open({{0, D(2, 1, 1992), "09:00", ""}}, layout);
   const std::optional<RunEnd> end = ReadNextRow(c);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, ExitError);
@@ -175,12 +175,12 @@ TEST_F(TableReaderTest, WithoutRepeatsOrToDosTheFirstLateAppointmentEndsTheTable
 
 TEST_F(TableReaderTest, TableWithoutKeyIsReadWhole) {
   // Rows in no order: a late appointment before one inside the span.
-  TableSpec spec = AppointmentTableSpec();
-  spec.keyFields = 0;
+  TableLayout layout = AppointmentTableLayout();
+  layout.keyFields = 0;
   Open({{0, D(1, 2, 1992), "09:00", "late"},
         {0, D(2, 1, 1992), "09:00", "inside"},
         {1, D(6, 1, 1992), "10:00", "weekly", 2, D(31, 12, 1992)}},
-       spec);
+       layout);
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"late", "inside", "weekly"}));
   EXPECT_EQ(c.entries.EntryCount, 5);
 }

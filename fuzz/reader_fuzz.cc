@@ -37,7 +37,7 @@ using paradox::Table;
 
 struct Built {
   std::string db, px;
-  PxTable spec;
+  PxTable layout;
   bool sound = true;
   bool mustFail = false;
   bool inKeyOrder = false;
@@ -68,7 +68,7 @@ PxField FuzzField(FuzzInput& in, int number) {
 
 Built BuildFromInput(FuzzInput& in) {
   Built b;
-  PxTable& t = b.spec;
+  PxTable& t = b.layout;
   static constexpr std::uint8_t Versions[] = {0x03, 0x04, 0x09, 0x0B, 0x0C};
   static constexpr std::uint8_t Sorts[] = {0x00, 0x00, 0xB7, 0x82, 0xF0, 0x4C};
   std::uint8_t shape = in.Byte();
@@ -207,9 +207,9 @@ void CheckTable(FuzzInput& in, std::span<const std::uint8_t> db, std::span<const
   paradox::Status s = Table::Parse(db, "FUZZ.DB", table);
   std::string where = "table of " + std::to_string(db.size()) + " bytes";
   if (built != nullptr) {
-    where += " (built: " + std::to_string(built->spec.fields.size()) + " fields, " +
-             std::to_string(built->spec.records.size()) + " records, version " +
-             std::to_string(built->spec.version) + ")";
+    where += " (built: " + std::to_string(built->layout.fields.size()) + " fields, " +
+             std::to_string(built->layout.records.size()) + " records, version " +
+             std::to_string(built->layout.version) + ")";
     if (built->sound) FUZZ_CHECK(s.ok(), where + " is refused: " + s.message());
     if (built->mustFail) FUZZ_CHECK(!s.ok(), where + " is read although damaged");
   }
@@ -233,13 +233,13 @@ void CheckTable(FuzzInput& in, std::span<const std::uint8_t> db, std::span<const
                    where + " day count " + std::to_string(v.integer));
       }
     }
-    if (built != nullptr && built->sound && n < built->spec.records.size()) {
-      FUZZ_CHECK(std::memcmp(c.record(), built->spec.records[n].data(), table.recordSize()) == 0,
+    if (built != nullptr && built->sound && n < built->layout.records.size()) {
+      FUZZ_CHECK(std::memcmp(c.record(), built->layout.records[n].data(), table.recordSize()) == 0,
                  where + ": record " + std::to_string(n) + " differs from the one written");
     }
   }
   FUZZ_CHECK(n == table.recordCount(), where + ": the walk gives " + std::to_string(n) + " records");
-  if (built != nullptr && built->sound) FUZZ_CHECK(n == built->spec.records.size(), where);
+  if (built != nullptr && built->sound) FUZZ_CHECK(n == built->layout.records.size(), where);
 
   if (!px.empty()) {
     paradox::Status is = table.AttachIndex(px, "FUZZ.PX");

@@ -25,31 +25,31 @@ using testing::BuildTable;
 using testing::PutLe16;
 using testing::PutLe32;
 using testing::RecordBuilder;
-using testing::TableSpec;
+using testing::TableLayout;
 
 // 40 rows in 8 blocks chained out of physical order; the file ends right
 // after the last block's records.
-TableSpec Sound(std::uint8_t version = 0x09) {
-  TableSpec spec;
-  spec.version = version;
-  spec.keyFields = 2;
-  spec.fields = {{FieldType::Short, 0, "Kind"}, {FieldType::Date, 0, "Date"},
+TableLayout Sound(std::uint8_t version = 0x09) {
+  TableLayout layout;
+  layout.version = version;
+  layout.keyFields = 2;
+  layout.fields = {{FieldType::Short, 0, "Kind"}, {FieldType::Date, 0, "Date"},
                  {FieldType::Alpha, 20, "Text"}};
-  spec.recordsPerBlock = 5;
-  spec.blockOrder = {1, 2, 4, 3, 5, 7, 6, 8};
-  spec.cutLastBlock = true;
+  layout.recordsPerBlock = 5;
+  layout.blockOrder = {1, 2, 4, 3, 5, 7, 6, 8};
+  layout.cutLastBlock = true;
   for (int i = 0; i < 40; ++i) {
-    RecordBuilder r(spec);
+    RecordBuilder r(layout);
     r.Short(1, static_cast<std::int16_t>(i / 20)).Date(2, 2001, 1 + i % 12, 1 + i).Alpha(3, "x");
-    spec.records.push_back(r.Build());
+    layout.records.push_back(r.Build());
   }
   // Keys must ascend along the chain: days ascend within each kind.
   for (int i = 0; i < 40; ++i) {
-    RecordBuilder r(spec);
+    RecordBuilder r(layout);
     r.Short(1, static_cast<std::int16_t>(i / 20)).Long(2, 730000 + i).Alpha(3, "row");
-    spec.records[static_cast<std::size_t>(i)] = r.Build();
+    layout.records[static_cast<std::size_t>(i)] = r.Build();
   }
-  return spec;
+  return layout;
 }
 
 Status ParseBytes(const Bytes& bytes) {
@@ -87,9 +87,9 @@ struct HeaderCase {
 };
 
 TEST(DamagedTables, HeaderValuesOutOfRange) {
-  const TableSpec spec = Sound();
-  const Bytes sound = BuildTable(spec);
-  const unsigned recordSize = static_cast<unsigned>(testing::RecordSize(spec));
+  const TableLayout layout = Sound();
+  const Bytes sound = BuildTable(layout);
+  const unsigned recordSize = static_cast<unsigned>(testing::RecordSize(layout));
   const HeaderCase cases[] = {
       {"record size 0", 0x00, 2, 0, ErrorCode::NotATable, "record size 0"},
       {"record size one more", 0x00, 2, recordSize + 1, ErrorCode::Damaged, "record size"},
@@ -182,9 +182,9 @@ struct BlockCase {
 };
 
 TEST(DamagedTables, BrokenChains) {
-  const TableSpec spec = Sound();  // chain 1 2 4 3 5 7 6 8
-  const Bytes sound = BuildTable(spec);
-  const unsigned rs = static_cast<unsigned>(testing::RecordSize(spec));
+  const TableLayout layout = Sound();  // chain 1 2 4 3 5 7 6 8
+  const Bytes sound = BuildTable(layout);
+  const unsigned rs = static_cast<unsigned>(testing::RecordSize(layout));
   const BlockCase cases[] = {
       {"last block loops to the first", 8, 0, 1, "loops"},
       {"a block points to itself", 4, 0, 4, "loops"},
@@ -204,7 +204,7 @@ TEST(DamagedTables, BrokenChains) {
   for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes bytes = sound;
-    PutLe16(bytes, BlockStart(spec, c.block) + static_cast<std::size_t>(c.field), c.value);
+    PutLe16(bytes, BlockStart(layout, c.block) + static_cast<std::size_t>(c.field), c.value);
     Status s = ParseBytes(bytes);
     EXPECT_EQ(s.code(), ErrorCode::Damaged);
     EXPECT_NE(s.message().find(c.text), std::string::npos) << s.message();
@@ -213,11 +213,11 @@ TEST(DamagedTables, BrokenChains) {
 
 // Each damaged index is refused; the table keeps working without it.
 TEST(DamagedIndexes, RefusedAndSearchesFollowTheChain) {
-  const TableSpec spec = Sound();
-  const Bytes bytes = BuildTable(spec);
+  const TableLayout layout = Sound();
+  const Bytes bytes = BuildTable(layout);
   // Three entries per index block: 8 data blocks give 3 + 1 blocks on two
   // levels; the root is block 4.
-  const Bytes sound = BuildIndex(spec, 3);
+  const Bytes sound = BuildIndex(layout, 3);
   const std::size_t entry = 6 + 6;  // key bytes + three shorts
   const std::size_t block1 = 0x800 + 6, root = 0x800 + 3 * 1024 + 6;
   auto shortAt = [](Bytes& b, std::size_t at, int v) {
@@ -270,9 +270,9 @@ TEST(DamagedIndexes, RefusedAndSearchesFollowTheChain) {
 }
 
 TEST(DamagedIndexes, EveryTruncationShortOfTheRootIsRefused) {
-  const TableSpec spec = Sound();
-  const Bytes bytes = BuildTable(spec);
-  const Bytes px = BuildIndex(spec, 3);
+  const TableLayout layout = Sound();
+  const Bytes bytes = BuildTable(layout);
+  const Bytes px = BuildIndex(layout, 3);
   Table table;
   ASSERT_TRUE(Table::Parse(bytes, "APP.DB", table).ok());
   // The root (block 4, written last) needs 6 bytes and its 3 entries.
@@ -287,9 +287,9 @@ TEST(DamagedIndexes, EveryTruncationShortOfTheRootIsRefused) {
 // Random damage to header, block headers and records: whatever is accepted
 // can be walked, decoded and searched.
 TEST(DamagedTables, RandomDamageNeverBreaksTheReader) {
-  const TableSpec spec = Sound();
-  const Bytes soundTable = BuildTable(spec);
-  const Bytes soundIndex = BuildIndex(spec, 3);
+  const TableLayout layout = Sound();
+  const Bytes soundTable = BuildTable(layout);
+  const Bytes soundIndex = BuildIndex(layout, 3);
   std::mt19937 random(1);
   int accepted = 0;
   for (int round = 0; round < 20000; ++round) {

@@ -8,10 +8,10 @@
 
 namespace agendo::paradox::testing {
 
-// Writes spec's fields, key, sort order, code page and raw records (in key
+// Writes layout's fields, key, sort order, code page and raw records (in key
 // order) to `dbPath`, and its primary index to `pxPath` when the table has
 // a key and `pxPath` is not empty. Gives an error text, empty on success.
-std::string WriteWithPxlib(const TableSpec& spec, const std::string& dbPath,
+std::string WriteWithPxlib(const TableLayout& layout, const std::string& dbPath,
                            const std::string& pxPath);
 
 }  // namespace agendo::paradox::testing

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::RecordBuilder;
-using testing::TableSpec;
+using testing::TableLayout;
 
 class PxlibTables : public ::testing::Test {
  protected:
@@ -64,22 +64,22 @@ TEST_F(PxlibTables, ValueEncodingsMatch) {
 }
 
 TEST_F(PxlibTables, KeyedTableWithIndexReadsAndSearches) {
-  TableSpec spec;
-  spec.keyFields = 2;
-  spec.fields = {{FieldType::Short, 0, "Kind"}, {FieldType::Date, 0, "Date"},
+  TableLayout layout;
+  layout.keyFields = 2;
+  layout.fields = {{FieldType::Short, 0, "Kind"}, {FieldType::Date, 0, "Date"},
                  {FieldType::Alpha, 60, "Description"}};
-  spec.sortOrder = 0xB7;
-  spec.codePage = 850;
+  layout.sortOrder = 0xB7;
+  layout.codePage = 850;
   const std::int32_t base = DayCountFromCivil(1996, 5, 4);
   for (int kind = 0; kind < 3; ++kind) {
     for (int i = 0; i < 3000; ++i) {
-      RecordBuilder r(spec);
+      RecordBuilder r(layout);
       r.Short(1, static_cast<std::int16_t>(kind)).Long(2, base + 3 * i);
       if (i % 4) r.Alpha(3, "item " + std::to_string(i));
-      spec.records.push_back(r.Build());
+      layout.records.push_back(r.Build());
     }
   }
-  const std::string error = testing::WriteWithPxlib(spec, Path("APP.DB"), Path("APP.PX"));
+  const std::string error = testing::WriteWithPxlib(layout, Path("APP.DB"), Path("APP.PX"));
   ASSERT_EQ(error, "");
 
   std::unique_ptr<TableFile> file;
@@ -91,12 +91,12 @@ TEST_F(PxlibTables, KeyedTableWithIndexReadsAndSearches) {
   EXPECT_EQ(table.header().sortOrder, 0xB7);
   EXPECT_EQ(table.codePage(), 850);
   EXPECT_EQ(table.fields()[2].name, "Description");
-  ASSERT_EQ(table.recordCount(), spec.records.size());
+  ASSERT_EQ(table.recordCount(), layout.records.size());
   std::size_t n = 0;
   for (Cursor c(table); !c.AtEnd(); c.Next(), ++n) {
-    ASSERT_EQ(std::memcmp(c.record(), spec.records[n].data(), spec.records[n].size()), 0) << n;
+    ASSERT_EQ(std::memcmp(c.record(), layout.records[n].data(), layout.records[n].size()), 0) << n;
   }
-  EXPECT_EQ(n, spec.records.size());
+  EXPECT_EQ(n, layout.records.size());
 
   for (int kind = -1; kind <= 3; ++kind) {
     for (int day = base - 5; day < base + 3 * 3000 + 5; day += 17) {

@@ -18,25 +18,25 @@ using testing::Bytes;
 using testing::BuildIndex;
 using testing::BuildTable;
 using testing::RecordBuilder;
-using testing::TableSpec;
+using testing::TableLayout;
 
-TableSpec AllTypes(std::uint8_t version, int blockSizeCode) {
-  TableSpec spec;
-  spec.version = version;
-  spec.blockSizeCode = blockSizeCode;
-  spec.keyFields = 1;
-  spec.fields = {{FieldType::AutoIncrement, 0, "Id"},  {FieldType::Alpha, 12, "Name"},
+TableLayout AllTypes(std::uint8_t version, int blockSizeCode) {
+  TableLayout layout;
+  layout.version = version;
+  layout.blockSizeCode = blockSizeCode;
+  layout.keyFields = 1;
+  layout.fields = {{FieldType::AutoIncrement, 0, "Id"},  {FieldType::Alpha, 12, "Name"},
                  {FieldType::Short, 0, "Small"},       {FieldType::Long, 0, "Big"},
                  {FieldType::Date, 0, "Day"},          {FieldType::Number, 0, "Real"},
                  {FieldType::Money, 0, "Cash"},        {FieldType::Logical, 0, "Flag"},
                  {FieldType::Time, 0, "Clock"},        {FieldType::Timestamp, 0, "Stamp"},
                  {FieldType::Bcd, 2, "Packed"},        {FieldType::Bytes, 3, "Raw"}};
   if (version <= 0x04) {  // 3.x tables know only A N $ D S
-    spec.fields = {{FieldType::Short, 0, "Id"},   {FieldType::Alpha, 12, "Name"},
+    layout.fields = {{FieldType::Short, 0, "Id"},   {FieldType::Alpha, 12, "Name"},
                    {FieldType::Short, 0, "Small"}, {FieldType::Date, 0, "Day"},
                    {FieldType::Number, 0, "Real"}, {FieldType::Money, 0, "Cash"}};
   }
-  return spec;
+  return layout;
 }
 
 TEST(BuiltTables, EveryVersionRoundTrips) {
@@ -44,11 +44,11 @@ TEST(BuiltTables, EveryVersionRoundTrips) {
     for (int blockSizeCode : {1, 4, 32}) {
       SCOPED_TRACE("version " + std::to_string(version) + ", block code " +
                    std::to_string(blockSizeCode));
-      TableSpec spec = AllTypes(version, blockSizeCode);
+      TableLayout layout = AllTypes(version, blockSizeCode);
       const bool v3 = version <= 0x04;
       const int n = 300;
       for (int i = 0; i < n; ++i) {
-        RecordBuilder r(spec);
+        RecordBuilder r(layout);
         if (v3) {
           r.Short(1, static_cast<std::int16_t>(i - 150)).Alpha(2, "row " + std::to_string(i));
           if (i % 3) r.Short(3, static_cast<std::int16_t>(-i)).Date(4, 1990 + i % 50, 1 + i % 12, 1 + i % 28);
@@ -62,16 +62,16 @@ TEST(BuiltTables, EveryVersionRoundTrips) {
           }
           if (i % 5) r.Double(6, -1.5 * i).Double(7, 2.25 * i);
         }
-        spec.records.push_back(r.Build());
+        layout.records.push_back(r.Build());
       }
-      const Bytes bytes = BuildTable(spec);
+      const Bytes bytes = BuildTable(layout);
       Table table;
       Status s = Table::Parse(bytes, "ALL.DB", table);
       ASSERT_TRUE(s.ok()) << s.message();
-      ASSERT_EQ(table.fields().size(), spec.fields.size());
+      ASSERT_EQ(table.fields().size(), layout.fields.size());
       EXPECT_EQ(table.fields()[1].name, "Name");
       EXPECT_EQ(table.fields()[1].size, 12);
-      const Bytes px = BuildIndex(spec);
+      const Bytes px = BuildIndex(layout);
       s = table.AttachIndex(px, "ALL.PX");
       EXPECT_TRUE(s.ok()) << s.message();
 
@@ -180,20 +180,20 @@ TEST(Values, DayCounts) {
 // An appointment-like table: key kind (S) and date (D), many rows per kind,
 // small blocks and a three-level index, so that rows of one kind span many
 // blocks and index entries.
-TableSpec KindDateTable(int perKind) {
-  TableSpec spec;
-  spec.keyFields = 2;
-  spec.fields = {{FieldType::Short, 0, "Kind"}, {FieldType::Date, 0, "Date"}, {FieldType::Alpha, 10, "Text"}};
-  spec.recordsPerBlock = 3;
+TableLayout KindDateTable(int perKind) {
+  TableLayout layout;
+  layout.keyFields = 2;
+  layout.fields = {{FieldType::Short, 0, "Kind"}, {FieldType::Date, 0, "Date"}, {FieldType::Alpha, 10, "Text"}};
+  layout.recordsPerBlock = 3;
   for (int kind = 0; kind < 3; ++kind) {
     for (int i = 0; i < perKind; ++i) {
       const std::int32_t day = DayCountFromCivil(2000, 1, 1) + 2 * i;
-      RecordBuilder r(spec);
+      RecordBuilder r(layout);
       r.Short(1, static_cast<std::int16_t>(kind)).Long(2, day).Alpha(3, std::to_string(i));
-      spec.records.push_back(r.Build());
+      layout.records.push_back(r.Build());
     }
   }
-  return spec;
+  return layout;
 }
 
 Bytes Key(std::int16_t kind, std::int32_t day) {
@@ -204,9 +204,9 @@ Bytes Key(std::int16_t kind, std::int32_t day) {
 }
 
 TEST(BuiltTables, PartialKeySearchesAgreeOnEveryPath) {
-  const TableSpec spec = KindDateTable(40);
-  const Bytes bytes = BuildTable(spec);
-  const Bytes px = BuildIndex(spec, 3);
+  const TableLayout layout = KindDateTable(40);
+  const Bytes bytes = BuildTable(layout);
+  const Bytes px = BuildIndex(layout, 3);
   Table table;
   ASSERT_TRUE(Table::Parse(bytes, "APP.DB", table).ok());
   Status s = table.AttachIndex(px, "APP.PX");
@@ -239,8 +239,8 @@ TEST(BuiltTables, PartialKeySearchesAgreeOnEveryPath) {
 }
 
 TEST(BuiltTables, SearchArgumentsAreChecked) {
-  const TableSpec spec = KindDateTable(5);
-  const Bytes bytes = BuildTable(spec);
+  const TableLayout layout = KindDateTable(5);
+  const Bytes bytes = BuildTable(layout);
   Table table;
   ASSERT_TRUE(Table::Parse(bytes, "APP.DB", table).ok());
   Position p;
@@ -253,8 +253,8 @@ TEST(BuiltTables, SearchArgumentsAreChecked) {
 }
 
 TEST(BuiltTables, EmptyTables) {
-  TableSpec spec = KindDateTable(0);
-  const Bytes bytes = BuildTable(spec);
+  TableLayout layout = KindDateTable(0);
+  const Bytes bytes = BuildTable(layout);
   Table table;
   Status s = Table::Parse(bytes, "EMPTY.DB", table);
   ASSERT_TRUE(s.ok()) << s.message();
@@ -270,31 +270,31 @@ TEST(BuiltTables, EmptyTables) {
   Bytes emptied = BuildTable(KindDateTable(1));
   testing::PutLe32(emptied, 0x06, 0);
   testing::PutLe16(emptied, testing::BlockStart(KindDateTable(1), 1) + 4,
-                   static_cast<std::uint16_t>(-testing::RecordSize(spec)));
+                   static_cast<std::uint16_t>(-testing::RecordSize(layout)));
   s = Table::Parse(emptied, "EMPTIED.DB", table);
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_TRUE(Cursor(table).AtEnd());
 }
 
 TEST(BuiltTables, ChainOrderIsNotBlockOrder) {
-  TableSpec spec = KindDateTable(4);  // 12 rows in 4 blocks
-  spec.blockOrder = {3, 1, 6, 2};
-  spec.freeBlocks = 2;
-  const Bytes bytes = BuildTable(spec);
+  TableLayout layout = KindDateTable(4);  // 12 rows in 4 blocks
+  layout.blockOrder = {3, 1, 6, 2};
+  layout.freeBlocks = 2;
+  const Bytes bytes = BuildTable(layout);
   Table table;
   Status s = Table::Parse(bytes, "APP.DB", table);
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(table.header().blocksInFile, 6);
   std::vector<int> blocks;
   for (const ChainBlock& b : table.chain()) blocks.push_back(b.block);
-  EXPECT_EQ(blocks, spec.blockOrder);
+  EXPECT_EQ(blocks, layout.blockOrder);
   int n = 0;
   for (Cursor c(table); !c.AtEnd(); c.Next(), ++n) {
-    ASSERT_TRUE(std::equal(c.record(), c.record() + spec.records[0].size(),
-                           spec.records[static_cast<std::size_t>(n)].begin()));
+    ASSERT_TRUE(std::equal(c.record(), c.record() + layout.records[0].size(),
+                           layout.records[static_cast<std::size_t>(n)].begin()));
   }
   EXPECT_EQ(n, 12);
-  const Bytes px = BuildIndex(spec, 2);
+  const Bytes px = BuildIndex(layout, 2);
   s = table.AttachIndex(px, "APP.PX");
   EXPECT_TRUE(s.ok()) << s.message();
   Position p;
@@ -303,8 +303,8 @@ TEST(BuiltTables, ChainOrderIsNotBlockOrder) {
 }
 
 TEST(BuiltTables, CursorSeeksAndReportsPositions) {
-  const TableSpec spec = KindDateTable(4);
-  const Bytes bytes = BuildTable(spec);
+  const TableLayout layout = KindDateTable(4);
+  const Bytes bytes = BuildTable(layout);
   Table table;
   ASSERT_TRUE(Table::Parse(bytes, "APP.DB", table).ok());
   Cursor c(table);

@@ -9,45 +9,45 @@ namespace agendo::paradox::testing {
 
 namespace {
 
-int ListStart(const TableSpec& spec) { return spec.version <= 0x04 ? 0x58 : 0x78; }
+int ListStart(const TableLayout& layout) { return layout.version <= 0x04 ? 0x58 : 0x78; }
 
-int TableHeaderSize(const TableSpec& spec) {
-  if (spec.headerSize) return spec.headerSize;
-  if (spec.version > 0x04) return 0x800;
-  const int n = static_cast<int>(spec.fields.size());
-  int size = ListStart(spec) + 2 * n + 4 + 4 * n + 79;
-  for (const FieldSpec& f : spec.fields) size += static_cast<int>(f.name.size()) + 1;
+int TableHeaderSize(const TableLayout& layout) {
+  if (layout.headerSize) return layout.headerSize;
+  if (layout.version > 0x04) return 0x800;
+  const int n = static_cast<int>(layout.fields.size());
+  int size = ListStart(layout) + 2 * n + 4 + 4 * n + 79;
+  for (const FieldLayout& f : layout.fields) size += static_cast<int>(f.name.size()) + 1;
   return size;
 }
 
-int RecordsPerBlock(const TableSpec& spec) {
-  const int fit = (spec.blockSizeCode * 1024 - 6) / RecordSize(spec);
-  return spec.recordsPerBlock ? std::min(spec.recordsPerBlock, fit) : fit;
+int RecordsPerBlock(const TableLayout& layout) {
+  const int fit = (layout.blockSizeCode * 1024 - 6) / RecordSize(layout);
+  return layout.recordsPerBlock ? std::min(layout.recordsPerBlock, fit) : fit;
 }
 
-int BlockCount(const TableSpec& spec) {
-  const int per = RecordsPerBlock(spec);
-  return (static_cast<int>(spec.records.size()) + per - 1) / per;
+int BlockCount(const TableLayout& layout) {
+  const int per = RecordsPerBlock(layout);
+  return (static_cast<int>(layout.records.size()) + per - 1) / per;
 }
 
-int ChainBlock(const TableSpec& spec, int position) {
-  return spec.blockOrder.empty() ? position + 1 : spec.blockOrder[static_cast<std::size_t>(position)];
+int ChainBlock(const TableLayout& layout, int position) {
+  return layout.blockOrder.empty() ? position + 1 : layout.blockOrder[static_cast<std::size_t>(position)];
 }
 
-void PutField(Bytes& h, std::size_t at, const FieldSpec& f) {
+void PutField(Bytes& h, std::size_t at, const FieldLayout& f) {
   h[at] = static_cast<std::uint8_t>(f.type);
   h[at + 1] = static_cast<std::uint8_t>(f.type == FieldType::Bcd ? f.size : FieldBytes(f));
 }
 
-int KeySize(const TableSpec& spec) {
+int KeySize(const TableLayout& layout) {
   int size = 0;
-  for (int i = 0; i < spec.keyFields; ++i) size += FieldBytes(spec.fields[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < layout.keyFields; ++i) size += FieldBytes(layout.fields[static_cast<std::size_t>(i)]);
   return size;
 }
 
 }  // namespace
 
-int FieldBytes(const FieldSpec& f) {
+int FieldBytes(const FieldLayout& f) {
   switch (f.type) {
     case FieldType::Short: return 2;
     case FieldType::Date:
@@ -63,9 +63,9 @@ int FieldBytes(const FieldSpec& f) {
   }
 }
 
-int RecordSize(const TableSpec& spec) {
+int RecordSize(const TableLayout& layout) {
   int size = 0;
-  for (const FieldSpec& f : spec.fields) size += FieldBytes(f);
+  for (const FieldLayout& f : layout.fields) size += FieldBytes(f);
   return size;
 }
 
@@ -79,14 +79,14 @@ void PutLe32(Bytes& b, std::size_t at, std::uint32_t value) {
   PutLe16(b, at + 2, value >> 16);
 }
 
-std::size_t BlockStart(const TableSpec& spec, int block) {
-  return static_cast<std::size_t>(TableHeaderSize(spec)) +
-         static_cast<std::size_t>(block - 1) * spec.blockSizeCode * 1024;
+std::size_t BlockStart(const TableLayout& layout, int block) {
+  return static_cast<std::size_t>(TableHeaderSize(layout)) +
+         static_cast<std::size_t>(block - 1) * layout.blockSizeCode * 1024;
 }
 
-RecordBuilder::RecordBuilder(const TableSpec& spec) {
+RecordBuilder::RecordBuilder(const TableLayout& layout) {
   int offset = 0;
-  for (const FieldSpec& f : spec.fields) {
+  for (const FieldLayout& f : layout.fields) {
     offsets_.push_back(offset);
     offset += FieldBytes(f);
   }
@@ -129,60 +129,60 @@ RecordBuilder& RecordBuilder::Raw(int field, const Bytes& bytes) {
   return *this;
 }
 
-Bytes BuildTable(const TableSpec& spec) {
-  const int n = static_cast<int>(spec.fields.size());
-  const int headerSize = TableHeaderSize(spec);
-  const int recordSize = RecordSize(spec);
-  const int blockSize = spec.blockSizeCode * 1024;
-  const int per = RecordsPerBlock(spec);
-  const int used = BlockCount(spec);
-  int inFile = spec.freeBlocks;
-  for (int i = 0; i < used; ++i) inFile = std::max(inFile, ChainBlock(spec, i));
-  inFile = std::max(inFile, used + spec.freeBlocks);
+Bytes BuildTable(const TableLayout& layout) {
+  const int n = static_cast<int>(layout.fields.size());
+  const int headerSize = TableHeaderSize(layout);
+  const int recordSize = RecordSize(layout);
+  const int blockSize = layout.blockSizeCode * 1024;
+  const int per = RecordsPerBlock(layout);
+  const int used = BlockCount(layout);
+  int inFile = layout.freeBlocks;
+  for (int i = 0; i < used; ++i) inFile = std::max(inFile, ChainBlock(layout, i));
+  inFile = std::max(inFile, used + layout.freeBlocks);
 
   Bytes b(static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(inFile) * blockSize, 0);
   PutLe16(b, 0x00, static_cast<unsigned>(recordSize));
   PutLe16(b, 0x02, static_cast<unsigned>(headerSize));
-  b[0x04] = spec.keyFields > 0 ? 0 : 2;
-  b[0x05] = static_cast<std::uint8_t>(spec.blockSizeCode);
-  PutLe32(b, 0x06, static_cast<std::uint32_t>(spec.records.size()));
+  b[0x04] = layout.keyFields > 0 ? 0 : 2;
+  b[0x05] = static_cast<std::uint8_t>(layout.blockSizeCode);
+  PutLe32(b, 0x06, static_cast<std::uint32_t>(layout.records.size()));
   PutLe16(b, 0x0A, static_cast<unsigned>(used));
   PutLe16(b, 0x0C, static_cast<unsigned>(inFile));
-  PutLe16(b, 0x0E, used ? static_cast<unsigned>(ChainBlock(spec, 0)) : 0);
-  PutLe16(b, 0x10, used ? static_cast<unsigned>(ChainBlock(spec, used - 1)) : 0);
+  PutLe16(b, 0x0E, used ? static_cast<unsigned>(ChainBlock(layout, 0)) : 0);
+  PutLe16(b, 0x10, used ? static_cast<unsigned>(ChainBlock(layout, used - 1)) : 0);
   PutLe16(b, 0x21, static_cast<unsigned>(n));
-  PutLe16(b, 0x23, static_cast<unsigned>(spec.keyFields));
-  b[0x29] = spec.sortOrder;
-  b[0x39] = spec.version;
-  if (spec.version > 0x04) {
+  PutLe16(b, 0x23, static_cast<unsigned>(layout.keyFields));
+  b[0x29] = layout.sortOrder;
+  b[0x39] = layout.version;
+  if (layout.version > 0x04) {
     PutLe32(b, 0x25, 0xFF00FF00u);
-    PutLe16(b, 0x6A, static_cast<unsigned>(spec.codePage));
+    PutLe16(b, 0x6A, static_cast<unsigned>(layout.codePage));
   }
-  std::size_t p = static_cast<std::size_t>(ListStart(spec));
-  for (const FieldSpec& f : spec.fields) {
+  std::size_t p = static_cast<std::size_t>(ListStart(layout));
+  for (const FieldLayout& f : layout.fields) {
     PutField(b, p, f);
     p += 2;
   }
   p += 4 + 4 * static_cast<std::size_t>(n);
   const char* tableName = "TEST.DB";
   std::memcpy(b.data() + p, tableName, std::strlen(tableName));
-  p += spec.version >= 0x0C ? 261 : 79;
-  for (const FieldSpec& f : spec.fields) {
+  p += layout.version >= 0x0C ? 261 : 79;
+  for (const FieldLayout& f : layout.fields) {
     std::memcpy(b.data() + p, f.name.data(), f.name.size());
     p += f.name.size() + 1;
   }
 
   std::size_t end = b.size();
   for (int i = 0; i < used; ++i) {
-    const int block = ChainBlock(spec, i);
-    const std::size_t at = BlockStart(spec, block);
+    const int block = ChainBlock(layout, i);
+    const std::size_t at = BlockStart(layout, block);
     const int first = i * per;
-    const int count = std::min(per, static_cast<int>(spec.records.size()) - first);
-    PutLe16(b, at, i + 1 < used ? static_cast<unsigned>(ChainBlock(spec, i + 1)) : 0);
-    PutLe16(b, at + 2, i > 0 ? static_cast<unsigned>(ChainBlock(spec, i - 1)) : 0);
+    const int count = std::min(per, static_cast<int>(layout.records.size()) - first);
+    PutLe16(b, at, i + 1 < used ? static_cast<unsigned>(ChainBlock(layout, i + 1)) : 0);
+    PutLe16(b, at + 2, i > 0 ? static_cast<unsigned>(ChainBlock(layout, i - 1)) : 0);
     PutLe16(b, at + 4, static_cast<std::uint16_t>((count - 1) * recordSize));
     for (int r = 0; r < count; ++r) {
-      const Bytes& record = spec.records[static_cast<std::size_t>(first + r)];
+      const Bytes& record = layout.records[static_cast<std::size_t>(first + r)];
       std::memcpy(b.data() + at + 6 + static_cast<std::size_t>(r) * recordSize, record.data(),
                   record.size());
     }
@@ -190,20 +190,20 @@ Bytes BuildTable(const TableSpec& spec) {
   }
   for (int block = 1; block <= inFile; ++block) {
     bool inChain = false;
-    for (int i = 0; i < used; ++i) inChain = inChain || ChainBlock(spec, i) == block;
-    if (!inChain) PutLe16(b, BlockStart(spec, block) + 4, static_cast<std::uint16_t>(-recordSize));
+    for (int i = 0; i < used; ++i) inChain = inChain || ChainBlock(layout, i) == block;
+    if (!inChain) PutLe16(b, BlockStart(layout, block) + 4, static_cast<std::uint16_t>(-recordSize));
   }
-  if (spec.cutLastBlock) b.resize(end);
+  if (layout.cutLastBlock) b.resize(end);
   return b;
 }
 
-Bytes BuildIndex(const TableSpec& spec, int entriesPerBlock) {
-  const int keySize = KeySize(spec);
+Bytes BuildIndex(const TableLayout& layout, int entriesPerBlock) {
+  const int keySize = KeySize(layout);
   const int entrySize = keySize + 6;
-  const int blockSize = spec.blockSizeCode * 1024;
+  const int blockSize = layout.blockSizeCode * 1024;
   const int fit = (blockSize - 6) / entrySize;
   const int per = entriesPerBlock ? std::min(entriesPerBlock, fit) : fit;
-  const int recordsPer = RecordsPerBlock(spec);
+  const int recordsPer = RecordsPerBlock(layout);
 
   struct Entry {
     Bytes key;
@@ -211,10 +211,10 @@ Bytes BuildIndex(const TableSpec& spec, int entriesPerBlock) {
     int count;
   };
   std::vector<Entry> level;
-  for (int i = 0; i < BlockCount(spec); ++i) {
-    const Bytes& first = spec.records[static_cast<std::size_t>(i * recordsPer)];
-    const int count = std::min(recordsPer, static_cast<int>(spec.records.size()) - i * recordsPer);
-    level.push_back({Bytes(first.begin(), first.begin() + keySize), ChainBlock(spec, i), count});
+  for (int i = 0; i < BlockCount(layout); ++i) {
+    const Bytes& first = layout.records[static_cast<std::size_t>(i * recordsPer)];
+    const int count = std::min(recordsPer, static_cast<int>(layout.records.size()) - i * recordsPer);
+    level.push_back({Bytes(first.begin(), first.begin() + keySize), ChainBlock(layout, i), count});
   }
   std::vector<std::vector<Entry>> blocks;  // index blocks in block-number order
   int levels = 0;
@@ -239,7 +239,7 @@ Bytes BuildIndex(const TableSpec& spec, int entriesPerBlock) {
   PutLe16(b, 0x00, static_cast<unsigned>(entrySize));
   PutLe16(b, 0x02, static_cast<unsigned>(headerSize));
   b[0x04] = 1;
-  b[0x05] = static_cast<std::uint8_t>(spec.blockSizeCode);
+  b[0x05] = static_cast<std::uint8_t>(layout.blockSizeCode);
   std::uint32_t entries = 0;
   for (const auto& block : blocks) entries += static_cast<std::uint32_t>(block.size());
   PutLe32(b, 0x06, entries);
@@ -249,11 +249,11 @@ Bytes BuildIndex(const TableSpec& spec, int entriesPerBlock) {
   PutLe16(b, 0x10, static_cast<unsigned>(total));
   PutLe16(b, 0x1E, static_cast<unsigned>(total));
   b[0x20] = static_cast<std::uint8_t>(levels);
-  PutLe16(b, 0x21, static_cast<unsigned>(spec.keyFields));
-  b[0x29] = spec.sortOrder;
-  b[0x39] = spec.version;
-  for (int i = 0; i < spec.keyFields; ++i) {
-    PutField(b, 0x58 + 2 * static_cast<std::size_t>(i), spec.fields[static_cast<std::size_t>(i)]);
+  PutLe16(b, 0x21, static_cast<unsigned>(layout.keyFields));
+  b[0x29] = layout.sortOrder;
+  b[0x39] = layout.version;
+  for (int i = 0; i < layout.keyFields; ++i) {
+    PutField(b, 0x58 + 2 * static_cast<std::size_t>(i), layout.fields[static_cast<std::size_t>(i)]);
   }
   for (int n = 1; n <= total; ++n) {
     const auto& block = blocks[static_cast<std::size_t>(n - 1)];

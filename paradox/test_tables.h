@@ -13,14 +13,14 @@ namespace agendo::paradox::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct FieldSpec {
+struct FieldLayout {
   FieldType type = FieldType::Alpha;
   int size = 0;  // alpha, bytes, memo sizes; BCD: decimals; others by type
   std::string name;
 };
 
-struct TableSpec {
-  std::vector<FieldSpec> fields;
+struct TableLayout {
+  std::vector<FieldLayout> fields;
   int keyFields = 0;
   std::uint8_t version = 0x09;
   int blockSizeCode = 1;  // KiB
@@ -35,13 +35,13 @@ struct TableSpec {
   bool cutLastBlock = false;  // the file ends after the last block's records
 };
 
-int FieldBytes(const FieldSpec& field);
-int RecordSize(const TableSpec& spec);
+int FieldBytes(const FieldLayout& field);
+int RecordSize(const TableLayout& layout);
 
 // Encodes one record field by field.
 class RecordBuilder {
  public:
-  explicit RecordBuilder(const TableSpec& spec);
+  explicit RecordBuilder(const TableLayout& layout);
   RecordBuilder& Short(int field, std::int16_t value);
   RecordBuilder& Long(int field, std::int32_t value);  // I + T
   RecordBuilder& Date(int field, int year, int month, int day);
@@ -57,17 +57,17 @@ class RecordBuilder {
   Bytes record_;
 };
 
-Bytes BuildTable(const TableSpec& spec);
-// A primary index over BuildTable(spec), with at most `entriesPerBlock`
+Bytes BuildTable(const TableLayout& layout);
+// A primary index over BuildTable(layout), with at most `entriesPerBlock`
 // entries in an index block (0: as many as fit); levels are added until one
 // root block remains, which is written last.
-Bytes BuildIndex(const TableSpec& spec, int entriesPerBlock = 0);
+Bytes BuildIndex(const TableLayout& layout, int entriesPerBlock = 0);
 
 // Little-endian writes for damaging built files.
 void PutLe16(Bytes& bytes, std::size_t offset, unsigned value);
 void PutLe32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 
-// Where chain position `i`'s block starts in BuildTable(spec).
-std::size_t BlockStart(const TableSpec& spec, int block);
+// Where chain position `i`'s block starts in BuildTable(layout).
+std::size_t BlockStart(const TableLayout& layout, int block);
 
 }  // namespace agendo::paradox::testing

@@ -3,8 +3,7 @@
 // up. Leaving the full screen gives the terminal back as it was before, so
 // an error end that comes after the screen started writes those messages
 // again as ordinary lines: the user sees what the screen showed when the run
-// stopped (the banner, the progress lines and the error), as the screen of
-// the original system kept its contents.
+// stopped (the banner, the progress lines and the error).
 #pragma once
 
 #include <string>

@@ -91,7 +91,7 @@ int PxMemoryDoc::CookieSeek(void* self, off64_t* offset, int whence) {
   return 0;
 }
 
-bool PxMemoryDoc::Create(const std::vector<PxFieldSpec>& fields, int file_type,
+bool PxMemoryDoc::Create(const std::vector<PxFieldLayout>& fields, int fileType,
                          std::string& error) {
   if (doc_ == nullptr) {
     error = "pxlib: cannot make a document";
@@ -113,7 +113,7 @@ bool PxMemoryDoc::Create(const std::vector<PxFieldSpec>& fields, int file_type,
     error = "cannot open a memory stream";
     return false;
   }
-  if (PX_create_fp(doc_, list, static_cast<int>(fields.size()), cookie_, file_type) < 0) {
+  if (PX_create_fp(doc_, list, static_cast<int>(fields.size()), cookie_, fileType) < 0) {
     error = "pxlib: cannot create the file: " + errors_;
     return false;
   }

@@ -16,7 +16,7 @@ extern "C" {
 
 namespace mkappdb {
 
-struct PxFieldSpec {
+struct PxFieldLayout {
   const char* name;
   char type;  // pxfShort, pxfDate, pxfAlpha ...
   int size;
@@ -29,8 +29,8 @@ class PxMemoryDoc {
   PxMemoryDoc(const PxMemoryDoc&) = delete;
   PxMemoryDoc& operator=(const PxMemoryDoc&) = delete;
 
-  // file_type: pxfFileTypIndexDB or pxfFileTypPrimIndex.
-  bool Create(const std::vector<PxFieldSpec>& fields, int file_type, std::string& error);
+  // fileType: pxfFileTypIndexDB or pxfFileTypPrimIndex.
+  bool Create(const std::vector<PxFieldLayout>& fields, int fileType, std::string& error);
   // Closes the document; bytes() then holds the whole file.
   bool Close(std::string& error);
 

@@ -12,8 +12,8 @@ namespace mkappdb {
 
 namespace {
 
-const std::vector<PxFieldSpec>& TableFields() {
-  static const std::vector<PxFieldSpec> fields = {
+const std::vector<PxFieldLayout>& TableFields() {
+  static const std::vector<PxFieldLayout> fields = {
       {"Kind", pxfShort, 2},       {"Date", pxfDate, 4},
       {"Start", pxfAlpha, 5},      {"Duration", pxfShort, 2},
       {"Spare5", pxfAlpha, 1},     {"LastDate", pxfDate, 4},
@@ -233,7 +233,7 @@ bool WriteTable(const TableOptions& o, const RowSource& rows, const std::string&
   std::filesystem::path px_path = folder / IndexFileName(o.name);
   PxMemoryDoc px;
   if (o.write_index) {
-    std::vector<PxFieldSpec> keys(TableFields().begin(), TableFields().begin() + 2);
+    std::vector<PxFieldLayout> keys(TableFields().begin(), TableFields().begin() + 2);
     if (!px.Create(keys, pxfFileTypPrimIndex, error)) return false;
     px.doc()->px_head->px_maxtablesize = IndexBlockKib(o, blocks);
     px.doc()->px_head->px_sortorder = static_cast<char>(o.sort_order);

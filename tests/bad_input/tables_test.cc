@@ -49,11 +49,11 @@ std::string Bytes(const px::testing::Bytes& b) { return std::string(b.begin(), b
 // A keyed table of kind and date with one row for today: a table of another
 // program whose first fields look like the appointment table's.
 std::string TwoFieldTable() {
-  px::testing::TableSpec spec;
-  spec.keyFields = 2;
-  spec.fields = {{px::FieldType::Short, 0, "Kind"}, {px::FieldType::Date, 0, "Date"}};
-  spec.records.push_back(px::testing::RecordBuilder(spec).Short(1, 0).Date(2, 1995, 1, 5).Build());
-  return Bytes(px::testing::BuildTable(spec));
+  px::testing::TableLayout layout;
+  layout.keyFields = 2;
+  layout.fields = {{px::FieldType::Short, 0, "Kind"}, {px::FieldType::Date, 0, "Date"}};
+  layout.records.push_back(px::testing::RecordBuilder(layout).Short(1, 0).Date(2, 1995, 1, 5).Build());
+  return Bytes(px::testing::BuildTable(layout));
 }
 
 struct TableCase {
