@@ -61,22 +61,29 @@ void ScreenBuffer::NewLine() {
     ScrollWindowUp();
 }
 
+void ScreenBuffer::PutCell(char ch, int width) {
+  if (column_ > width) return;
+  const int r = top_ + row_ - 1;
+  CellAt(r, left_ + column_ - 1) = Cell{static_cast<std::uint8_t>(ch), attr_};
+  Touch(r);
+  ++column_;
+}
+
 void ScreenBuffer::Write(std::string_view cp437) {
   const int width = right_ - left_ + 1;
   for (char ch : cp437) {
-    if (ch == '\n') {
+    if (ch == '\n')
       NewLine();
-    } else if (ch == '\r') {
+    else if (ch == '\r')
       column_ = 1;
-    } else {
-      if (column_ <= width) {
-        const int r = top_ + row_ - 1;
-        CellAt(r, left_ + column_ - 1) = Cell{static_cast<std::uint8_t>(ch), attr_};
-        Touch(r);
-        ++column_;
-      }
-    }
+    else
+      PutCell(ch, width);
   }
+}
+
+void ScreenBuffer::WriteCells(std::string_view cp437) {
+  const int width = right_ - left_ + 1;
+  for (char ch : cp437) PutCell(ch, width);
 }
 
 void ScreenBuffer::PutText(int row, int column, std::string_view cp437, Attr attr) {

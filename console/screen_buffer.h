@@ -61,6 +61,8 @@ class ScreenBuffer {
   // '\n' ends the line (scrolling on the window's last row), '\r' goes to
   // column 1; every other byte is a cell. Text past the right edge is cut off.
   void Write(std::string_view cp437);
+  // Every byte a cell, '\n' and '\r' included.
+  void WriteCells(std::string_view cp437);
   void PutText(int row, int column, std::string_view cp437, Attr attr);
   // count cells of one character from a position, clipped to the screen.
   void Fill(int row, int column, int count, std::uint8_t ch, Attr attr);
@@ -76,6 +78,7 @@ class ScreenBuffer {
   Cell& CellAt(int row, int column) { return cells_[(row - 1) * Columns + (column - 1)]; }
   void Touch(int row) { changed_[row - 1] = true; }
   void NewLine();
+  void PutCell(char ch, int width);
   void ScrollWindowUp();
 
   int rows_;

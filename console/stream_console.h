@@ -39,6 +39,7 @@ class StreamConsole : public Console {
   int CursorColumn() const override { return screen_.CursorColumn(); }
   int CursorRow() const override { return screen_.CursorRow(); }
   void Write(std::string_view cp437) override;
+  void WriteCells(std::string_view cp437) override;
   void PutText(int row, int column, std::string_view cp437, Attr attr) override {
     screen_.PutText(row, column, cp437, attr);
   }

@@ -112,11 +112,12 @@ void TerminalConsole::WriteOut(std::string_view bytes) {
 }
 
 void TerminalConsole::Message(std::string_view text) {
+  const std::string shown = ShowControls(text);
   if (!in_screen_) {
-    WriteOut(HostTextToUtf8(text, code_page_));
+    WriteOut(HostTextToUtf8(shown, code_page_));
     return;
   }
-  screen_.Write(Utf8ToCells(text, code_page_));
+  screen_.Write(Utf8ToCells(shown, code_page_));
   Flush();
 }
 

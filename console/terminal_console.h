@@ -49,6 +49,7 @@ class TerminalConsole : public Console {
   int CursorColumn() const override { return screen_.CursorColumn(); }
   int CursorRow() const override { return screen_.CursorRow(); }
   void Write(std::string_view cp437) override { screen_.Write(cp437); }
+  void WriteCells(std::string_view cp437) override { screen_.WriteCells(cp437); }
   void PutText(int row, int column, std::string_view cp437, Attr attr) override {
     screen_.PutText(row, column, cp437, attr);
   }
