@@ -6,7 +6,10 @@
 // BeginFixedScreen; rows and columns past the terminal's edges are cut off)
 // and is redrawn from the grid after a resize
 // or a stop. Keys are read from the terminal's bytes by DecodeKey, so a lone
-// Esc takes only a short wait for a sequence that does not come.
+// Esc takes only a short wait for a sequence that does not come. In a locale
+// that is not UTF-8 the text is written in the locale's character set: every
+// character it has as itself, frame lines it lacks as the terminal's line
+// characters, anything else as '?'.
 #pragma once
 
 #include <map>
