@@ -1,7 +1,7 @@
 // The backend when standard input or output is not a terminal: no full
 // screen and no key waits. Messages go to the error stream; printed text and
-// the screen text written with Write go to the output stream as plain UTF-8
-// (line ends as '\n', no colour codes), so `agendo | less` and
+// the screen text written with Write or WriteCells go to the output stream as
+// plain UTF-8 (line ends as '\n', no colour codes), so `agendo | less` and
 // `agendo > week.txt` give clean text. Lines are not cut at 80 columns.
 // Cells placed with PutText or GotoXY stay in the grid only.
 #pragma once
