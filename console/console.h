@@ -53,6 +53,8 @@ class Console {
   // --- Messages. '\n' in the text is a line end. Messages and printed text
   // are host text: UTF-8, where a byte that begins no UTF-8 character is the
   // code page character it stands for (organiser data reads right either way).
+  // Control characters in them other than '\n' are shown as ShowControls
+  // gives them, so no outside text can steer the terminal.
   virtual void Message(std::string_view text) = 0;
   void MessageLine(std::string_view text) {
     Message(text);
@@ -115,6 +117,9 @@ class Console {
   // is cut off (messages in the full screen go on at the start of the next
   // row instead). Bytes are code page 437.
   virtual void Write(std::string_view cp437) = 0;
+  // Text from the organiser's files: every byte is a cell, 0x0A and 0x0D
+  // included (they show their glyphs), so one call fills at most one row.
+  virtual void WriteCells(std::string_view cp437) = 0;
   // Cells at an absolute screen position, clipped to the screen; the cursor
   // does not move.
   virtual void PutText(int row, int column, std::string_view cp437, Attr attr) = 0;

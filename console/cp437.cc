@@ -179,6 +179,30 @@ std::string HostTextToUtf8(std::string_view text, CodePage page) {
   return out;
 }
 
+std::string ShowControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const auto b = static_cast<std::uint8_t>(text[0]);
+    char32_t c = 0;
+    const int used = b < 0x80 ? 1 : DecodeUtf8(text, c);
+    if (b != '\n' && (b < 0x20 || b == 0x7F)) {
+      out += '^';
+      out += static_cast<char>(b ^ 0x40);
+    } else if (used == 2 && c >= 0x80 && c < 0xA0) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "<U+00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+      out += '>';
+    } else {
+      out.append(text.data(), static_cast<std::size_t>(used > 0 ? used : 1));
+    }
+    text.remove_prefix(used > 0 ? used : 1);
+  }
+  return out;
+}
+
 CodePageText Utf8ToCodePage(std::string_view text, CodePage page) {
   CodePageText result;
   std::string& out = result.bytes;

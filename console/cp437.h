@@ -48,6 +48,13 @@ std::string Utf8ToCells(std::string_view text, CodePage page = CodePage::k437);
 // control bytes are left alone.
 std::string HostTextToUtf8(std::string_view text, CodePage page = CodePage::k437);
 
+// Host text with its control characters made visible, as a terminal user
+// expects to see them: C0 bytes and DEL in caret form (ESC ^[, CR ^M, tab ^I,
+// DEL ^?), the C1 characters U+0080-U+009F as <U+009B>. A '\n' stays: it
+// is the text's own line end. Code page bytes that are not UTF-8 stay too;
+// they are shown as their code page characters.
+std::string ShowControls(std::string_view text);
+
 // Decodes one UTF-8 character at the start of text. Returns its length (1 to
 // 4) and sets c, or 0 when the bytes there are not a valid, complete sequence.
 int DecodeUtf8(std::string_view text, char32_t& c);

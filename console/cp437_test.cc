@@ -97,5 +97,24 @@ TEST(CodePage, HostTextToUtf8) {
   EXPECT_EQ(HostTextToUtf8("\x9B", CodePage::k865), "ø");
 }
 
+// Every C0 byte, DEL and C1 character made visible; what surrounds them,
+// a line end, UTF-8 and code page bytes that are not UTF-8, kept.
+TEST(ShowControls, MakesControlCharactersVisible) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"plain text", "plain text"},
+      {"two\nlines\n", "two\nlines\n"},
+      {"\x1b]0;title\a", "^[]0;title^G"},
+      {"a\rb\tc", "a^Mb^Ic"},
+      {std::string("\0\x1f\x7f", 3), "^@^_^?"},
+      {"\xc2\x9b" "31m \xc2\x80 \xc2\x9f", "<U+009B>31m <U+0080> <U+009F>"},
+      {"\xc2\xa0 \xc3\xbc \xe2\x94\x80", "\xc2\xa0 \xc3\xbc \xe2\x94\x80"},
+      {"\x9b \x81\xc2", "\x9b \x81\xc2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShowControls(c.text), c.shown) << c.text;
+}
+
 }  // namespace
 }  // namespace agendo::console

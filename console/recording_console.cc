@@ -58,9 +58,10 @@ std::string RecordingConsole::ScreenUtf8() const {
   return out;
 }
 
-void RecordingConsole::Record(Channel channel, std::string_view text) {
-  transcript_.push_back({channel, std::string(text)});
-  events_.push_back((channel == Channel::Message ? "message:" : "print:") + std::string(text));
+void RecordingConsole::Record(Channel channel, std::string_view raw) {
+  const std::string text = ShowControls(raw);  // as every backend shows it
+  transcript_.push_back({channel, text});
+  events_.push_back((channel == Channel::Message ? "message:" : "print:") + text);
   if (in_screen_) screen_.WriteWrapping(Utf8ToCells(text, code_page_));
 }
 

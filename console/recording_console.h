@@ -48,7 +48,7 @@ class RecordingConsole : public Console {
 
   // --- What happened.
   const std::vector<Output>& Transcript() const { return transcript_; }
-  std::string Messages() const;  // all Message text, in order
+  std::string Messages() const;  // all Message text, in order, controls made visible
   std::string Printed() const;   // all Print text, in order
   // Every call in order, one line each: "message:TEXT", "print:TEXT",
   // "key:011B", "key:011B unscripted", "beep:800/100", "cursor:hidden",
@@ -94,6 +94,7 @@ class RecordingConsole : public Console {
   int CursorColumn() const override { return screen_.CursorColumn(); }
   int CursorRow() const override { return screen_.CursorRow(); }
   void Write(std::string_view cp437) override { screen_.Write(cp437); }
+  void WriteCells(std::string_view cp437) override { screen_.WriteCells(cp437); }
   void PutText(int row, int column, std::string_view cp437, Attr attr) override;
   void Flush() override { ++flush_calls_; }
 

@@ -61,6 +61,15 @@ void ScreenBuffer::NewLine() {
     ScrollWindowUp();
 }
 
+void ScreenBuffer::PutCell(char ch, int width, bool wrap) {
+  if (wrap && column_ > width) NewLine();
+  if (column_ > width) return;
+  const int r = top_ + row_ - 1;
+  CellAt(r, left_ + column_ - 1) = Cell{static_cast<std::uint8_t>(ch), attr_};
+  Touch(r);
+  ++column_;
+}
+
 void ScreenBuffer::Write(std::string_view cp437) { WriteText(cp437, false); }
 void ScreenBuffer::WriteWrapping(std::string_view cp437) { WriteText(cp437, true); }
 
@@ -69,20 +78,18 @@ void ScreenBuffer::WriteWrapping(std::string_view cp437) { WriteText(cp437, true
 void ScreenBuffer::WriteText(std::string_view cp437, bool wrap) {
   const int width = right_ - left_ + 1;
   for (char ch : cp437) {
-    if (ch == '\n') {
+    if (ch == '\n')
       NewLine();
-    } else if (ch == '\r') {
+    else if (ch == '\r')
       column_ = 1;
-    } else {
-      if (wrap && column_ > width) NewLine();
-      if (column_ <= width) {
-        const int r = top_ + row_ - 1;
-        CellAt(r, left_ + column_ - 1) = Cell{static_cast<std::uint8_t>(ch), attr_};
-        Touch(r);
-        ++column_;
-      }
-    }
+    else
+      PutCell(ch, width, wrap);
   }
+}
+
+void ScreenBuffer::WriteCells(std::string_view cp437) {
+  const int width = right_ - left_ + 1;
+  for (char ch : cp437) PutCell(ch, width, false);
 }
 
 void ScreenBuffer::PutText(int row, int column, std::string_view cp437, Attr attr) {

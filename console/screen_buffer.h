@@ -65,6 +65,8 @@ class ScreenBuffer {
   // past the window's right edge goes to the start of the next row (which
   // may scroll), so no text is lost.
   void WriteWrapping(std::string_view cp437);
+  // Every byte a cell, '\n' and '\r' included.
+  void WriteCells(std::string_view cp437);
   void PutText(int row, int column, std::string_view cp437, Attr attr);
   // count cells of one character from a position, clipped to the screen.
   void Fill(int row, int column, int count, std::uint8_t ch, Attr attr);
@@ -81,6 +83,7 @@ class ScreenBuffer {
   void Touch(int row) { changed_[row - 1] = true; }
   void NewLine();
   void WriteText(std::string_view cp437, bool wrap);
+  void PutCell(char ch, int width, bool wrap);
   void ScrollWindowUp();
 
   int rows_;

@@ -23,13 +23,13 @@ void StreamConsole::Message(std::string_view text) {
   FlushOut();  // keeps the order when both streams go to one place
   if (prompt_open_ && text.front() != '\n') std::fputc('\n', err_);
   prompt_open_ = false;
-  const std::string utf8 = HostTextToUtf8(text, code_page_);
+  const std::string utf8 = HostTextToUtf8(ShowControls(text), code_page_);
   std::fwrite(utf8.data(), 1, utf8.size(), err_);
   std::fflush(err_);
 }
 
 void StreamConsole::Print(std::string_view text) {
-  PutOut(HostTextToUtf8(text, code_page_));
+  PutOut(HostTextToUtf8(ShowControls(text), code_page_));
 }
 
 void StreamConsole::EndScreen() {
@@ -48,6 +48,11 @@ void StreamConsole::Write(std::string_view cp437) {
       AppendUtf8(text, CellToUnicode(static_cast<std::uint8_t>(ch), code_page_));
   }
   PutOut(text);
+}
+
+void StreamConsole::WriteCells(std::string_view cp437) {
+  screen_.WriteCells(cp437);
+  PutOut(CellsToUtf8(cp437, code_page_));
 }
 
 void StreamConsole::Flush() {

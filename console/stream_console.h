@@ -1,7 +1,7 @@
 // The backend when standard input or output is not a terminal: no full
 // screen and no key waits. Messages go to the error stream; printed text and
-// the screen text written with Write go to the output stream as plain UTF-8
-// (line ends as '\n', no colour codes), so `agendo | less` and
+// the screen text written with Write or WriteCells go to the output stream as
+// plain UTF-8 (line ends as '\n', no colour codes), so `agendo | less` and
 // `agendo > week.txt` give clean text. Lines are not cut at 80 columns.
 // Cells placed with PutText or GotoXY stay in the grid only. It also stands
 // in for a terminal whose type cannot show the full screen.
@@ -44,6 +44,7 @@ class StreamConsole : public Console {
   int CursorColumn() const override { return screen_.CursorColumn(); }
   int CursorRow() const override { return screen_.CursorRow(); }
   void Write(std::string_view cp437) override;
+  void WriteCells(std::string_view cp437) override;
   void PutText(int row, int column, std::string_view cp437, Attr attr) override {
     screen_.PutText(row, column, cp437, attr);
   }

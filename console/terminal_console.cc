@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <cwchar>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -57,6 +59,29 @@ bool UseUtf8Locale() {
 bool NoColorAsked() {
   const char* v = std::getenv("NO_COLOR");
   return v != nullptr && *v != '\0';
+}
+
+// Whether the locale's character set has the character (wchar_t holds
+// Unicode in every glibc locale).
+bool LocaleHas(char32_t c, std::string* bytes = nullptr) {
+  char out[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t n = std::wcrtomb(out, static_cast<wchar_t>(c), &state);
+  if (n == static_cast<std::size_t>(-1)) return false;
+  if (bytes != nullptr) bytes->append(out, n);
+  return true;
+}
+
+// UTF-8 text in the locale's character set, '?' for what it lacks.
+std::string InLocale(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    char32_t c = '?';
+    const int used = DecodeUtf8(utf8, c);
+    if (!LocaleHas(used > 0 ? c : U'?', &out)) out += '?';
+    utf8.remove_prefix(used > 0 ? used : 1);
+  }
+  return out;
 }
 
 // Line characters for a terminal that cannot show Unicode.
@@ -126,14 +151,16 @@ void TerminalConsole::WriteOut(std::string_view bytes) {
 }
 
 void TerminalConsole::Message(std::string_view text) {
+  const std::string shown = ShowControls(text);
   if (!in_screen_) {
     if (text.empty()) return;
     if (text.front() == '\n') line_open_ = false;
     EndOpenLine();
-    WriteOut(HostTextToUtf8(text, code_page_));
+    const std::string utf8 = HostTextToUtf8(shown, code_page_);
+    WriteOut(utf8_ ? utf8 : InLocale(utf8));
     return;
   }
-  screen_.WriteWrapping(Utf8ToCells(text, code_page_));
+  screen_.WriteWrapping(Utf8ToCells(shown, code_page_));
   Flush();
 }
 
@@ -286,7 +313,7 @@ void TerminalConsole::DrawRow(int row) {
     if (style.reverse) attrs |= A_REVERSE;
     const short pair = style.foreground < 0 ? 0 : PairFor(style.foreground, style.background);
     const char32_t c = CellToUnicode(cell.ch, code_page_);
-    if (!utf8_ && c >= 0x80) {
+    if (!utf8_ && c >= 0x80 && !LocaleHas(c)) {
       mvaddch(row - 1, column - 1, AsciiFallback(c) | attrs | COLOR_PAIR(pair));
       continue;
     }

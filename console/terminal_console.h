@@ -8,7 +8,9 @@
 // and is redrawn from the grid after a resize or a stop; TakeNewSize fits
 // the grid to the terminal's new size. Keys are read from the terminal's
 // bytes by DecodeKey, so a lone Esc takes only a short wait for a sequence
-// that does not come.
+// that does not come. In a locale that is not UTF-8 the text is written in
+// the locale's character set: every character it has as itself, frame lines
+// it lacks as the terminal's line characters, anything else as '?'.
 #pragma once
 
 #include <map>
@@ -54,6 +56,7 @@ class TerminalConsole : public Console {
   int CursorColumn() const override { return screen_.CursorColumn(); }
   int CursorRow() const override { return screen_.CursorRow(); }
   void Write(std::string_view cp437) override { screen_.Write(cp437); }
+  void WriteCells(std::string_view cp437) override { screen_.WriteCells(cp437); }
   void PutText(int row, int column, std::string_view cp437, Attr attr) override {
     screen_.PutText(row, column, cp437, attr);
   }

@@ -1,8 +1,9 @@
 // Note files read by LoadNote and cut into report lines: SplitNote over fuzzed note buffers (any size
 // word, any bytes) and note limits, checked against the line rules: each
 // carriage return ends a line and the byte after it belongs to no line, a
-// byte 0 ends the text, text after the last line end is a last line, at most
-// MaxNoteLines lines, at most NoteLineWidth characters shown of each.
+// byte 0 is a character except a task note's last byte 0, text after the last
+// line end is a last line, at most MaxNoteLines lines, at most NoteLineWidth
+// characters shown of each. Each buffer is split as a file's and a task's note.
 //
 // The note's bytes are also written as a note file and loaded: the buffer
 // holds the file whole up to 4094 bytes, else its first 4092 bytes with
@@ -26,11 +27,12 @@ namespace agendo::fuzz {
 namespace {
 
 // The lines as the rules give them.
-std::vector<std::string> ExpectedLines(const NoteBuffer& note) {
+std::vector<std::string> ExpectedLines(const NoteBuffer& note, output::NoteKind kind) {
   if (note.size() < 2) return {};
   std::size_t size = std::min<std::size_t>(note[0] | note[1] << 8, note.size());
   std::string text;
-  for (std::size_t i = 2; i < size && note[i] != 0; ++i) text += static_cast<char>(note[i]);
+  for (std::size_t i = 2; i < size; ++i) text += static_cast<char>(note[i]);
+  if (kind == output::NoteKind::Task && !text.empty() && text.back() == '\0') text.pop_back();
   std::vector<std::string> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -61,25 +63,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   note[0] = static_cast<std::uint8_t>(word & 0xFF);
   note[1] = static_cast<std::uint8_t>(word >> 8);
 
-  output::NoteLines lines = output::SplitNote(note, limit);
-  std::vector<std::string> expected = fuzz::ExpectedLines(note);
-  std::string where = "limit " + std::to_string(limit) + " size word " + std::to_string(word) +
-                      " bytes " + std::to_string(body.size());
-  int kept = std::min<int>(static_cast<int>(expected.size()), output::MaxNoteLines);
-  int shown = limit >= 0 ? std::min(kept, limit) : kept;
-  FUZZ_CHECK(lines.note == &note, where);
-  FUZZ_CHECK(lines.NoteLineCount == shown, where + " gives " + std::to_string(lines.NoteLineCount) +
-                                               " lines, expected " + std::to_string(shown));
-  FUZZ_CHECK(lines.NoteCut == (static_cast<int>(expected.size()) > shown), where);
-  for (int i = 0; i < shown; ++i) {
-    std::string_view text = output::NoteLineText(lines, i);
-    std::string want = expected[i].substr(0, output::NoteLineWidth);
-    FUZZ_CHECK(text == want, where + " line " + std::to_string(i));
-    FUZZ_CHECK(2u + lines.lines[i].start + lines.lines[i].length <= note.size(), where);
+  for (output::NoteKind kind : {output::NoteKind::File, output::NoteKind::Task}) {
+    output::NoteLines lines = output::SplitNote(note, limit, kind);
+    std::vector<std::string> expected = fuzz::ExpectedLines(note, kind);
+    std::string where = "limit " + std::to_string(limit) + " size word " + std::to_string(word) +
+                        " bytes " + std::to_string(body.size()) +
+                        (kind == output::NoteKind::Task ? " task note" : "");
+    int kept = std::min<int>(static_cast<int>(expected.size()), output::MaxNoteLines);
+    int shown = limit >= 0 ? std::min(kept, limit) : kept;
+    FUZZ_CHECK(lines.note == &note, where);
+    FUZZ_CHECK(lines.NoteLineCount == shown, where + " gives " + std::to_string(lines.NoteLineCount) +
+                                                 " lines, expected " + std::to_string(shown));
+    FUZZ_CHECK(lines.NoteCut == (static_cast<int>(expected.size()) > shown), where);
+    for (int i = 0; i < shown; ++i) {
+      std::string_view text = output::NoteLineText(lines, i);
+      std::string want = expected[i].substr(0, output::NoteLineWidth);
+      FUZZ_CHECK(text == want, where + " line " + std::to_string(i));
+      FUZZ_CHECK(2u + lines.lines[i].start + lines.lines[i].length <= note.size(), where);
+    }
+    // Splitting the same note again, with no limit, keeps every line.
+    output::NoteLines all = output::SplitNote(note, -1, kind);
+    FUZZ_CHECK(all.NoteLineCount == kept, where);
   }
-  // Splitting the same note again, with no limit, keeps every line.
-  output::NoteLines all = output::SplitNote(note, -1);
-  FUZZ_CHECK(all.NoteLineCount == kept, where);
+  const std::string where = "limit " + std::to_string(limit) + " bytes " + std::to_string(body.size());
 
   // The same bytes as a note file.
   fuzz::WriteTempFile("NOTE.TPN", body);
@@ -96,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(loaded->size() == keep + 2, where + ": loaded " + std::to_string(loaded->size()) + " bytes");
   FUZZ_CHECK(((*loaded)[0] | (*loaded)[1] << 8) == static_cast<int>(keep + 2), where + ": size word");
   FUZZ_CHECK(std::string(loaded->begin() + 2, loaded->end()) == body.substr(0, keep), where + ": loaded bytes");
-  std::vector<std::string> fileLines = fuzz::ExpectedLines(*loaded);
+  std::vector<std::string> fileLines = fuzz::ExpectedLines(*loaded, output::NoteKind::File);
   output::NoteLines split = output::SplitNote(*loaded, limit);
   const int fileKept = std::min<int>(static_cast<int>(fileLines.size()), output::MaxNoteLines);
   FUZZ_CHECK(split.NoteLineCount == (limit >= 0 ? std::min(fileKept, limit) : fileKept), where);

@@ -5,24 +5,24 @@
 namespace agendo::output {
 namespace {
 
-// The note's own bytes: after the two-byte size, up to that size and up to
-// the first byte 0.
-std::string_view NoteText(const NoteBuffer& note) {
+// The note's own bytes: after the two-byte size, up to that size; a task
+// note without its closing 0.
+std::string_view NoteText(const NoteBuffer& note, NoteKind kind) {
   if (note.size() < 2) return {};
   std::size_t size = note[0] | (note[1] << 8);
   size = std::min(size, note.size());
   if (size <= 2) return {};
   std::string_view text(reinterpret_cast<const char*>(note.data()) + 2, size - 2);
-  std::size_t nul = text.find('\0');
-  return nul == std::string_view::npos ? text : text.substr(0, nul);
+  if (kind == NoteKind::Task && text.back() == '\0') text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace
 
-NoteLines SplitNote(const NoteBuffer& note, int noteLimit) {
+NoteLines SplitNote(const NoteBuffer& note, int noteLimit, NoteKind kind) {
   NoteLines result;
   result.note = &note;
-  std::string_view text = NoteText(note);
+  std::string_view text = NoteText(note, kind);
   int count = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {

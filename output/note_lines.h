@@ -9,8 +9,10 @@
 // Each carriage return ends a line, and the byte after it (the line feed of
 // the host's CR LF) belongs to no line, whatever it is. Text after the last
 // line end is a last line, so a note ending in CR LF has no empty last line.
-// A byte 0 ends the text (task notes end in one). At most MaxNoteLines lines
-// are kept; a longer note is cut there, like one cut by the note limit.
+// A byte 0 is a character like any other, except the one at the end of a
+// task note, which took the place of the note's closing 26 and ends its
+// text. At most MaxNoteLines lines are kept; a longer note is cut there,
+// like one cut by the note limit.
 #pragma once
 
 #include <array>
@@ -37,8 +39,11 @@ struct NoteLines {
   int NoteLinesShown = 0;  // lines that fitted on the page
 };
 
+// A .TPN file's note, or a task's note from the task file.
+enum class NoteKind { File, Task };
+
 // The note's lines, limited to noteLimit; a negative limit shows them all.
-NoteLines SplitNote(const NoteBuffer& note, int noteLimit);
+NoteLines SplitNote(const NoteBuffer& note, int noteLimit, NoteKind kind = NoteKind::File);
 
 // Line i (from 0) cut to NoteLineWidth characters.
 std::string_view NoteLineText(const NoteLines& lines, int i);

@@ -45,7 +45,7 @@ bool ReportChannel::Paged() const {
 
 void ReportChannel::Write(std::string_view text) {
   switch (kind_) {
-    case ChannelKind::Screen: console_->Write(text); break;
+    case ChannelKind::Screen: console_->WriteCells(text); break;
     case ChannelKind::Printer: printer_->Write(text); break;
     case ChannelKind::File: file_.Write(text); break;
     case ChannelKind::Closed: break;

@@ -2,7 +2,7 @@
 // the page heading, the printer, or a disk file) and its page counting.
 //
 // Text is code page 437. On the screen it goes through the console in the
-// report's colours; the printer and files receive the bytes unchanged, the
+// report's colours, every byte a glyph (a line ends only with LineEnd); the printer and files receive the bytes unchanged, the
 // printer with CR LF line ends, files with LF.
 #pragma once
 

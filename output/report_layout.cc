@@ -163,7 +163,8 @@ class Walk {
   void ItemNote(const AppointmentEntry& item) {
     if (item.Note == nullptr) return;
     NoteLines& note = state_.Note;
-    note = SplitNote(*item.Note, run_.options.NoteLimit);
+    note = SplitNote(*item.Note, run_.options.NoteLimit,
+                     (item.Flags & KindTask) ? NoteKind::Task : NoteKind::File);
     note.NoteLinesShown = std::max(0, channel_.PageCapacity - channel_.LinesOnPage);
     int shown = std::min(note.NoteLinesShown, note.NoteLineCount);
     for (int i = 0; i < shown; ++i) NoteLine(i);

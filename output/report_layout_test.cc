@@ -270,24 +270,32 @@ TEST(ReportLayout, NoteLineSplitting) {
     const char* name;
     std::string note;
     std::vector<std::string> lines;
+    bool task = false;
   } cases[] = {
       {"cut at 70", std::string(75, 'x') + "\r\n", {std::string(70, 'x')}},
       {"byte after CR dropped", "ab\rXcd\r\n", {"ab", "cd"}},
       {"no line end", "ab\r\ncd", {"ab", "cd"}},
       {"empty line inside", "ab\r\n\r\ncd\r\n", {"ab", "", "cd"}},
       {"lone CR at end", "ab\r", {"ab"}},
-      {"byte 0 ends the text", std::string("ab\r\ncd\r\n\0", 9), {"ab", "cd"}},
+      {"a task note's closing 0 ends it", std::string("ab\r\ncd\r\n\0", 9), {"ab", "cd"}, true},
+      {"a 0 in a task note is a character", std::string("a\0b\0", 4), {std::string("a\0b", 3)},
+       true},
+      {"a 0 in a note file is a character", std::string("a\0b\r\n\0c\0", 8),
+       {std::string("a\0b", 3), std::string("\0c\0", 3)}},
       {"empty", "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReportFixture f;
-    f.Untimed(Day(5), "Holiday", FlagNote).Note = f.Note(c.note);
+    AppointmentEntry& item =
+        c.task ? f.Task(Day(5), "Call", FlagNote) : f.Untimed(Day(5), "Holiday", FlagNote);
+    item.Note = f.Note(c.note);
     std::vector<std::string> body = Body(f.RunToFile());
-    ASSERT_GE(body.size(), 1u);
+    ASSERT_GE(body.size(), c.task ? 2u : 1u);
     std::vector<std::string> want;
     for (const std::string& line : c.lines) want.push_back("     " + line);
-    EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()), want);
+    const auto notes = body.begin() + (c.task ? 2 : 1);  // after the day line and the task's
+    EXPECT_EQ(std::vector<std::string>(notes, body.end()), want);
   }
 }
 

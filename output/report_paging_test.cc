@@ -72,6 +72,21 @@ TEST(ScreenPaging, PageOf18LinesThenPromptOnLastRow) {
   EXPECT_EQ(c.UnscriptedReads(), 0);
 }
 
+// Line feeds and carriage returns inside a text are glyphs of its row: a
+// page holds as many items as without them, and paging back shows them again.
+TEST(ScreenPaging, LineEndBytesInATextStayInItsRow) {
+  ReportFixture f;
+  for (int i = 1; i <= 30; ++i) f.Timed(Day(5), 8, 0, ItemName(i) + "\n\r!");
+  f.EndMarker();
+  f.console.QueueKeys({Space, PgUp, Esc});
+  f.RunOnScreen();
+  const auto& c = f.console;
+  EXPECT_EQ(PagePrompts(c), 3);
+  EXPECT_EQ(c.RowUtf8(6), DayRow);
+  for (int i = 1; i <= 17; ++i) EXPECT_EQ(Trimmed(c.RowUtf8(6 + i)), ItemRow(i) + "◙♪!") << i;
+  EXPECT_EQ(c.RowUtf8(24), "");
+}
+
 TEST(ScreenPaging, NextPageBeginsWithContinuationAndTheEndPauses) {
   ReportFixture f;
   OneDay(f, 30);

@@ -48,6 +48,7 @@ class MessageEcho : public console::Console {
   int CursorColumn() const override { return inner_.CursorColumn(); }
   int CursorRow() const override { return inner_.CursorRow(); }
   void Write(std::string_view cp437) override { inner_.Write(cp437); }
+  void WriteCells(std::string_view cp437) override { inner_.WriteCells(cp437); }
   void PutText(int row, int column, std::string_view cp437, console::Attr attr) override {
     inner_.PutText(row, column, cp437, attr);
   }
