@@ -32,6 +32,13 @@ struct RunOptions {
   std::int16_t LookAheadDays = 45;
   std::string BeginDateText;
   std::string EndDateText;
+  // The exports: instead of the report, an iCalendar object (--ics) and the
+  // listing as JSON lines (--json) into these files ("-" standard output).
+  std::string IcsFile;
+  std::string JsonFile;
+  bool ExportAll = false;  // --all: every row and task, whatever its date
+  std::string TimeZone;    // --tz
+  bool Exporting() const { return !IcsFile.empty() || !JsonFile.empty(); }
 };
 
 }  // namespace agendo

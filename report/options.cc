@@ -96,6 +96,28 @@ DateSerial ReadOptionDate(std::string_view text) {
   return ReadShortDate(text);
 }
 
+namespace {
+
+// The long options of the exports; nothing for any other parameter.
+std::optional<RunEnd> ExportOption(console::Console& console, const ConfigBlock& block,
+                                   const CommandLine& line, const std::string& p, int& index,
+                                   RunOptions& o, bool& taken) {
+  std::string* value = p == "--ics" ? &o.IcsFile
+                       : p == "--json" ? &o.JsonFile
+                       : p == "--tz"   ? &o.TimeZone
+                                       : nullptr;
+  if (p == "--all") o.ExportAll = taken = true;
+  if (value == nullptr) return std::nullopt;
+  taken = true;
+  if (index >= line.Count() || line.Param(index + 1).empty()) {
+    return FailWithUsage(console, block, "No Argument Specified after " + p + ".");
+  }
+  *value = line.Param(++index);
+  return std::nullopt;
+}
+
+}  // namespace
+
 ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
                          const CommandLine& line, DateSerial today) {
   RunOptions o = Defaults(block, today);
@@ -110,6 +132,9 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
       console.Print(block.IdString.Get() + "\n");
       return RunEnd{ExitReport};
     }
+    bool exportOption = false;
+    if (auto end = ExportOption(console, block, line, p, index, o, exportOption)) return *end;
+    if (exportOption) continue;
     if (p.size() < 2 || !LooksLikeOption(p)) continue;
 
     char letter = p[1];
@@ -239,6 +264,10 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
     o.EndDate = o.BeginDate;
   }
   if (o.ToFile || o.ToPrinter) o.ToScreen = false;
+  if ((o.ExportAll || !o.TimeZone.empty()) && !o.Exporting()) {
+    return FailWithUsage(console, block, std::string(o.ExportAll ? "--all" : "--tz") +
+                                             " Needs --ics or --json.");
+  }
   return o;
 }
 
