@@ -65,6 +65,9 @@ std::vector<DateSerial> RuleDates(const std::string& rule, DateSerial first, Dat
     dates.push_back(d);
   }
   icalrecur_iterator_free(it);
+  // libical gives some dates twice (FREQ=MONTHLY;BYMONTHDAY=31 from 31 January).
+  std::sort(dates.begin(), dates.end());
+  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
   return dates;
 }
 
