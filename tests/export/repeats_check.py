@@ -127,9 +127,11 @@ def exported_items(calendar, begin, end):
         start = ev["DTSTART"].dt
         tag = str(ev["SUMMARY"])[:5]
         if isinstance(start, datetime.datetime):
-            items.add((tag, start.date(), start.strftime("%H:%M")))
+            item = (tag, start.date(), start.strftime("%H:%M"))
         else:
-            items.add((tag, start, "00:00"))  # the report lists it at 12:00a
+            item = (tag, start, "00:00")  # the report lists it at 12:00a
+        if begin <= item[1] <= end:  # not one from the day before that runs into the span
+            items.add(item)
     return items
 
 
