@@ -11,7 +11,6 @@
 #include "collect/search.h"
 #include "collect/table_reader.h"
 #include "export/recurrence.h"
-#include "output/report_file.h"
 #include "output/sigpipe_held.h"
 
 namespace agendo::report {
@@ -204,8 +203,15 @@ std::vector<ListedItem> ListedItems(const Collection& c) {
   return items;
 }
 
-std::optional<std::string> WriteExportFile(const std::string& name, const std::string& bytes) {
-  if (name == "-") {
+std::optional<std::string> OpenExportFile(const std::string& name,
+                                          std::unique_ptr<output::ReportFile>& file) {
+  if (name == "-") return std::nullopt;
+  file = std::make_unique<output::ReportFile>();
+  return file->Create(name);
+}
+
+std::optional<std::string> WriteExportFile(output::ReportFile* file, const std::string& bytes) {
+  if (file == nullptr) {
     output::SigpipeHeld held;
     for (std::size_t done = 0; done < bytes.size();) {
       const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
@@ -215,10 +221,8 @@ std::optional<std::string> WriteExportFile(const std::string& name, const std::s
     }
     return std::nullopt;
   }
-  output::ReportFile file;
-  if (auto error = file.Create(name)) return error;
-  file.Write(bytes);
-  return file.Close();
+  file->Write(bytes);
+  return file->Close();
 }
 
 }  // namespace agendo::report

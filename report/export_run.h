@@ -4,6 +4,7 @@
 // writers themselves are in export/.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "collect/collection.h"
 #include "common/run_end.h"
 #include "export/calendar_items.h"
+#include "output/report_file.h"
 
 namespace agendo::report {
 
@@ -26,8 +28,14 @@ void AddListedTasks(const Collection& c, exporting::Calendar& calendar);
 // header and the end marker.
 std::vector<exporting::ListedItem> ListedItems(const Collection& c);
 
-// Writes the bytes whole into the file, or to standard output for "-"; the
-// message of a file that cannot be written.
-std::optional<std::string> WriteExportFile(const std::string& name, const std::string& bytes);
+// An export's file, opened at start-up as a report file is (written whole
+// or not at all); none for "-", standard output. The message of a file
+// that cannot be created.
+std::optional<std::string> OpenExportFile(const std::string& name,
+                                          std::unique_ptr<output::ReportFile>& file);
+
+// Writes the bytes into the file and puts it in place, or without a file to
+// standard output; the message of a file that cannot be written.
+std::optional<std::string> WriteExportFile(output::ReportFile* file, const std::string& bytes);
 
 }  // namespace agendo::report

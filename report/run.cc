@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "collect/completion.h"
@@ -83,6 +84,7 @@ class ReportProgram {
   std::optional<std::string> printError_;  // the printed copy could not be made
   exporting::Calendar calendar_;           // --ics
   console::CodePage page_ = console::CodePage::k437;  // of the table
+  std::unique_ptr<output::ReportFile> icsFile_, jsonFile_;  // none for standard output
 };
 
 int ReportProgram::RunReport() {
@@ -297,13 +299,16 @@ int ReportProgram::FinishRun(int status) {
 
 std::optional<RunEnd> ReportProgram::CheckExportTargets() {
   // Neither export ever takes the place of the data it is made from.
-  for (const std::string* name : {&options_.IcsFile, &options_.JsonFile}) {
-    if (name->empty() || *name == "-") continue;
+  const std::pair<const std::string&, std::unique_ptr<output::ReportFile>&> exports[] = {
+      {options_.IcsFile, icsFile_}, {options_.JsonFile, jsonFile_}};
+  for (const auto& [name, file] : exports) {
+    if (name.empty()) continue;
     RunOptions target = options_;
-    target.OutputFile = *name;
-    if (auto what = OrganiserFileAt(target)) {
-      return FailWithUsage(console_, config_, *name + " Cannot Be Created: it is the " + *what);
+    target.OutputFile = name;
+    if (auto what = name == "-" ? std::nullopt : OrganiserFileAt(target)) {
+      return FailWithUsage(console_, config_, name + " Cannot Be Created: it is the " + *what);
     }
+    if (auto error = OpenExportFile(name, file)) return FailWithUsage(console_, config_, *error);
   }
   return std::nullopt;
 }
@@ -319,12 +324,12 @@ int ReportProgram::WriteExports() {
     calendar_.stamp = std::time(nullptr);
     std::string bytes;
     error = exporting::WriteCalendar(calendar_, bytes);
-    if (!error) error = WriteExportFile(options_.IcsFile, bytes);
+    if (!error) error = WriteExportFile(icsFile_.get(), bytes);
   }
   if (!error && !options_.JsonFile.empty()) {
     std::string bytes;
     for (const exporting::ListedItem& item : ListedItems(c)) bytes += exporting::JsonLine(item, page);
-    error = WriteExportFile(options_.JsonFile, bytes);
+    error = WriteExportFile(jsonFile_.get(), bytes);
   }
   if (error) console_.MessageLine("  *** ERROR! - " + *error);
   console_.Flush();
