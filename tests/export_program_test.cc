@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/bad_input/support.h"
@@ -12,6 +13,7 @@
 namespace agendo::testing {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using output::testing::ReadWholeFile;
@@ -62,6 +64,23 @@ TEST_F(ExportProgramTest, ARunThatEndsEarlyKeepsTheOldFile) {
   run = RunAgendo(f.Dir(), "/C APP.DB /S dentist --ics OLD.ICS");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(ReadWholeFile(f.File("OLD.ICS")), HasSubstr("SUMMARY:Dentist\r\n"));
+}
+
+// An export that does not fit on the disk: the error, the old file whole.
+TEST_F(ExportProgramTest, AFullDiskKeepsTheOldFile) {
+  std::filesystem::create_directory(f.File("DISK"));
+  SmallDisk disk(f.File("DISK"), 64);
+  if (!disk.Failure().empty()) GTEST_SKIP() << "no small disk: " << disk.Failure();
+  f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day\n");
+  WriteWholeFile(f.File("DISK/OLD.JSON"), "old\n");
+  ASSERT_TRUE(disk.Fill());
+  const auto before = DirNames(f.File("DISK"));
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /D 300 --json DISK/OLD.JSON");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("  *** ERROR! - DISK/OLD.JSON Cannot Be Written: "
+                                "No space left on device\n"));
+  EXPECT_EQ(ReadWholeFile(f.File("DISK/OLD.JSON")), "old\n");
+  EXPECT_EQ(DirNames(f.File("DISK")), before);
 }
 
 // The messages of a report run; no screen, no report file, no report.
