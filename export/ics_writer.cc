@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 #include "export/recurrence.h"
@@ -40,8 +40,9 @@ class Writer {
     stamp_ = icaltime_from_timet_with_zone(cal.stamp, 0, icaltimezone_get_utc_timezone());
   }
 
-  void Event(icalcomponent* root, const EventItem& e) {
-    icalcomponent* v = Begin(root, ICAL_VEVENT_COMPONENT, e.key, e.text, e.note);
+  Component Event(const EventItem& e) {
+    Component component = Begin(ICAL_VEVENT_COMPONENT, e.key, e.text, e.note);
+    icalcomponent* v = component.get();
     const icaltimetype start = IcalTime(e.date, e.startMinute);
     const bool timed = e.startMinute >= 0;
     Add(v, icalproperty_new_dtstart(start), timed);
@@ -57,10 +58,12 @@ class Writer {
       Add(v, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
     }
     if (e.marks.unconfirmed) Add(v, icalproperty_new_status(ICAL_STATUS_TENTATIVE));
+    return component;
   }
 
-  void Todo(icalcomponent* root, const TodoItem& t) {
-    icalcomponent* v = Begin(root, ICAL_VTODO_COMPONENT, t.key, t.text, t.note);
+  Component Todo(const TodoItem& t) {
+    Component component = Begin(ICAL_VTODO_COMPONENT, t.key, t.text, t.note);
+    icalcomponent* v = component.get();
     if (t.due != NoDate) Add(v, icalproperty_new_due(IcalTime(t.due, -1)));
     if (t.priority >= 0 && t.priority <= 2) {
       Add(v, icalproperty_new_priority(1 + 4 * t.priority));
@@ -68,21 +71,23 @@ class Writer {
     const std::string label = TextToUtf8(t.label, cal_.page);
     if (!label.empty()) Add(v, icalproperty_new_categories(label.c_str()));
     if (t.done) Add(v, icalproperty_new_status(ICAL_STATUS_COMPLETED));
+    return component;
   }
 
  private:
-  icalcomponent* Begin(icalcomponent* root, icalcomponent_kind kind, const std::string& key,
-                       const std::string& text, const std::string& note) {
-    icalcomponent* v = icalcomponent_new(kind);
-    icalcomponent_add_component(root, v);
-    const std::string uid = UidOf(key, ++keys_[key]);
+  Component Begin(icalcomponent_kind kind, const std::string& key, const std::string& text,
+                  const std::string& note) {
+    Component component(icalcomponent_new(kind));
+    icalcomponent* v = component.get();
+    const std::uint64_t hash = KeyHash(key);
+    const std::string uid = UidOf(hash, ++uses_[hash]);
     icalcomponent_add_property(v, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(v, icalproperty_new_dtstamp(stamp_));
     icalcomponent_add_property(v, icalproperty_new_summary(TextToUtf8(text, cal_.page).c_str()));
     const std::string description = NoteToUtf8(note, cal_.page);
     if (!description.empty())
       icalcomponent_add_property(v, icalproperty_new_description(description.c_str()));
-    return v;
+    return component;
   }
 
   // With a time zone every local date-time names it.
@@ -118,17 +123,30 @@ class Writer {
   const Calendar& cal_;
   icaltimezone* zone_;
   icaltimetype stamp_;
-  std::map<std::string, int> keys_;
+  // Numbered by hash, so that two keys of one hash still differ.
+  std::unordered_map<std::uint64_t, int> uses_;
 };
+
+// libical's text of one component, folded again.
+std::string Serialized(icalcomponent* c) {
+  char* text = icalcomponent_as_ical_string_r(c);
+  std::string folded = FoldLines(text);
+  icalmemory_free_buffer(text);
+  return folded;
+}
 
 }  // namespace
 
-std::string UidOf(const std::string& key, int count) {
+std::uint64_t KeyHash(const std::string& key) {
   std::uint64_t h = 14695981039346656037ULL;  // FNV-1a
   for (unsigned char c : key) {
     h ^= c;
     h *= 1099511628211ULL;
   }
+  return h;
+}
+
+std::string UidOf(std::uint64_t h, int count) {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
   std::string uid = hex;
@@ -190,12 +208,15 @@ std::optional<std::string> WriteCalendar(const Calendar& cal, std::string& bytes
       icalproperty_set_tzid(id, cal.timeZone.c_str());
     icalcomponent_add_component(root.get(), tz);
   }
+  // The items are written one by one between the calendar's head and its
+  // end, so that a large table is never held as one libical tree.
+  static const std::string kEnd = "END:VCALENDAR\r\n";
+  bytes = Serialized(root.get());
+  bytes.resize(bytes.size() - kEnd.size());
   Writer w(cal, zone);
-  for (const EventItem& e : cal.events) w.Event(root.get(), e);
-  for (const TodoItem& t : cal.todos) w.Todo(root.get(), t);
-  char* text = icalcomponent_as_ical_string_r(root.get());
-  bytes = FoldLines(text);
-  icalmemory_free_buffer(text);
+  for (const EventItem& e : cal.events) bytes += Serialized(w.Event(e).get());
+  for (const TodoItem& t : cal.todos) bytes += Serialized(w.Todo(t).get());
+  bytes += kEnd;
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 // folded at 75 octets, never inside a UTF-8 character.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,9 @@ bool TimeZoneKnown(const std::string& zone);
 // without splitting a UTF-8 character.
 std::string FoldLines(std::string_view text);
 
-// The UID of an item: a hash of its key; `count` numbers items of the same key.
-std::string UidOf(const std::string& key, int count);
+// The UID of an item: the hash of its key, and from the second item of
+// that hash on its number.
+std::uint64_t KeyHash(const std::string& key);
+std::string UidOf(std::uint64_t hash, int count);
 
 }  // namespace agendo::exporting
