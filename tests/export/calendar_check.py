@@ -99,7 +99,7 @@ def check_week(folder, cal):
     check(tax["STATUS"] == "COMPLETED" and b"HOME" in tax["CATEGORIES"].to_ical()
           and tax["DESCRIPTION"] == "Bring the receipts.", "done task")
     check("STATUS" not in s["Book the flights"], "open task")
-    check("Outside the week" not in s and "A ToDo not listed" not in s and "Month end" not in s,
+    check("Outside the week" not in s and "@ Annual review" not in s and "A ToDo not listed" not in s and "Month end" not in s,
           "the week only")
 
 
@@ -149,6 +149,9 @@ def check_json(folder):
     check((tax["label"], tax["status"]) == ("HOME", "done"), "task: %s" % tax)
     bank = next(o for o in items if o["kind"] == "todo")
     check((bank["text"], bank["priority"]) == ("Call the bank", "H"), "ToDo: %s" % bank)
+    ahead = items[-1]
+    check((ahead["kind"], ahead["date"], ahead["text"]) == ("look-ahead", "2025-01-20", "@ Annual review"),
+          "look-ahead item last, with its own date: %s" % ahead)
 
 
 def check_time_zone(folder, floating):
@@ -191,7 +194,7 @@ def main():
         first, second = (icalendar.Calendar.from_ical(open(p, "rb").read()) for p in everything)
         uids = [{str(c["UID"]): str(c["SUMMARY"]) for c in components(x)} for x in (first, second)]
         check(uids[0] == uids[1], "UIDs stable across exports")
-        check(len(uids[0]) == len(components(first)) == 13, "every row and task once: %s" % uids[0])
+        check(len(uids[0]) == len(components(first)) == 14, "every row and task once: %s" % uids[0])
         check({str(c["UID"]) for c in components(cal)} <= set(uids[0]), "a week's UIDs are those of --all")
         rule = by_summary(first)["Month end"]["RRULE"].to_ical().decode()
         check(rule == "FREQ=MONTHLY;UNTIL=20781231T120000;BYMONTHDAY=31", "monthly to 2078: " + rule)
