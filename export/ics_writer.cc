@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 
 #include "export/recurrence.h"
 #include "export/text_utf8.h"
@@ -117,7 +117,8 @@ class Writer {
       p.period = icalperiodtype_null_period();
       Add(v, icalproperty_new_rdate(p), timed);
     }
-    for (DateSerial d : r.exdates) Add(v, icalproperty_new_exdate(IcalTime(d, e.startMinute)), timed);
+    for (DateSerial d : r.exdates)
+      Add(v, icalproperty_new_exdate(IcalTime(d, e.startMinute)), timed);
   }
 
   const Calendar& cal_;

@@ -328,7 +328,8 @@ int ReportProgram::WriteExports() {
   }
   if (!error && !options_.JsonFile.empty()) {
     std::string bytes;
-    for (const exporting::ListedItem& item : ListedItems(c)) bytes += exporting::JsonLine(item, page);
+    for (const exporting::ListedItem& item : ListedItems(c))
+      bytes += exporting::JsonLine(item, page);
     error = WriteExportFile(jsonFile_.get(), bytes);
   }
   if (error) console_.MessageLine("  *** ERROR! - " + *error);

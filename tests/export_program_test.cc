@@ -35,7 +35,8 @@ TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"--ics NO/SUCH/DIR/A.ICS", "NO/SUCH/DIR/A.ICS Cannot Be Created: No such file or directory"},
+      {"--ics NO/SUCH/DIR/A.ICS",
+       "NO/SUCH/DIR/A.ICS Cannot Be Created: No such file or directory"},
       {"--ics APP.DB", "APP.DB Cannot Be Created: it is the calendar table"},
       {"--json APP.PX", "APP.PX Cannot Be Created: it is the calendar table's index"},
       {"--ics A.ICS --tz Mars/Base", "Mars/Base Not Found in the System's Time Zones."},
@@ -50,7 +51,8 @@ TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
     ProgramRun run = RunAgendo(f.Dir(), std::string("/C APP.DB ") + c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, StartsWith("  *** ERROR! - " + std::string(c.message) + "\n\n" + kUsageStart));
+    EXPECT_THAT(run.err,
+                StartsWith("  *** ERROR! - " + std::string(c.message) + "\n\n" + kUsageStart));
     EXPECT_EQ(DirNames(f.Dir()), before);
   }
   EXPECT_EQ(ReadWholeFile(f.File("APP.DB")), table);
@@ -96,9 +98,9 @@ TEST_F(ExportProgramTest, OnlyTheExportIsWritten) {
   run = RunAgendo(f.Dir(), "/C APP.DB --json -");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "{\"date\":\"1995-01-05\",\"start\":\"09:00\",\"end\":\"10:00\",\"kind\":\"appointment\","
-            "\"text\":\"Dentist\",\"flags\":[],\"note\":[],\"label\":null,\"status\":null,"
-            "\"priority\":null}\n");
+            "{\"date\":\"1995-01-05\",\"start\":\"09:00\",\"end\":\"10:00\","
+            "\"kind\":\"appointment\",\"text\":\"Dentist\",\"flags\":[],\"note\":[],"
+            "\"label\":null,\"status\":null,\"priority\":null}\n");
 }
 
 }  // namespace
