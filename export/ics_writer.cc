@@ -23,10 +23,11 @@ using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 // A date, or with a start minute a floating date-time.
 icaltimetype IcalTime(DateSerial date, int startMinute) {
   const Dmy dmy = DmyFromDate(date);
-  icaltimetype t = startMinute < 0 ? icaltime_null_date() : icaltime_null_time();
+  icaltimetype t = icaltime_null_time();  // null_date's time fields are -1
   t.year = dmy.year;
   t.month = dmy.month;
   t.day = dmy.day;
+  t.is_date = startMinute < 0;
   if (startMinute >= 0) {
     t.hour = startMinute / 60;
     t.minute = startMinute % 60;

@@ -10,12 +10,15 @@ namespace {
 
 const char* const kWeekdays[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
 
+// A date with its time fields 0: libical's icaltime_null_date() has them -1,
+// and its iterator then gives some dates twice.
 icaltimetype IcalDate(DateSerial date) {
   const Dmy dmy = DmyFromDate(date);
-  icaltimetype t = icaltime_null_date();
+  icaltimetype t = icaltime_null_time();
   t.year = dmy.year;
   t.month = dmy.month;
   t.day = dmy.day;
+  t.is_date = 1;
   return t;
 }
 
@@ -65,9 +68,6 @@ std::vector<DateSerial> RuleDates(const std::string& rule, DateSerial first, Dat
     dates.push_back(d);
   }
   icalrecur_iterator_free(it);
-  // libical gives some dates twice (FREQ=MONTHLY;BYMONTHDAY=31 from 31 January).
-  std::sort(dates.begin(), dates.end());
-  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
   return dates;
 }
 

@@ -28,7 +28,7 @@ struct Recurrence {
 // The rule text for the type and first date; empty for a type outside 1..6.
 std::string RuleOf(int repeatType, DateSerial first);
 
-// The dates the rule gives from `first` to `until`, both included.
+// The dates the rule gives from `first` to `until`, both included, in order.
 std::vector<DateSerial> RuleDates(const std::string& rule, DateSerial first, DateSerial until);
 
 // `dates`: the series, ascending, its first element the first date. With
