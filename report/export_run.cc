@@ -70,7 +70,7 @@ void AddRow(Collection& c, exporting::Calendar& calendar) {
     t.due = date;
     t.priority = row.Mark >= 0 && row.Mark <= 2 ? row.Mark : -1;
     t.text = row.Description;
-    if (!row.NoteName.empty()) t.note = NoteBytes(LoadNote(c, row.NoteName));
+    if (!row.NoteName.empty()) t.note = NoteBytes(ReadNote(c, row.NoteName));
     calendar.todos.push_back(std::move(t));
     return;
   }
@@ -98,7 +98,7 @@ void AddRow(Collection& c, exporting::Calendar& calendar) {
   const std::uint16_t marks = MarkFlags(row);
   e.marks = {(marks & FlagMarkA) != 0, (marks & FlagHoliday) != 0, (marks & FlagMarkQuery) != 0};
   e.text = row.Description;
-  if (!row.NoteName.empty()) e.note = NoteBytes(LoadNote(c, row.NoteName));
+  if (!row.NoteName.empty()) e.note = NoteBytes(ReadNote(c, row.NoteName));
   calendar.events.push_back(std::move(e));
 }
 

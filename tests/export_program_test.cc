@@ -85,6 +85,20 @@ TEST_F(ExportProgramTest, AFullDiskKeepsTheOldFile) {
   EXPECT_EQ(DirNames(f.File("DISK")), before);
 }
 
+// A note file that is missing warns as in a report with notes, and the
+// calendar still carries the notes after it.
+TEST_F(ExportProgramTest, AMissingNoteKeepsTheOthers) {
+  f.WriteData(
+      "appt | today | 9:00 | 60 | - | First | GONE\n"
+      "appt | +1 | 10:00 | 60 | - | Second | HERE\n"
+      "note | HERE | The note.\n");
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB --ics -");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("  *** Warning: Note File(s) are missing! Note Processing "
+                                 "Discontinued\n"));
+  EXPECT_THAT(run.out, HasSubstr("SUMMARY:Second\r\nDESCRIPTION:The note.\r\n"));
+}
+
 // The messages of a report run; no screen, no report file, no report.
 TEST_F(ExportProgramTest, OnlyTheExportIsWritten) {
   const auto before = DirNames(f.Dir());
