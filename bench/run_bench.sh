@@ -148,6 +148,13 @@ for n in $SIZES; do
       /B $MIDDLE /D 7 /F week.rpt
     measure "rows-$n $variant: 365 days" $r "$BIN/agendo" /C "$table" /B $MIDDLE /D 365 \
       /F year.rpt
+    # The exports: a year, and the whole table (the migration).
+    [ "$variant" = px ] || continue
+    measure "rows-$n: 365 days --ics" $r "$BIN/agendo" /C "$table" /B $MIDDLE /D 365 \
+      --ics year.ics
+    e=3
+    [ "$n" -ge 1000000 ] && e=2
+    measure "rows-$n: --all --ics" $e "$BIN/agendo" /C "$table" --all --ics all.ics
   done
 done
 

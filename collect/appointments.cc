@@ -36,6 +36,7 @@ void CollectAppointment(Collection& c) {
   e->Flags = static_cast<std::uint16_t>(flags | MarkFlags(row));
   e->Stamp = PackDateTime(c.CurrentDate, hour, minute, second);
   e->Date = c.CurrentDate;
+  e->Duration = start == NoTime ? 0 : row.Duration;
   e->Text.Set(PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65));
   if (o.SearchMode && !MatchesSearch(c, e->Text.Get())) c.entries.GiveBack();
 }

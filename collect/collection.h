@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "collect/engine.h"
 #include "collect/entries.h"
@@ -52,6 +53,7 @@ struct Collection {
   NoteStore notes;
   MarkedList reminders;   // ReminderList
   MarkedList lookAheads;  // LookAheadList
+  std::vector<ListedTask> tasks;  // numbered from 1 by AppointmentEntry::TaskNumber
 
   std::string CalendarDir;
   std::string EndTimePicture;  // "hh:mmt " or "hh:mm  "

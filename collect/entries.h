@@ -54,6 +54,8 @@ struct AppointmentEntry {
   // 1980 is stamped 1 January 1980 (so it sorts first) and keeps its real
   // date here for the report. NoDate: take the date from Stamp.
   DateSerial Date = NoDate;
+  std::int16_t Duration = 0;    // minutes, of an appointment or repeat with a start time
+  std::int16_t TaskNumber = 0;  // a task-file task: its number in Collection::tasks
 };
 
 inline DateSerial EntryDate(const AppointmentEntry& e) {
@@ -103,5 +105,14 @@ struct MarkedItem {
   std::string Text;  // the description, cut to 65 characters
 };
 using MarkedList = std::vector<MarkedItem>;  // in the order noted
+
+// A task of the task file that the run lists (due by EndDate, found by the
+// search), as its record holds it.
+struct ListedTask {
+  DateSerial Due = NoDate;
+  std::string Text, Label;
+  std::uint8_t Status = 0;  // '-' is done
+  std::string Note;         // the note's text before its closing 26
+};
 
 }  // namespace agendo

@@ -101,6 +101,15 @@ const NoteBuffer* LoadNote(Collection& c, std::string_view name) {
   return nullptr;
 }
 
+const NoteBuffer* ReadNote(Collection& c, std::string_view name) {
+  const std::string path = NotePath(c, name);
+  std::string found, real;
+  if (path.empty() || !FindFile(path, found, c.places) || !FileExists(found, &real)) return nullptr;
+  NoteBuffer note;
+  if (ReadNoteFile(real, note) != NoteRead::Ok) return nullptr;
+  return c.notes.Keep(std::move(note));
+}
+
 NoteBuffer MakeNoteBuffer(std::string_view bytes) {
   const std::size_t size = bytes.size() + 2;
   NoteBuffer note(size);

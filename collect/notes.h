@@ -30,6 +30,11 @@ std::string NotePath(const Collection& c, std::string_view name);
 // key wait). With notes off it gives nullptr at once.
 const NoteBuffer* LoadNote(Collection& c, std::string_view name);
 
+// The note of that name, kept in c.notes, whether notes are on or not;
+// nullptr without a word when it cannot be read. For the exports, which keep
+// every note they can read.
+const NoteBuffer* ReadNote(Collection& c, std::string_view name);
+
 // A NoteBuffer of the given bytes: size word, then the bytes.
 NoteBuffer MakeNoteBuffer(std::string_view bytes);
 

@@ -40,6 +40,7 @@ void ExpandRepeat(Collection& c) {
   std::uint16_t flags = KindTimed | FlagRepeat;
   t.Note = RowNote(c, flags);
   t.Flags = static_cast<std::uint16_t>(flags | MarkFlags(row));
+  t.Duration = start == NoTime ? 0 : row.Duration;
   t.Text.Set(PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65));
 
   RepeatStep step;
@@ -77,8 +78,7 @@ void GenerateOccurrences(Collection& c, RepeatSeries& s, const RepeatStep& step)
   }
 }
 
-void AdvanceOccurrence(Collection& c, RepeatSeries& s, const RepeatStep& step) {
-  const DateSerial current = c.CurrentDate;
+DateSerial NextOccurrence(DateSerial current, RepeatSeries& s, const RepeatStep& step) {
   const int notedDay = DmyFromDate(current).day;
   DateSerial next = ShiftDate(current, step.days, step.months, step.years);
   if (step.months != 0 && DmyFromDate(next).day != notedDay) {
@@ -89,12 +89,8 @@ void AdvanceOccurrence(Collection& c, RepeatSeries& s, const RepeatStep& step) {
   }
   // Shifting works in 16 bits: past 2078 it gives NoDate, a day number no
   // date has, or one that wrapped round to 1900. All of them end the series.
-  if (!DateIsValid(next) || next <= current) {
-    c.CurrentDate = NoDate;
-    return;
-  }
-  c.CurrentDate = next;
-  if (!step.weekdayRule) return;
+  if (!DateIsValid(next) || next <= current) return NoDate;
+  if (!step.weekdayRule) return next;
 
   const Dmy dmy = DmyFromDate(next);
   const DateSerial first = DateFromDmy(1, dmy.month, dmy.year);
@@ -104,7 +100,27 @@ void AdvanceOccurrence(Collection& c, RepeatSeries& s, const RepeatStep& step) {
     s.OccurrenceValid = false;
     offset -= 7;
   }
-  c.CurrentDate = ShiftDate(first, offset, 0, 0);
+  return ShiftDate(first, offset, 0, 0);
+}
+
+void AdvanceOccurrence(Collection& c, RepeatSeries& s, const RepeatStep& step) {
+  c.CurrentDate = NextOccurrence(c.CurrentDate, s, step);
+}
+
+std::vector<DateSerial> SeriesDates(DateSerial first, DateSerial last, std::int16_t repeatType) {
+  std::vector<DateSerial> dates;
+  RepeatStep step;
+  if (!RepeatStepOf(repeatType, step) || !DateIsValid(first)) return dates;
+  RepeatSeries s;
+  s.RepeatStart = first;
+  s.RepeatDay = DmyFromDate(first).day;
+  s.RepeatWeekday = WeekdayOf(first) + 1;
+  for (DateSerial d = first; d != NoDate && d <= last;) {
+    if (s.OccurrenceValid) dates.push_back(d);
+    s.OccurrenceValid = true;
+    d = NextOccurrence(d, s, step);
+  }
+  return dates;
 }
 
 }  // namespace agendo

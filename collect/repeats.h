@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "collect/collection.h"
 
@@ -47,5 +48,12 @@ void GenerateOccurrences(Collection& c, RepeatSeries& s, const RepeatStep& step)
 // 31 December 2078 (or a step that does not go forward) gives NoDate, which
 // ends the series.
 void AdvanceOccurrence(Collection& c, RepeatSeries& s, const RepeatStep& step);
+// The same step from `current`: the next date, or NoDate at the end.
+DateSerial NextOccurrence(DateSerial current, RepeatSeries& s, const RepeatStep& step);
+
+// Every date a series lists from its first date up to its last one (or the
+// end of 2078), whatever the span: the dates the report would list over a
+// span holding them all. Empty for a type outside 1..6.
+std::vector<DateSerial> SeriesDates(DateSerial first, DateSerial last, std::int16_t repeatType);
 
 }  // namespace agendo

@@ -102,6 +102,21 @@ void MergeTasks(Collection& c, TaskBuffer& tasks) {
   for (int n = 1; n <= tasks.TaskCount; ++n) {
     TaskRecord& task = tasks[n];
     if (task.DueDate > c.options.EndDate) break;  // the rest are due later still
+    const int length = NoteTextLength(task.TaskNoteText.data());
+    const std::string status =
+        task.TaskStatus == '-' ? std::string("DONE") : "   " + std::string(1, char(task.TaskStatus));
+    PString<65> text;
+    text.Set(PadRight(task.TaskText.Get(), 49) + PadRight(task.TaskLabel.Get(), 12) + status);
+    const bool found = !c.options.SearchMode || MatchesSearch(c, text.Get());
+    if (found) {
+      // Kept whole for the exports, also when the array has no slot for it.
+      std::string note;
+      if (length > 1)
+        note.assign(reinterpret_cast<const char*>(task.TaskNoteText.data()),
+                    static_cast<std::size_t>(length - 1));
+      c.tasks.push_back({task.DueDate, task.TaskText.Get(), task.TaskLabel.Get(), task.TaskStatus,
+                         std::move(note)});
+    }
     AppointmentEntry* e = c.entries.TakeEntry();
     if (e == nullptr) continue;  // counted as skipped
     e->Flags = KindTask;
@@ -116,21 +131,22 @@ void MergeTasks(Collection& c, TaskBuffer& tasks) {
     e->Stamp = PackDateTime(task.DueDate, hour, 0, seconds);
     e->Date = task.DueDate;
 
-    const int length = NoteTextLength(task.TaskNoteText.data());
     if (length > 1) {
       e->Flags |= FlagNote;
       if (c.options.PrintNotes) {
         // The 0 that takes the place of the closing 26 ends the note's text.
-        std::string text(reinterpret_cast<const char*>(task.TaskNoteText.data()),
-                         static_cast<std::size_t>(length));
-        text.back() = '\0';
-        e->Note = c.notes.Keep(MakeNoteBuffer(text));
+        std::string noteText(reinterpret_cast<const char*>(task.TaskNoteText.data()),
+                             static_cast<std::size_t>(length));
+        noteText.back() = '\0';
+        e->Note = c.notes.Keep(MakeNoteBuffer(noteText));
       }
     }
-    const std::string status =
-        task.TaskStatus == '-' ? std::string("DONE") : "   " + std::string(1, char(task.TaskStatus));
-    e->Text.Set(PadRight(task.TaskText.Get(), 49) + PadRight(task.TaskLabel.Get(), 12) + status);
-    if (c.options.SearchMode && !MatchesSearch(c, e->Text.Get())) c.entries.GiveBack();
+    e->Text = text;
+    if (found) {
+      e->TaskNumber = static_cast<std::int16_t>(c.tasks.size());
+    } else {
+      c.entries.GiveBack();
+    }
   }
 }
 

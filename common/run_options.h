@@ -34,6 +34,13 @@ struct RunOptions {
   std::string BeginDateText;
   std::string EndDateText;
   bool Quiet = false;  // --quiet: no progress lines, not even on a terminal
+  // The exports: instead of the report, an iCalendar object (--ics) and the
+  // listing as JSON lines (--json) into these files ("-" standard output).
+  std::string IcsFile;
+  std::string JsonFile;
+  bool ExportAll = false;  // --all: every row and task, whatever its date
+  std::string TimeZone;    // --tz
+  bool Exporting() const { return !IcsFile.empty() || !JsonFile.empty(); }
 };
 
 }  // namespace agendo

@@ -131,6 +131,28 @@ void ConvertSearchText(console::Console& console, RunOptions& options, std::stri
   console::PromptKey(console, console::AnyKeyPrompt());
 }
 
+namespace {
+
+// The long options of the exports; nothing for any other parameter.
+std::optional<RunEnd> ExportOption(console::Console& console, const ConfigBlock& block,
+                                   const CommandLine& line, const std::string& p, int& index,
+                                   RunOptions& o, bool& taken) {
+  std::string* value = p == "--ics" ? &o.IcsFile
+                       : p == "--json" ? &o.JsonFile
+                       : p == "--tz"   ? &o.TimeZone
+                                       : nullptr;
+  if (p == "--all") o.ExportAll = taken = true;
+  if (value == nullptr) return std::nullopt;
+  taken = true;
+  if (index >= line.Count() || line.Param(index + 1).empty()) {
+    return FailWithUsage(console, block, "No Argument Specified after " + p + ".");
+  }
+  *value = line.Param(++index);
+  return std::nullopt;
+}
+
+}  // namespace
+
 ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
                          const CommandLine& line, DateSerial today) {
   RunOptions o = Defaults(block, today);
@@ -149,6 +171,9 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
       o.Quiet = true;
       continue;
     }
+    bool exportOption = false;
+    if (auto end = ExportOption(console, block, line, p, index, o, exportOption)) return *end;
+    if (exportOption) continue;
     if (p.size() < 2 || !LooksLikeOption(p)) continue;
 
     char letter = p[1];
@@ -280,6 +305,10 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
     o.EndDate = o.BeginDate;
   }
   if (o.ToFile || o.ToPrinter) o.ToScreen = false;
+  if ((o.ExportAll || !o.TimeZone.empty()) && !o.Exporting()) {
+    return FailWithUsage(console, block, std::string(o.ExportAll ? "--all" : "--tz") +
+                                             " Needs --ics or --json.");
+  }
   return o;
 }
 

@@ -15,9 +15,11 @@
 #include "report/run.h"
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "collect/completion.h"
@@ -27,9 +29,12 @@
 #include "common/dates.h"
 #include "common/run_end.h"
 #include "console/prompts.h"
+#include "export/ics_writer.h"
+#include "export/json_writer.h"
 #include "output/report_layout.h"
 #include "output/report_output.h"
 #include "report/failure_reasons.h"
+#include "report/export_run.h"
 #include "report/message_echo.h"
 #include "report/report_target.h"
 #include "report/usage.h"
@@ -59,6 +64,8 @@ class ReportProgram {
   std::optional<RunEnd> CompleteEntries();  // steps 15-21
   void Report();                           // steps 22-23
   int FinishRun(int status);
+  std::optional<RunEnd> CheckExportTargets();
+  int WriteExports();
   int EndAtOnce(const RunEnd& end);
 
   MessageEcho console_;
@@ -77,12 +84,16 @@ class ReportProgram {
   std::unique_ptr<output::ReportRun> run_;
   output::ReportChannel channel_;
   std::optional<std::string> printError_;  // the printed copy could not be made
+  exporting::Calendar calendar_;           // --ics
+  console::CodePage page_ = console::CodePage::k437;  // of the table
+  std::unique_ptr<output::ReportFile> icsFile_, jsonFile_;  // none for standard output
 };
 
 int ReportProgram::RunReport() {
   if (auto end = StartUp()) return EndAtOnce(*end);
   if (auto end = Collect()) return EndAtOnce(*end);
   if (auto end = CompleteEntries()) return EndAtOnce(*end);
+  if (options_.Exporting()) return WriteExports();
   Report();
   return FinishRun(printError_ ? ExitError : ExitReport);
 }
@@ -111,6 +122,19 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   if (auto* end = std::get_if<RunEnd>(&parsed)) return *end;
   options_ = std::get<RunOptions>(std::move(parsed));
   console_.SetQuiet(options_.Quiet);
+  if (options_.Exporting()) {
+    // The exports carry the notes; --all takes every date there is.
+    options_.PrintNotes = true;
+    if (options_.ExportAll) {
+      options_.BeginDate = 0;
+      options_.EndDate = LastValidDate;
+      options_.IncludeTasks = true;
+    }
+    if (!options_.TimeZone.empty() && !exporting::TimeZoneKnown(options_.TimeZone)) {
+      return FailWithUsage(console_, config_,
+                           options_.TimeZone + " Not Found in the System's Time Zones.");
+    }
+  }
 
   // 6. Whether the task file is read follows from IncludeTasks and TaskFile
   // (ReadTaskManagerFile); step 15 asks it.
@@ -133,6 +157,14 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   // 9. With VideoMax the screen takes every row of the terminal. The screen
   // starts here when it is the channel, so that the note limit is capped to
   // the rows it really has; nothing is written between here and step 12.
+  if (options_.Exporting()) {
+    // Screen, printer and report file stay as they are: only the messages.
+    if (auto end = CheckExportTargets()) return end;
+    c.reminders.clear();
+    c.lookAheads.clear();
+    console_.MessageLine(BannerLine(config_));
+    return std::nullopt;
+  }
   const bool toScreen = !options_.ToFile && !options_.ToPrinter;
   if (toScreen) {
     console_.BeginScreen(options_.VideoMax);
@@ -177,8 +209,10 @@ std::optional<RunEnd> ReportProgram::SetUpEngine() {
   c.engine = &engine_;
   // The screen shows the table's bytes in the code page its header names.
   int codePage = 437;
-  if (engine_.EngineTableCodePage(c.table, codePage) == EngineOk)
-    console_.SetCodePage(console::CodePageFromNumber(codePage));
+  if (engine_.EngineTableCodePage(c.table, codePage) == EngineOk) {
+    page_ = console::CodePageFromNumber(codePage);
+    console_.SetCodePage(page_);
+  }
   return std::nullopt;
 }
 
@@ -205,7 +239,8 @@ std::optional<RunEnd> ReportProgram::Collect() {
   Collection& c = *collection_;
   if (seams_.BeforeCollection) seams_.BeforeCollection(c);
   // 13. Row by row; the collectors write their own progress lines.
-  if (auto end = CollectTable(c)) return end;
+  if (auto end = options_.IcsFile.empty() ? CollectTable(c) : CollectTableForCalendar(c, calendar_))
+    return end;
   // 14. The engine is done with.
   if (auto end = CheckEngineResult(console_, engine_, engine_.EngineCloseTable(c.table)))
     return end;
@@ -226,11 +261,14 @@ std::optional<RunEnd> ReportProgram::CompleteEntries() {
   // 16-19. The search header, the sort, the end marker, the reminder and
   // look-ahead entries.
   if (auto end = agendo::CompleteEntries(c)) return end;
-  run_->FirstAppendedIndex = c.FirstAppendedIndex;
-  // 20. The week ends (one week up to EndDate without separators).
-  output::BuildWeekEnds(*run_);
-  // 21. Items that found no slot.
-  WarnIfSkipped(c);
+  if (run_) {
+    run_->FirstAppendedIndex = c.FirstAppendedIndex;
+    // 20. The week ends (one week up to EndDate without separators).
+    output::BuildWeekEnds(*run_);
+  }
+  // 21. Items that found no slot (the calendar export is not bound by the
+  // array, the listing is).
+  if (!options_.Exporting() || !options_.JsonFile.empty()) WarnIfSkipped(c);
   if (seams_.AfterCompletion) seams_.AfterCompletion(c);
   return std::nullopt;
 }
@@ -270,6 +308,46 @@ int ReportProgram::FinishRun(int status) {
     status = ExitError;
   }
   return status;
+}
+
+std::optional<RunEnd> ReportProgram::CheckExportTargets() {
+  // Neither export ever takes the place of the data it is made from.
+  const std::pair<const std::string&, std::unique_ptr<output::ReportFile>&> exports[] = {
+      {options_.IcsFile, icsFile_}, {options_.JsonFile, jsonFile_}};
+  for (const auto& [name, file] : exports) {
+    if (name.empty()) continue;
+    RunOptions target = options_;
+    target.OutputFile = name;
+    if (auto what = name == "-" ? std::nullopt : OrganiserFileAt(target)) {
+      return FailWithUsage(console_, config_, name + " Cannot Be Created: it is the " + *what);
+    }
+    if (auto error = OpenExportFile(name, file)) return FailWithUsage(console_, config_, *error);
+  }
+  return std::nullopt;
+}
+
+int ReportProgram::WriteExports() {
+  Collection& c = *collection_;
+  std::optional<std::string> error;
+  const console::CodePage page = page_;
+  if (!options_.IcsFile.empty()) {
+    AddListedTasks(c, calendar_);
+    calendar_.page = page;
+    calendar_.timeZone = options_.TimeZone;
+    calendar_.stamp = std::time(nullptr);
+    std::string bytes;
+    error = exporting::WriteCalendar(calendar_, bytes);
+    if (!error) error = WriteExportFile(icsFile_.get(), bytes);
+  }
+  if (!error && !options_.JsonFile.empty()) {
+    std::string bytes;
+    for (const exporting::ListedItem& item : ListedItems(c))
+      bytes += exporting::JsonLine(item, page);
+    error = WriteExportFile(jsonFile_.get(), bytes);
+  }
+  if (error) console_.MessageLine("  *** ERROR! - " + *error);
+  console_.Flush();
+  return error ? ExitError : ExitReport;
 }
 
 int ReportProgram::EndAtOnce(const RunEnd& end) {

@@ -30,6 +30,9 @@
 #   test types what the README has the reader type, the path of
 #   ~/TIMEPLAN/APP.DB into Appointment File Location, and F10.
 # - /P prints into the file AGENDO_PRINTER names.
+# - khal runs with the configuration the README shows (a calendar "agenda"
+#   in ~/.local/share/khal/agenda), written by this test; vdirsyncer needs a
+#   CalDAV server, so its commands are only listed.
 # Besides its status, each command's result is checked for what the README
 # says it does: a report on standard output or in the file it names, the
 # usage screen, the manual page, the installed or removed files. A command
@@ -172,7 +175,17 @@ check_result() {
       case $cmd in cd\ *) edited=$(in_home "$(word_after "$cmd" cd)")/agendo ;; esac
       upper=$(printf '%s' "$table" | tr 'a-z' 'A-Z')
       LC_ALL=C grep -qaF "$upper" "$edited" || fail "'$cmd' did not set the table in $edited" ;;
-    mkdir\ *|cp\ *) ;;
+    mkdir\ *|cp\ *|vdirsyncer\ *) ;;
+    khal\ import*) ;;
+    khal\ list*)
+      grep -q "Dentist" "$out" || fail "'$cmd' listed no imported item" ;;
+    *agendo*--ics*)
+      ics=$(in_home "$(word_after "$cmd" --ics)")
+      grep -q "^BEGIN:VCALENDAR$(printf '\r')\$" "$ics" 2>/dev/null ||
+        fail "'$cmd' wrote no iCalendar file $ics"
+      grep -q "^RRULE:" "$ics" 2>/dev/null || fail "'$cmd': $ics holds no repeat" ;;
+    *agendo*--json*)
+      grep -q "Dentist" "$out" || fail "'$cmd' listed no item" ;;
     *agendo*/H*)
       grep -qF "Usage: AGENDO [Options]" "$out" || fail "'$cmd' showed no usage screen" ;;
     *agendo*/P*)
@@ -240,6 +253,18 @@ while IFS= read -r entry; do
     man\ *|mkdir\ *|cp\ *)
       case $run in cp\ *) run=$(printf '%s\n' "$run" | sed "s| build/| $build/|g") ;; esac
       (cd "$home" && env HOME="$home" PATH="$run_path" sh -c "$run") </dev/null >"$out" 2>"$err"
+      status=$? ;;
+    vdirsyncer\ *)
+      : >"$out"
+      status=0 ;;
+    khal\ *)
+      if [ ! -f "$home/.config/khal/config" ]; then
+        mkdir -p "$home/.config/khal"
+        printf '[calendars]\n[[agenda]]\npath = ~/.local/share/khal/agenda\ntype = calendar\n' \
+          >"$home/.config/khal/config"
+      fi
+      (cd "$home" && env HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 \
+        faketime "$clock" sh -c "$run") </dev/null >"$out" 2>"$err"
       status=$? ;;
     *)
       (cd "$home" && env HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 \

@@ -1,0 +1,177 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "collect/repeats.h"
+#include "export/ics_writer.h"
+#include "export/json_writer.h"
+#include "export/recurrence.h"
+#include "export/text_utf8.h"
+
+namespace agendo::exporting {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+DateSerial Day(int year, int month, int day) { return DateFromDmy(day, month, year); }
+
+struct RuleCase {
+  const char* name;
+  int type;
+  DateSerial first, last;
+  std::string rule;
+  std::vector<DateSerial> rdates, exdates;
+};
+
+// The series as the report lists it against the rule written for it.
+TEST(Recurrence, RuleAndCorrectionsGiveTheSeries) {
+  const RuleCase cases[] = {
+      {"yearly from 29 February: 1 March after, leap years too", 4, Day(1992, 2, 29),
+       Day(2000, 12, 31), "FREQ=YEARLY;BYYEARDAY=60", {Day(1996, 3, 1), Day(2000, 3, 1)},
+       {Day(1996, 2, 29), Day(2000, 2, 29)}},
+      {"monthly on the 31st passes short months over", 3, Day(1995, 1, 31), Day(1995, 12, 31),
+       "FREQ=MONTHLY;BYMONTHDAY=31", {}, {}},
+      {"the fifth Thursday", 6, Day(1992, 1, 30), Day(1992, 12, 31), "FREQ=MONTHLY;BYDAY=5TH", {},
+       {}},
+      {"fortnightly", 5, Day(2025, 1, 6), Day(2025, 6, 30), "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO", {},
+       {}},
+      {"yearly across 1900, no leap year", 4, Day(1900, 2, 28), Day(1910, 1, 1),
+       "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28", {}, {}},
+      {"daily to the end of 2078", 1, Day(2078, 12, 20), NoDate, "FREQ=DAILY", {}, {}},
+      {"one date: no rule", 2, Day(2078, 12, 31), NoDate, "", {}, {}},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<DateSerial> series = SeriesDates(c.first, c.last, c.type);
+    const Recurrence r = RecurrenceOf(c.type, series);
+    EXPECT_EQ(r.rule, c.rule);
+    EXPECT_EQ(r.rdates, c.rdates);
+    EXPECT_EQ(r.exdates, c.exdates);
+    EXPECT_EQ(r.until, series.back());
+  }
+  EXPECT_EQ(SeriesDates(Day(2078, 12, 20), NoDate, 1).back(), LastValidDate);
+}
+
+TEST(Recurrence, DatesNoRuleGivesAreListed) {
+  const std::vector<DateSerial> dates = {Day(2025, 1, 1), Day(2025, 1, 2), Day(2025, 1, 3)};
+  const Recurrence r = RecurrenceOf(3, dates);  // monthly, but three days running
+  EXPECT_EQ(r.rule, "");
+  EXPECT_EQ(r.rdates, (std::vector<DateSerial>{Day(2025, 1, 2), Day(2025, 1, 3)}));
+}
+
+std::vector<std::string> PhysicalLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = text.find("\r\n", from);
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+TEST(FoldLines, At75OctetsBetweenCharacters) {
+  std::string value;
+  for (int i = 0; i < 60; ++i) value += i % 3 == 0 ? "x" : "\xC3\xB8";  // x and ø
+  const std::string folded = FoldLines("DESCRIPTION:" + value + "\r\nEND:VEVENT\r\n");
+  std::string unfolded;
+  for (const std::string& line : PhysicalLines(folded)) {
+    EXPECT_LE(line.size(), 75u) << line;
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(static_cast<unsigned char>(line[line[0] == ' ' ? 1 : 0]) & 0xC0, 0x80) << line;
+    unfolded += line[0] == ' ' ? line.substr(1) : (unfolded.empty() ? "" : "\n") + line;
+  }
+  EXPECT_EQ(unfolded, "DESCRIPTION:" + value + "\nEND:VEVENT");
+  EXPECT_EQ(folded.substr(folded.size() - 2), "\r\n");
+}
+
+EventItem Timed(const std::string& key, int repeatType = 0) {
+  EventItem e;
+  e.key = key;
+  e.date = Day(2025, 1, 6);
+  e.startMinute = 23 * 60 + 30;
+  e.duration = 90;
+  e.text = "Night run";
+  if (repeatType != 0) {
+    e.repeatType = repeatType;
+    e.recurrence = RecurrenceOf(repeatType, SeriesDates(e.date, Day(2025, 3, 31), repeatType));
+  }
+  return e;
+}
+
+std::vector<std::string> Uids(const std::string& ics) {
+  std::vector<std::string> uids;
+  for (const std::string& line : PhysicalLines(ics))
+    if (line.rfind("UID:", 0) == 0) uids.push_back(line.substr(4));
+  return uids;
+}
+
+TEST(WriteCalendar, UidsStableAndDistinct) {
+  Calendar cal;
+  cal.events = {Timed("row a"), Timed("row a"), Timed("row b")};
+  cal.todos.push_back({"row a", Day(2025, 1, 8), 0, "", false, "Call", ""});
+  std::string first, second;
+  ASSERT_FALSE(WriteCalendar(cal, first));
+  cal.stamp = 86400 * 365;
+  ASSERT_FALSE(WriteCalendar(cal, second));
+  const std::vector<std::string> uids = Uids(first);
+  ASSERT_EQ(uids.size(), 4u);
+  EXPECT_EQ(uids, Uids(second));
+  for (std::size_t i = 0; i < uids.size(); ++i)
+    for (std::size_t j = i + 1; j < uids.size(); ++j) EXPECT_NE(uids[i], uids[j]);
+}
+
+TEST(WriteCalendar, FloatingOrInTheZone) {
+  Calendar cal;
+  cal.events = {Timed("weekly", 2)};
+  std::string floating, zoned;
+  ASSERT_FALSE(WriteCalendar(cal, floating));
+  EXPECT_THAT(floating, HasSubstr("DTSTART:20250106T233000\r\nDTEND:20250107T010000\r\n"));
+  EXPECT_THAT(floating, HasSubstr("RRULE:FREQ=WEEKLY;UNTIL=20250331T233000;BYDAY=MO\r\n"));
+  EXPECT_THAT(floating, Not(HasSubstr("VTIMEZONE")));
+
+  cal.timeZone = "Europe/Berlin";
+  ASSERT_FALSE(WriteCalendar(cal, zoned));
+  EXPECT_THAT(zoned, HasSubstr("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"));
+  EXPECT_THAT(zoned, HasSubstr("DTSTART;TZID=Europe/Berlin:20250106T233000\r\n"));
+  // UNTIL of a zoned rule is UTC: 23:30 in Berlin in winter is 22:30Z.
+  EXPECT_THAT(zoned, HasSubstr("UNTIL=20250331T213000Z"));
+
+  cal.timeZone = "Mars/Base";
+  std::string none;
+  EXPECT_EQ(WriteCalendar(cal, none), "Mars/Base Is Not a Time Zone of the System");
+  EXPECT_FALSE(TimeZoneKnown("Mars/Base"));
+}
+
+TEST(JsonLine, EscapedUtf8AndNulls) {
+  ListedItem item;
+  item.date = Day(2025, 1, 6);
+  item.kind = "untimed";
+  item.text = std::string("\"Caf\x82\" \\ \x01 tab\t   ");
+  item.flags = {"holiday"};
+  item.note = "one\r\ntwo\r\n";
+  EXPECT_EQ(JsonLine(item, console::CodePage::k437),
+            "{\"date\":\"2025-01-06\",\"start\":null,\"end\":null,\"kind\":\"untimed\","
+            "\"text\":\"\\\"Café\\\" \\\\  tab\\t\",\"flags\":[\"holiday\"],"
+            "\"note\":[\"one\",\"two\"],\"label\":null,\"status\":null,\"priority\":null}\n");
+  item.kind = "task";
+  item.start = 0;
+  item.end = 23 * 60 + 59;
+  item.label = "HOME";
+  item.status = "done";
+  EXPECT_THAT(JsonLine(item, console::CodePage::k437),
+              HasSubstr("\"start\":\"00:00\",\"end\":\"23:59\""));
+  EXPECT_THAT(JsonLine(item, console::CodePage::k437),
+              HasSubstr("\"label\":\"HOME\",\"status\":\"done\""));
+}
+
+TEST(TextToUtf8, CodePagesAndLineEnds) {
+  EXPECT_EQ(TextToUtf8("Sm\x9Brrebr\x9B" "d  ", console::CodePage::k850), "Smørrebrød");
+  EXPECT_EQ(TextToUtf8("\x9B", console::CodePage::k437), "¢");
+  EXPECT_EQ(NoteToUtf8("a\r\nb\rc\nd\r\n\r\n\x1A" "after", console::CodePage::k437), "a\nb\nc\nd");
+}
+
+}  // namespace
+}  // namespace agendo::exporting

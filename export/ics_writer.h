@@ -1,0 +1,34 @@
+// The iCalendar object (RFC 5545) of --ics, written with libical.
+//
+// Each appointment row is one VEVENT, each ToDo row and task one VTODO; a
+// repeat carries its rule (export/recurrence.h). Lines end in CR LF and are
+// folded at 75 octets, never inside a UTF-8 character.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "export/calendar_items.h"
+
+namespace agendo::exporting {
+
+inline constexpr const char* ProductId = "-//agendo//agendo 1.03//EN";
+
+// The whole object into `bytes`; a message when the time zone is not in
+// the system's zone database.
+std::optional<std::string> WriteCalendar(const Calendar& calendar, std::string& bytes);
+
+// Whether the system's zone database has the zone.
+bool TimeZoneKnown(const std::string& zone);
+
+// Unfolds the lines of an iCalendar text and folds them again at 75 octets
+// without splitting a UTF-8 character.
+std::string FoldLines(std::string_view text);
+
+// The UID of an item: the hash of its key, and from the second item of
+// that hash on its number.
+std::uint64_t KeyHash(const std::string& key);
+std::string UidOf(std::uint64_t hash, int count);
+
+}  // namespace agendo::exporting

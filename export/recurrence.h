@@ -1,0 +1,39 @@
+// The iCalendar recurrence of a repeating row: one RRULE for its repeat
+// type, checked date by date against the series the report lists, with
+// RDATE and EXDATE values where the two differ.
+//
+//   type 1 FREQ=DAILY                     4 FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=d
+//   type 2 FREQ=WEEKLY;BYDAY=wd             (from 29 February: BYYEARDAY=60)
+//   type 3 FREQ=MONTHLY;BYMONTHDAY=d      5 FREQ=WEEKLY;INTERVAL=2;BYDAY=wd
+//   type 6 FREQ=MONTHLY;BYDAY=nwd (n the week of the month of the first date, 1..5)
+//
+// The rule starts on the first date and its UNTIL is the series' last date,
+// so a series cut at the end of 2078 (or at its last date) ends there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/dates.h"
+
+namespace agendo::exporting {
+
+struct Recurrence {
+  std::string rule;  // RRULE without UNTIL; empty: the first date and the RDATE values
+  DateSerial until = NoDate;
+  std::vector<DateSerial> rdates;   // dates the series has and the rule lacks
+  std::vector<DateSerial> exdates;  // dates the rule gives and the series lacks
+};
+
+// The rule text for the type and first date; empty for a type outside 1..6.
+std::string RuleOf(int repeatType, DateSerial first);
+
+// The dates the rule gives from `first` to `until`, both included, in order.
+std::vector<DateSerial> RuleDates(const std::string& rule, DateSerial first, DateSerial until);
+
+// `dates`: the series, ascending, its first element the first date. With
+// fewer corrections than dates the rule is kept; otherwise (and for a series
+// of one date) every date after the first is an RDATE.
+Recurrence RecurrenceOf(int repeatType, const std::vector<DateSerial>& dates);
+
+}  // namespace agendo::exporting

@@ -1,0 +1,23 @@
+// The organiser's texts as UTF-8: code page bytes become their Unicode
+// characters, line ends become newlines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace agendo::exporting {
+
+// A one-line text without its trailing blanks. Control bytes other than
+// tab are left out.
+std::string TextToUtf8(std::string_view text, console::CodePage page);
+
+// A note: CR LF, a lone CR or LF end a line, a byte 0 or 26 ends the note;
+// trailing empty lines are left out. Lines are joined with '\n'.
+std::string NoteToUtf8(std::string_view note, console::CodePage page);
+
+std::vector<std::string> SplitLines(const std::string& text);
+
+}  // namespace agendo::exporting

@@ -1,0 +1,121 @@
+// The built agendo with --ics and --json: the start-up errors of a report
+// run, files written whole or not at all and never over the organiser's
+// files, and nothing else touched. The files' contents are checked against
+// independent parties in tests/export/.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/bad_input/support.h"
+
+namespace agendo::testing {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using output::testing::ReadWholeFile;
+using output::testing::WriteWholeFile;
+
+const std::string kUsageStart = kBannerLine + "Usage: AGENDO [Options]\n";
+
+class ExportProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string why = ProgramRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    f.WriteData("appt | today | 9:00 | 60 | - | Dentist\n");
+  }
+  AgendoFixture f;
+};
+
+TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--ics NO/SUCH/DIR/A.ICS",
+       "NO/SUCH/DIR/A.ICS Cannot Be Created: No such file or directory"},
+      {"--ics APP.DB", "APP.DB Cannot Be Created: it is the calendar table"},
+      {"--json APP.PX", "APP.PX Cannot Be Created: it is the calendar table's index"},
+      {"--ics A.ICS --tz Mars/Base", "Mars/Base Not Found in the System's Time Zones."},
+      {"--all", "--all Needs --ics or --json."},
+      {"--tz UTC", "--tz Needs --ics or --json."},
+      {"--json", "No Argument Specified after --json."},
+  };
+  const std::string table = ReadWholeFile(f.File("APP.DB"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto before = DirNames(f.Dir());
+    ProgramRun run = RunAgendo(f.Dir(), std::string("/C APP.DB ") + c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err,
+                StartsWith("  *** ERROR! - " + std::string(c.message) + "\n\n" + kUsageStart));
+    EXPECT_EQ(DirNames(f.Dir()), before);
+  }
+  EXPECT_EQ(ReadWholeFile(f.File("APP.DB")), table);
+}
+
+TEST_F(ExportProgramTest, ARunThatEndsEarlyKeepsTheOldFile) {
+  WriteWholeFile(f.File("OLD.ICS"), "old\n");
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /S zebra --ics OLD.ICS");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadWholeFile(f.File("OLD.ICS")), "old\n");
+  run = RunAgendo(f.Dir(), "/C APP.DB /S dentist --ics OLD.ICS");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(ReadWholeFile(f.File("OLD.ICS")), HasSubstr("SUMMARY:Dentist\r\n"));
+}
+
+// An export that does not fit on the disk: the error, the old file whole.
+TEST_F(ExportProgramTest, AFullDiskKeepsTheOldFile) {
+  std::filesystem::create_directory(f.File("DISK"));
+  SmallDisk disk(f.File("DISK"), 64);
+  if (!disk.Failure().empty()) GTEST_SKIP() << "no small disk: " << disk.Failure();
+  f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day\n");
+  WriteWholeFile(f.File("DISK/OLD.JSON"), "old\n");
+  ASSERT_TRUE(disk.Fill());
+  const auto before = DirNames(f.File("DISK"));
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /D 300 --json DISK/OLD.JSON");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("  *** ERROR! - DISK/OLD.JSON Cannot Be Written: "
+                                "No space left on device\n"));
+  EXPECT_EQ(ReadWholeFile(f.File("DISK/OLD.JSON")), "old\n");
+  EXPECT_EQ(DirNames(f.File("DISK")), before);
+}
+
+// A note file that is missing warns as in a report with notes, and the
+// calendar still carries the notes after it.
+TEST_F(ExportProgramTest, AMissingNoteKeepsTheOthers) {
+  f.WriteData(
+      "appt | today | 9:00 | 60 | - | First | GONE\n"
+      "appt | +1 | 10:00 | 60 | - | Second | HERE\n"
+      "note | HERE | The note.\n");
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB --ics -");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("  *** Warning: Note File(s) are missing! Note Processing "
+                                 "Discontinued\n"));
+  EXPECT_THAT(run.out, HasSubstr("SUMMARY:Second\r\nDESCRIPTION:The note.\r\n"));
+}
+
+// The messages of a report run; no screen, no report file, no report.
+TEST_F(ExportProgramTest, OnlyTheExportIsWritten) {
+  const auto before = DirNames(f.Dir());
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F WEEK.RPT --ics -");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, StartsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"));
+  EXPECT_THAT(run.out, HasSubstr("DTSTART:19950105T090000\r\nDTEND:19950105T100000\r\n"));
+  EXPECT_EQ(run.err, kBannerLine);  // progress lines only for a terminal
+  EXPECT_EQ(DirNames(f.Dir()), before);
+
+  run = RunAgendo(f.Dir(), "/C APP.DB --json -");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "{\"date\":\"1995-01-05\",\"start\":\"09:00\",\"end\":\"10:00\","
+            "\"kind\":\"appointment\",\"text\":\"Dentist\",\"flags\":[],\"note\":[],"
+            "\"label\":null,\"status\":null,\"priority\":null}\n");
+}
+
+}  // namespace
+}  // namespace agendo::testing
