@@ -11,6 +11,7 @@
 #include "collect/search.h"
 #include "collect/table_reader.h"
 #include "export/recurrence.h"
+#include "output/report_output.h"
 #include "output/sigpipe_held.h"
 
 namespace agendo::report {
@@ -216,7 +217,7 @@ std::optional<std::string> WriteExportFile(output::ReportFile* file, const std::
     for (std::size_t done = 0; done < bytes.size();) {
       const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return std::string("Standard Output Cannot Be Written: ") + std::strerror(errno);
+      if (n <= 0) return std::string(output::StandardOutputName) + " Cannot Be Written: " + std::strerror(errno);
       done += static_cast<std::size_t>(n);
     }
     return std::nullopt;
