@@ -36,8 +36,9 @@ check_normal "after the report"
 
 # --- A name from the command line in a message before the full screen.
 fresh
-run "$AGENDO /C \"\$(printf 'x\\033]2;OWNED\\007')\" </dev/null 2>&1 | grep -F 'Not Found'; echo piped=\$?"
-wait_for 'piped=' || fail "the piped run did not end"
+run "$AGENDO /C \"\$(printf 'x\\033]2;OWNED\\007')\" </dev/null 2>&1 | grep -F 'Not Found'; echo pipe''d"
+# (the quotes keep the command line itself from matching)
+wait_for 'piped' || fail "the piped run did not end"
 screen | grep -qF 'x^[]2;OWNED^G Not Found' || fail "caret form of the table name in a pipe"
 fresh
 # A short PATH keeps the places searched, listed after the error, to two rows.
