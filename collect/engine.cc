@@ -1,6 +1,6 @@
 // The built-in database engine: the operations the report program calls,
-// served by the Paradox reader of paradox/. Tables are read whole into
-// memory when opened and never written.
+// served by the Paradox reader of paradox/. Tables are mapped when opened,
+// their blocks checked as the reading reaches them, and never written.
 #include "collect/engine.h"
 
 #include <cstring>
@@ -161,6 +161,11 @@ struct Engine::State {
     return &field;
   }
 
+  // The damage the table's cursor came to.
+  EngineResult Damaged(const Table& t) {
+    return Fail(ResultFor(t.cursor.status().code()), t.cursor.status().message());
+  }
+
   EngineResult Search(TableHandle handle, const std::uint8_t* key, std::size_t keySize,
                       int fields, int mode) {
     Table* t = FindTable(handle);
@@ -180,6 +185,7 @@ struct Engine::State {
       }
     }
     t->cursor.Seek(found);
+    if (!t->cursor.status().ok()) return Damaged(*t);
     if (!row) {
       return Fail(EngineEndOfTable,
                   t->table().name() + ": no row at or after the searched key");
@@ -241,6 +247,7 @@ EngineResult Engine::EngineFirstRecord(TableHandle table) {
   State::Table* t = state_->FindTable(table);
   if (!t) return state_->lastResult;
   t->cursor.Seek(t->table().Begin());
+  if (!t->cursor.status().ok()) return state_->Damaged(*t);
   return EngineOk;
 }
 
@@ -266,6 +273,7 @@ EngineResult Engine::EngineNextRecord(TableHandle table) {
   State::Table* t = state_->FindTable(table);
   if (!t) return state_->lastResult;
   if (!t->cursor.Next()) {
+    if (!t->cursor.status().ok()) return state_->Damaged(*t);
     return state_->Fail(EngineEndOfTable, t->table().name() + ": no further row");
   }
   return EngineOk;
@@ -329,7 +337,7 @@ EngineResult Engine::EngineSkipToKind(TableHandle table, std::int16_t kind) {
   const bool forward = to.chainIndex > from.chainIndex ||
                        (to.chainIndex == from.chainIndex && to.inBlock > from.inBlock);
   if (t->cursor.AtEnd() || forward) return result;
-  t->cursor.Seek(from);
+  t->cursor.Seek(from);  // a block reached before: checked
   return EngineNextRecord(table);
 }
 

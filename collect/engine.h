@@ -69,7 +69,11 @@ std::int32_t EngineSortOrder(int sortOrder);
 // good. So a reader positions, and while EngineAtEnd is false calls
 // EngineGetRecord, reads the fields and calls EngineNextRecord. A table file
 // that another program cuts short while it is open makes EngineGetRecord fail
-// with EngineTableDamaged from then on.
+// with EngineTableDamaged from then on. A table's blocks are checked when the
+// reading first comes to them: a damaged one gives EngineTableDamaged from
+// the operation that came to it (EngineFirstRecord, EngineNextRecord,
+// EngineSearchKey, EngineSeekKind, EngineSkipToKind), and the table stands
+// at its end.
 //
 // Record buffers start blank. The getters and putters check the field's
 // number (1..N) and type (S for shorts, D for dates, A for alpha) and fail

@@ -178,6 +178,7 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
     std::string path;
     EngineResult result;
     const char* words;
+    bool whileReading = false;  // a damaged block: found by the reading that comes to it
   };
   const Case cases[] = {
       {(dir_ / "MISSING.DB").string(), EngineTableNotFound, "no such file"},
@@ -186,8 +187,8 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
       {Write("TEXT.DB", text), EngineNotATable, "not a Paradox table"},
       {Write("NOISE.DB", noise), EngineNotATable, "not a Paradox"},
       {Write("LOCKED.DB", encrypted), EngineTableEncrypted, "encrypted"},
-      {Write("CUT.DB", truncated), EngineTableDamaged, "cut short"},
-      {Write("LOOP.DB", loop), EngineTableDamaged, "loops"},
+      {Write("CUT.DB", truncated), EngineTableDamaged, "cut short", true},
+      {Write("LOOP.DB", loop), EngineTableDamaged, "loops", true},
       {Write("APP.PX", px::testing::BuildIndex(WithRows(AppointmentTableSpec(), kRows))), EngineNotATable,
        "primary index"},
   };
@@ -195,8 +196,22 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
     SCOPED_TRACE(c.path);
     Engine engine;
     TableHandle table = 7;
-    EXPECT_EQ(engine.EngineOpenTable(c.path, 0, false, table), c.result);
-    EXPECT_EQ(table, 0);
+    EngineResult result = engine.EngineOpenTable(c.path, 0, false, table);
+    if (c.whileReading) {
+      ASSERT_EQ(result, EngineOk);
+      RecordHandle record = 0;
+      ASSERT_EQ(engine.EngineOpenRecord(table, record), EngineOk);
+      for (result = engine.EngineFirstRecord(table); result == EngineOk;
+           result = engine.EngineNextRecord(table)) {
+        ASSERT_EQ(engine.EngineGetRecord(table, record), EngineOk);
+      }
+      bool atEnd = false;
+      ASSERT_EQ(engine.EngineAtEnd(table, atEnd), EngineOk);
+      EXPECT_TRUE(atEnd);
+    } else {
+      EXPECT_EQ(table, 0);
+    }
+    EXPECT_EQ(result, c.result);
     const std::string message = engine.EngineErrorText(c.result);
     EXPECT_NE(message.find(c.path), std::string::npos) << message;
     EXPECT_NE(message.find(c.words), std::string::npos) << message;

@@ -79,9 +79,10 @@ std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
     EngineDate key = 0;
     e.EngineEncodeDate(begin.month, begin.day, begin.year, key);  // result not examined
     if (auto end = reader.Check(e.EnginePutDate(c.record, FieldDate, key))) return end;
-    // The result says only whether a row is at or after the key; the end
-    // test below says the same.
-    e.EngineSearchKey(c.table, c.record, 2, EngineSearchClosest);
+    // The result says whether a row is at or after the key, which the end
+    // test below says too, or that the search came to a damaged block.
+    const EngineResult found = e.EngineSearchKey(c.table, c.record, 2, EngineSearchClosest);
+    if (found == EngineTableDamaged) return reader.Check(found);
   }
   bool atEnd = false;
   if (auto end = reader.Check(e.EngineAtEnd(c.table, atEnd))) return end;
@@ -144,8 +145,10 @@ std::optional<RunEnd> ReadNextRow(Collection& c) {
     }
     return reader.Check(seek);
   }
-  if (e.EngineNextRecord(c.table) != EngineOk) c.EndOfTable = true;
-  return std::nullopt;
+  const EngineResult next = e.EngineNextRecord(c.table);
+  if (next == EngineOk) return std::nullopt;
+  c.EndOfTable = true;
+  return next == EngineEndOfTable ? std::nullopt : reader.Check(next);
 }
 
 void CollectRow(Collection& c) {

@@ -128,7 +128,7 @@ std::span<const std::uint8_t> FileBytes::bytes() const {
   return copy_;
 }
 
-Status FileBytes::Load(const std::string& path) {
+Status FileBytes::Load(const std::string& path, bool scattered) {
   Release();
   int fd = -1;
   std::size_t size = 0;
@@ -140,6 +140,8 @@ Status FileBytes::Load(const std::string& path) {
     map = MAP_FAILED;
   }
   if (map != MAP_FAILED) {
+    // Advice only: a refusal changes nothing but the pages read in.
+    if (scattered) (void)::madvise(map, size, MADV_RANDOM);
     map_ = map;
     size_ = size;
   } else {
@@ -175,7 +177,8 @@ std::string FindIndexFile(const std::string& tablePath) {
 Status TableFile::Open(const std::string& path, std::unique_ptr<TableFile>& file) {
   file.reset();
   std::unique_ptr<TableFile> f(new TableFile);
-  Status s = f->tableBytes_.Load(path);
+  // A run visits the blocks of its rows: the resident pages follow them.
+  Status s = f->tableBytes_.Load(path, true);
   if (!s.ok()) return s;
   s = Table::Parse(f->tableBytes_.bytes(), path, f->table_);
   if (!s.ok()) return s;

@@ -33,8 +33,10 @@ class FileBytes {
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
-  // Failures as ReadFileBytes gives them.
-  Status Load(const std::string& path);
+  // Failures as ReadFileBytes gives them. `scattered`: the reading will
+  // visit a few parts, so the system reads no more than each part's pages
+  // (no read-ahead); otherwise the file is read from start to end.
+  Status Load(const std::string& path, bool scattered = false);
   std::span<const std::uint8_t> bytes() const;
   bool cutShort() const { return guard_.CutShort(); }
 
