@@ -141,7 +141,10 @@ struct Engine::State {
   // The record's field `number` when it is of `type`; null after a failure.
   const px::Field* CheckField(const Record& record, int number, px::FieldType type,
                               const char* expected, EngineResult& result) {
-    const px::Table& table = *record.layout;
+    return CheckField(*record.layout, number, type, expected, result);
+  }
+  const px::Field* CheckField(const px::Table& table, int number, px::FieldType type,
+                              const char* expected, EngineResult& result) {
     const auto& fields = table.fields();
     if (number < 1 || number > static_cast<int>(fields.size())) {
       result = Fail(EngineBadFieldNumber,
@@ -339,6 +342,36 @@ EngineResult Engine::EngineSkipToKind(TableHandle table, std::int16_t kind) {
   if (t->cursor.AtEnd() || forward) return result;
   t->cursor.Seek(from);  // a block reached before: checked
   return EngineNextRecord(table);
+}
+
+EngineResult Engine::EnginePassOver(TableHandle table, const EngineRowsToPass& rows) {
+  State::Table* t = state_->FindTable(table);
+  if (!t) return state_->lastResult;
+  EngineResult result = EngineOk;
+  const px::Table& layout = t->table();
+  const px::Field* kind =
+      state_->CheckField(layout, rows.kindField, px::FieldType::Short, "a short number (S)", result);
+  const px::Field* date =
+      kind ? state_->CheckField(layout, rows.dateField, px::FieldType::Date, "a date (D)", result)
+           : nullptr;
+  const px::Field* text =
+      date ? state_->CheckField(layout, rows.textField, px::FieldType::Alpha, "alpha (A)", result)
+           : nullptr;
+  if (!text) return result;
+  if (rows.text.empty()) return EngineOk;  // every text holds it
+  // The rows' bytes in place, as the getters would read them.
+  px::Cursor& cursor = t->cursor;
+  for (; !cursor.AtEnd(); cursor.Next()) {
+    const std::uint8_t* row = cursor.record();
+    if (px::DecodeShort(row + kind->offset).value_or(0) != rows.kind) return EngineOk;
+    const EngineDate day = px::DecodeLong(row + date->offset).value_or(0);
+    if (day < rows.dateFrom || day >= rows.dateBefore) return EngineOk;
+    const std::string_view value =
+        px::DecodeAlpha(row + text->offset, text->size).substr(0, rows.textWidth);
+    if (value.find(rows.text) != std::string_view::npos) return EngineOk;
+  }
+  if (!cursor.status().ok()) return state_->Damaged(*t);
+  return state_->Fail(EngineEndOfTable, layout.name() + ": no further row");
 }
 
 EngineResult Engine::EngineKeyFieldCount(TableHandle table, int& count) {

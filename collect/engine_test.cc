@@ -324,6 +324,60 @@ TEST_F(EngineTest, SkipToKindOnlyMovesOn) {
   EXPECT_EQ(ReadToEnd(), (std::vector<std::string>{"0 1996-5-8 e"}));  // the row after d
 }
 
+// The rows passed over and the first one kept, from the first row, for
+// rows of kind 0 dated in [1 May 1996, 1 June 1996) without "!" in the
+// first 4 bytes of their text.
+TEST_F(EngineTest, PassOverLooksAtTheRowBytes) {
+  const std::vector<Row> rows = {
+      {0, 1996, 4, 30, "09:00", 0, "before the dates", nullptr},
+      {0, 1996, 5, 1, "09:00", 0, "first day", nullptr},
+      {0, 1996, 5, 2, "09:00", 0, "", nullptr},
+      {0, 1996, 5, 3, "09:00", 0, "late!", nullptr},
+      {0, 1996, 5, 4, "09:00", 0, "now!", nullptr},
+      {0, 1996, 6, 1, "09:00", 0, "at the end of the dates", nullptr},
+      {1, 1996, 5, 5, "09:00", 0, "a repeat", nullptr},
+  };
+  Open(WriteApp(rows));
+  EngineRowsToPass pass;
+  pass.kindField = 1;
+  pass.dateField = 2;
+  pass.textField = 12;
+  pass.dateFrom = Date(1996, 5, 1);
+  pass.dateBefore = Date(1996, 6, 1);
+  pass.textWidth = 4;
+  pass.text = "!";
+  struct Case {
+    int from;           // rows moved on from the first before passing over
+    const char* first;  // the row made current; null: the end
+  };
+  const Case cases[] = {
+      {0, "0 1996-4-30 before the dates"},  // the current row is kept
+      {1, "0 1996-5-4 now!"},               // "!" past the width, a blank text passed
+      {4, "0 1996-5-4 now!"},
+      {5, "0 1996-6-1 at the end of the dates"},
+      {6, "1 1996-5-5 a repeat"},  // another kind
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    ASSERT_EQ(engine_.EngineFirstRecord(table_), EngineOk);
+    for (int i = 0; i < c.from; ++i) ASSERT_EQ(engine_.EngineNextRecord(table_), EngineOk);
+    ASSERT_EQ(engine_.EnginePassOver(table_, pass), EngineOk);
+    EXPECT_EQ(ReadToEnd().front(), c.first);
+  }
+  // Passing over the last rows stands at the end.
+  pass.kind = 1;
+  ASSERT_EQ(engine_.EngineSeekKind(table_, 1), EngineOk);
+  EXPECT_EQ(engine_.EnginePassOver(table_, pass), EngineEndOfTable);
+  EXPECT_TRUE(ReadToEnd().empty());
+  // Fields of other types fail as the getters do.
+  for (int* field : {&pass.kindField, &pass.dateField, &pass.textField}) {
+    const int kept = *field;
+    *field = 13 - (field == &pass.textField ? 12 : 0);  // the note name, or the kind
+    EXPECT_EQ(engine_.EnginePassOver(table_, pass), EngineFieldTypeDiffers);
+    *field = kept;
+  }
+}
+
 TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
   Open(WriteApp(kRows));
   ASSERT_EQ(engine_.EngineFirstRecord(table_), EngineOk);
