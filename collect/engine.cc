@@ -164,9 +164,16 @@ struct Engine::State {
     return &field;
   }
 
-  // The damage the table's cursor came to.
+  // The damage the table's cursor came to: a file cut short since opening
+  // reads as zeros there and is told as such.
   EngineResult Damaged(const Table& t) {
+    if (t.file->cutShort()) return CutShort(t);
     return Fail(ResultFor(t.cursor.status().code()), t.cursor.status().message());
+  }
+  EngineResult CutShort(const Table& t) {
+    return Fail(EngineTableDamaged, t.table().name() +
+                                        ": the file was cut short by another program "
+                                        "while it was being read");
   }
 
   EngineResult Search(TableHandle handle, const std::uint8_t* key, std::size_t keySize,
@@ -264,11 +271,7 @@ EngineResult Engine::EngineGetRecord(TableHandle table, RecordHandle record) {
                                               ": no current row (the table stands at its end)");
   }
   std::memcpy(r->buffer.data(), t->cursor.record(), r->buffer.size());
-  if (t->file->cutShort()) {
-    return state_->Fail(EngineTableDamaged, t->table().name() +
-                                                ": the file was cut short by another program "
-                                                "while it was being read");
-  }
+  if (t->file->cutShort()) return state_->CutShort(*t);
   return EngineOk;
 }
 

@@ -545,11 +545,13 @@ TEST_F(EngineTest, ATableCutShortWhileOpenIsDamaged) {
   fs::resize_file(path, 4096);
   fs::resize_file(index, 0);
 
+  // Found by the step to a block read after the cut, or by the reading of
+  // a row from a mapped page.
   EngineResult last = EngineOk;
   int rowsRead = 0;
-  while (last == EngineOk && engine_.EngineNextRecord(table_) == EngineOk) {
-    last = engine_.EngineGetRecord(table_, record_);
-    if (last == EngineOk) ++rowsRead;
+  while ((last = engine_.EngineNextRecord(table_)) == EngineOk &&
+         (last = engine_.EngineGetRecord(table_, record_)) == EngineOk) {
+    ++rowsRead;
   }
   EXPECT_EQ(last, EngineTableDamaged);
   EXPECT_LT(rowsRead, 599);

@@ -10,6 +10,7 @@
 // table's records are in ascending key order.
 #include "paradox/table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "paradox/values.h"
@@ -40,6 +41,13 @@ Status Table::Fail(std::string text) const {
   return damage_;
 }
 
+void Table::Bring(unsigned block) const {
+  if (!bring_) return;
+  const std::uint64_t offset = BlockOffset(header_, block);
+  bring_(offset, static_cast<std::size_t>(
+                     std::min<std::uint64_t>(header_.blockSize, bytes_.size() - offset)));
+}
+
 Status Table::Parse(std::span<const std::uint8_t> bytes, std::string_view name, Table& table) {
   table = Table{};
   table.name_ = std::string(name);
@@ -67,6 +75,7 @@ Status Table::StepWalk() const {
                 std::to_string(block));
   }
   w.visited[block] = true;
+  Bring(block);
   const std::uint64_t offset = BlockOffset(h, block);
   const std::uint8_t* p = bytes_.data() + offset;  // 6 bytes are there (header check)
   const unsigned next = ReadLe16(p);
@@ -132,6 +141,7 @@ Status Table::CheckIndexed(std::size_t ci) const {
   const ChainBlock& b = chain_[ci];
   const unsigned previous = ci > 0 ? chain_[ci - 1].block : 0;
   const unsigned following = ci + 1 < chain_.size() ? chain_[ci + 1].block : 0;
+  Bring(b.block);
   const std::uint8_t* p = bytes_.data() + b.offset - 6;  // 6 bytes are there (header check)
   const unsigned next = ReadLe16(p);
   const unsigned back = ReadLe16(p + 2);

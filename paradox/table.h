@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,6 +59,11 @@ class Table {
   // Like the table's, the index's bytes must outlive the table.
   // Call it before reading: the chain is then the index's.
   Status AttachIndex(std::span<const std::uint8_t> bytes, std::string_view name);
+  // For bytes that are not all there from the start: `bring` is called with
+  // a block's place in the file (offset, length) before the block is first
+  // read, and fills those bytes (what it cannot fill reads as zeros).
+  using Loader = std::function<void(std::uint64_t offset, std::size_t length)>;
+  void SetLoader(Loader bring) { bring_ = std::move(bring); }
 
   const std::string& name() const { return name_; }
   const Header& header() const { return header_; }
@@ -107,11 +113,13 @@ class Table {
   Status StepWalk() const;
   Status CheckIndexed(std::size_t chainIndex) const;
   Status Fail(std::string text) const;
+  void Bring(unsigned block) const;
 
   std::span<const std::uint8_t> bytes_;
   std::string name_;
   Header header_;
   std::optional<PrimaryIndex> index_;
+  Loader bring_;
   // Lazily filled and checked; a const table still learns its chain.
   mutable std::vector<ChainBlock> chain_;
   mutable std::vector<bool> checked_;  // per chain entry (with an index)

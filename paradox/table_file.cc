@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -118,9 +119,50 @@ FileBytes::~FileBytes() { Release(); }
 void FileBytes::Release() {
   guard_.Release();
   if (map_ != nullptr) ::munmap(map_, size_);
+  if (fd_ >= 0) ::close(fd_);
   map_ = nullptr;
   size_ = 0;
+  fd_ = -1;
+  cut_ = false;
   copy_.clear();
+}
+
+Status FileBytes::LoadOnDemand(const std::string& path) {
+  Release();
+  int fd = -1;
+  std::size_t size = 0;
+  Status status = OpenRegular(path, fd, size);
+  if (!status.ok()) return status;
+  // Untouched pages of an anonymous mapping take no memory.
+  void* map = size > 0 ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
+                       : MAP_FAILED;
+  if (map == MAP_FAILED) {
+    status = ReadOpen(path, fd, size, copy_);  // empty, or no room: read whole
+    ::close(fd);
+    return status;
+  }
+  map_ = map;
+  size_ = size;
+  fd_ = fd;
+  Bring(0, std::min<std::size_t>(size, 65536));
+  return {};
+}
+
+void FileBytes::Bring(std::uint64_t offset, std::size_t length) {
+  if (fd_ < 0 || offset >= size_) return;
+  length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+  auto* target = static_cast<std::uint8_t*>(map_) + offset;
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd_, target + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      cut_ = true;  // shrunk since it was opened, or unreadable: the rest stays zeros
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 std::span<const std::uint8_t> FileBytes::bytes() const {
@@ -177,24 +219,37 @@ std::string FindIndexFile(const std::string& tablePath) {
 Status TableFile::Open(const std::string& path, std::unique_ptr<TableFile>& file) {
   file.reset();
   std::unique_ptr<TableFile> f(new TableFile);
-  // A run visits the blocks of its rows: the resident pages follow them.
-  Status s = f->tableBytes_.Load(path, true);
-  if (!s.ok()) return s;
-  s = Table::Parse(f->tableBytes_.bytes(), path, f->table_);
-  if (!s.ok()) return s;
-  if (f->table_.header().keyFields > 0) {
-    const std::string indexPath = FindIndexFile(path);
-    if (indexPath.empty()) {
-      f->indexStatus_ = Status(ErrorCode::NotFound, path + ": no primary index beside it");
-    } else {
+  const std::string indexPath = FindIndexFile(path);
+  if (!indexPath.empty()) {
+    // Through the index a run reads only the blocks of its rows.
+    Status s = f->tableBytes_.LoadOnDemand(path);
+    if (!s.ok()) return s;
+    s = Table::Parse(f->tableBytes_.bytes(), path, f->table_);
+    if (!s.ok()) return s;
+    if (f->table_.header().keyFields > 0) {
       f->indexStatus_ = f->indexBytes_.Load(indexPath);
       if (f->indexStatus_.ok()) {
         f->indexStatus_ = f->table_.AttachIndex(f->indexBytes_.bytes(), indexPath);
       }
+      if (f->table_.hasIndex()) {
+        FileBytes* bytes = &f->tableBytes_;
+        f->table_.SetLoader([bytes](std::uint64_t at, std::size_t n) { bytes->Bring(at, n); });
+        file = std::move(f);
+        return {};
+      }
     }
-  } else {
-    f->indexStatus_ = Status(ErrorCode::NotFound, path + ": a table without key has no index");
   }
+  // Without an index the chain is followed from the first block: mapped,
+  // the system reads the file's pages as they are reached.
+  Status s = f->tableBytes_.Load(path, true);
+  if (!s.ok()) return s;
+  s = Table::Parse(f->tableBytes_.bytes(), path, f->table_);
+  if (!s.ok()) return s;
+  if (f->table_.header().keyFields == 0) {
+    f->indexStatus_ = Status(ErrorCode::NotFound, path + ": a table without key has no index");
+  } else if (indexPath.empty()) {
+    f->indexStatus_ = Status(ErrorCode::NotFound, path + ": no primary index beside it");
+  }  // else the index was refused above, for the reason kept
   file = std::move(f);
   return {};
 }

@@ -37,8 +37,15 @@ class FileBytes {
   // visit a few parts, so the system reads no more than each part's pages
   // (no read-ahead); otherwise the file is read from start to end.
   Status Load(const std::string& path, bool scattered = false);
+  // The file's length of zero bytes, of which only the first 64 KiB (the
+  // header) are read now; Bring reads more. Memory is taken for the parts
+  // brought in only. Failures as ReadFileBytes gives them.
+  Status LoadOnDemand(const std::string& path);
+  // Reads [offset, offset + length) of a file loaded on demand; a part the
+  // file no longer holds stays zeros and makes cutShort() true.
+  void Bring(std::uint64_t offset, std::size_t length);
   std::span<const std::uint8_t> bytes() const;
-  bool cutShort() const { return guard_.CutShort(); }
+  bool cutShort() const { return guard_.CutShort() || cut_; }
 
  private:
   void Release();
@@ -46,6 +53,8 @@ class FileBytes {
   void* map_ = nullptr;
   std::size_t size_ = 0;
   std::vector<std::uint8_t> copy_;
+  int fd_ = -1;  // a file loaded on demand
+  bool cut_ = false;
 };
 
 // The index file of a table: the same name with the extension .PX, in any
@@ -55,9 +64,12 @@ std::string FindIndexFile(const std::string& tablePath);
 
 class TableFile {
  public:
-  // Reads and checks the table; messages name it by `path`. An index beside
-  // it is attached when it passes its check; otherwise searches follow the
-  // chain and indexStatus() tells why (NotFound when there is no index).
+  // Reads and checks the table's header; messages name it by `path`. An
+  // index beside it is attached when it passes its check; the table's
+  // blocks are then read one by one as the reading reaches them (pread),
+  // so that memory follows the blocks visited. Otherwise the table is
+  // mapped, searches follow the chain and indexStatus() tells why (NotFound
+  // when there is no index).
   static Status Open(const std::string& path, std::unique_ptr<TableFile>& file);
 
   const Table& table() const { return table_; }
