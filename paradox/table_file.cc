@@ -36,6 +36,10 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 // blocks of 32 KiB. A larger file is no table or index, and is not read.
 constexpr std::uint64_t MaxParadoxFileBytes = 65535 + 65535ull * 32768;
 
+// Files loaded on demand are read in pieces of 64 KiB: few reads for a
+// walk along the file, little memory for a few blocks here and there.
+constexpr std::size_t Piece = 65536;
+
 bool Allocate(std::vector<std::uint8_t>& bytes, std::size_t size) {
   try {
     bytes.resize(size);
@@ -123,6 +127,8 @@ void FileBytes::Release() {
   map_ = nullptr;
   size_ = 0;
   fd_ = -1;
+  brought_.clear();
+  watched_ = false;
   cut_ = false;
   copy_.clear();
 }
@@ -145,23 +151,38 @@ Status FileBytes::LoadOnDemand(const std::string& path) {
   map_ = map;
   size_ = size;
   fd_ = fd;
-  Bring(0, std::min<std::size_t>(size, 65536));
+  // Pieces are mapped from the file when a cut can be caught, else read.
+  watched_ = guard_.Watch(map, size);
+  brought_.assign(size / Piece + 1, false);
+  Bring(0, Piece);  // the header: at most 65,535 bytes
   return {};
 }
 
 void FileBytes::Bring(std::uint64_t offset, std::size_t length) {
-  if (fd_ < 0 || offset >= size_) return;
-  length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
-  auto* target = static_cast<std::uint8_t*>(map_) + offset;
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t n = ::pread(fd_, target + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      cut_ = true;  // shrunk since it was opened, or unreadable: the rest stays zeros
-      return;
+  if (fd_ < 0 || offset >= size_ || length == 0) return;
+  const std::uint64_t last = std::min<std::uint64_t>(offset + length, size_) - 1;
+  for (std::size_t piece = offset / Piece; piece <= last / Piece; ++piece) {
+    if (brought_[piece]) continue;
+    brought_[piece] = true;
+    const std::size_t start = piece * Piece;
+    const std::size_t size = std::min(Piece, size_ - start);
+    auto* target = static_cast<std::uint8_t*>(map_) + start;
+    // The file's pages in place of the zeros: shared with the page cache,
+    // and only this piece's pages are counted as the process's.
+    if (watched_ && ::mmap(target, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd_,
+                           static_cast<off_t>(start)) != MAP_FAILED) {
+      continue;
     }
-    done += static_cast<std::size_t>(n);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd_, target + done, size - done, static_cast<off_t>(start + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        cut_ = true;  // shrunk since it was opened, or unreadable: the rest stays zeros
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
   }
 }
 
