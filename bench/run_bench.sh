@@ -12,6 +12,7 @@
 # BENCH_SIZES="10000 100000" sh bench/run_bench.sh   # fewer tables
 # BENCH_QUICK=1 ...                                  # fewer repetitions
 # BENCH_BASELINE=REV ...   # the whole processes of REV's agendo too, side by side
+#                          # (or the path of an agendo built before)
 set -u
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BENCH_BUILD:-$SRC/build-bench}
@@ -138,19 +139,23 @@ fi
 # The build to compare with (BENCH_BASELINE=REV): its agendo, built from
 # git archive, with the same settings patched in.
 BASE=""
-if [ -n "${BENCH_BASELINE:-}" ]; then
+if [ -n "${BENCH_BASELINE:-}" ] && [ -x "$BENCH_BASELINE" ] && [ -f "$BENCH_BASELINE" ]; then
+  BASE=$BENCH_BASELINE
+elif [ -n "${BENCH_BASELINE:-}" ]; then
   rm -rf "$BUILD/baseline-src"
   mkdir -p "$BUILD/baseline-src"
   if (cd "$SRC" && git archive "$BENCH_BASELINE") | tar -x -C "$BUILD/baseline-src" &&
      cmake -S "$BUILD/baseline-src" -B "$BUILD/baseline" -DCMAKE_BUILD_TYPE=Release >/dev/null &&
      cmake --build "$BUILD/baseline" -j "$JOBS" --target agendo >/dev/null; then
     BASE=$BUILD/baseline/bin/agendo
-    cp "$BASE" base-reminder
-    at=$(grep -obUaP '\x0bAGENDO 1\.03' base-reminder | head -n 1 | cut -d: -f1)
-    [ -n "$at" ] && printf '\001!' | dd of=base-reminder bs=1 seek=$((at + 277)) conv=notrunc 2>/dev/null
   else
     note "bench: $BENCH_BASELINE could not be built; no figures before"
   fi
+fi
+if [ -n "$BASE" ]; then
+  cp "$BASE" base-reminder
+  at=$(grep -obUaP '\x0bAGENDO 1\.03' base-reminder | head -n 1 | cut -d: -f1)
+  [ -n "$at" ] && printf '\001!' | dd of=base-reminder bs=1 seek=$((at + 277)) conv=notrunc 2>/dev/null
 fi
 
 # cases NAME-PREFIX AGENDO AGENDO-WITH-REMINDER-CHAR: the report runs on every table.

@@ -340,6 +340,22 @@ TEST(DamagedBlocks, FoundWhenReachedAndOnlyThen) {
   }
 }
 
+// An index refused after one was attached leaves the chain to be followed
+// and checked from the first block again.
+TEST(DamagedIndexes, ARefusedIndexLeavesNoBlockUnchecked) {
+  const TableSpec spec = Sound();
+  Bytes db = BuildTable(spec);
+  PutLe16(db, BlockStart(spec, 8) + 4, 0x7FFF);
+  const Bytes px = BuildIndex(spec, 3);
+  Table table;
+  ASSERT_TRUE(Table::Parse(db, "APP.DB", table).ok());
+  ASSERT_TRUE(table.AttachIndex(px, "APP.PX").ok());
+  EXPECT_FALSE(table.AttachIndex(Bytes(px.begin(), px.begin() + 0x800), "APP.PX").ok());
+  EXPECT_TRUE(table.chain().empty());
+  Status s = table.ReachAll();
+  EXPECT_EQ(s.message(), "APP.DB: block 8 has the impossible last record offset 32767");
+}
+
 TEST(DamagedIndexes, EveryTruncationShortOfTheRootIsRefused) {
   const TableSpec spec = Sound();
   const Bytes bytes = BuildTable(spec);

@@ -55,8 +55,7 @@ Status Table::Parse(std::span<const std::uint8_t> bytes, std::string_view name, 
   Status s = ParseTableHeader(bytes, name, h);
   if (!s.ok()) return s;
   table.bytes_ = bytes;
-  table.walk_.next = h.firstBlock;
-  table.walk_.visited.assign(h.blocksInFile + 1u, false);
+  table.StartOver();
   return {};
 }
 
@@ -215,8 +214,20 @@ Status Table::ReachAll() const {
   return {};
 }
 
-Status Table::AttachIndex(std::span<const std::uint8_t> bytes, std::string_view name) {
+void Table::StartOver() {
   index_.reset();
+  chain_.clear();
+  checked_.clear();
+  walk_ = Walk{};
+  walk_.next = header_.firstBlock;
+  walk_.visited.assign(header_.blocksInFile + 1u, false);
+  damage_ = {};
+}
+
+Status Table::AttachIndex(std::span<const std::uint8_t> bytes, std::string_view name) {
+  // What was learnt of the chain before goes: the index's chain, or a walk
+  // from the first block again.
+  StartOver();
   PrimaryIndex index;
   std::vector<ChainBlock> chain;
   Status s = PrimaryIndex::Parse(bytes, name, header_, chain, index);
@@ -224,7 +235,6 @@ Status Table::AttachIndex(std::span<const std::uint8_t> bytes, std::string_view 
   index_ = std::move(index);
   chain_ = std::move(chain);
   checked_.assign(chain_.size(), false);
-  damage_ = {};
   return {};
 }
 

@@ -57,7 +57,9 @@ class Table {
   // Checks a primary index against the table (see PrimaryIndex::Parse).
   // When it fails the table keeps no index and searches follow the chain.
   // Like the table's, the index's bytes must outlive the table.
-  // Call it before reading: the chain is then the index's.
+  // The chain is then the index's; when the index is refused, the one
+  // followed from the first block. What was read of the chain before is
+  // checked again.
   Status AttachIndex(std::span<const std::uint8_t> bytes, std::string_view name);
   // For bytes that are not all there from the start: `bring` is called with
   // a block's place in the file (offset, length) before the block is first
@@ -110,6 +112,7 @@ class Table {
     std::uint64_t records = 0;
     std::vector<bool> visited;
   };
+  void StartOver();  // no index, nothing of the chain known
   Status StepWalk() const;
   Status CheckIndexed(std::size_t chainIndex) const;
   Status Fail(std::string text) const;
