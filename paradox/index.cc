@@ -51,18 +51,19 @@ struct PrimaryIndex::Walk {
   // A level-1 entry: the chain's next data block.
   Status AddDataBlock(unsigned block, int level, unsigned i, unsigned child,
                       std::uint16_t count, const std::uint8_t* entry) {
-    const std::string where = BlockLabel(block, level) + " entry " + std::to_string(i + 1);
+    // The label only for a failure: this runs for every block of the table.
+    auto where = [&] { return BlockLabel(block, level) + " entry " + std::to_string(i + 1); };
     if (child < 1 || child > table.blocksInFile) {
-      return Fail(name, where + " names data block " + std::to_string(child) + ", outside the " +
+      return Fail(name, where() + " names data block " + std::to_string(child) + ", outside the " +
                             std::to_string(table.blocksInFile) + " blocks of the table");
     }
     if (dataSeen[child]) {
-      return Fail(name, where + " names data block " + std::to_string(child) +
+      return Fail(name, where() + " names data block " + std::to_string(child) +
                             " a second time");
     }
     dataSeen[child] = true;
     if (count < 1 || 6u + std::uint64_t{count} * table.recordSize > table.blockSize) {
-      return Fail(name, where + " counts " + std::to_string(count) +
+      return Fail(name, where() + " counts " + std::to_string(count) +
                             " records, which data block " + std::to_string(child) +
                             " cannot hold");
     }
