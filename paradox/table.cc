@@ -76,6 +76,9 @@ Status Table::StepWalk() const {
   w.visited[block] = true;
   Bring(block);
   const std::uint64_t offset = BlockOffset(h, block);
+  // Chains mostly run through the file in order: the header some blocks on
+  // is fetched while this one is checked.
+  if (block + 16 <= h.blocksInFile) __builtin_prefetch(bytes_.data() + BlockOffset(h, block + 16));
   const std::uint8_t* p = bytes_.data() + offset;  // 6 bytes are there (header check)
   const unsigned next = ReadLe16(p);
   const unsigned back = ReadLe16(p + 2);

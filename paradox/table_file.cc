@@ -191,7 +191,7 @@ std::span<const std::uint8_t> FileBytes::bytes() const {
   return copy_;
 }
 
-Status FileBytes::Load(const std::string& path, bool scattered) {
+Status FileBytes::Load(const std::string& path) {
   Release();
   int fd = -1;
   std::size_t size = 0;
@@ -203,8 +203,6 @@ Status FileBytes::Load(const std::string& path, bool scattered) {
     map = MAP_FAILED;
   }
   if (map != MAP_FAILED) {
-    // Advice only: a refusal changes nothing but the pages read in.
-    if (scattered) (void)::madvise(map, size, MADV_RANDOM);
     map_ = map;
     size_ = size;
   } else {
@@ -260,9 +258,9 @@ Status TableFile::Open(const std::string& path, std::unique_ptr<TableFile>& file
       }
     }
   }
-  // Without an index the chain is followed from the first block: mapped,
-  // the system reads the file's pages as they are reached.
-  Status s = f->tableBytes_.Load(path, true);
+  // Without an index the chain is followed from the first block, mostly
+  // along the file: mapped, with the system's read-ahead.
+  Status s = f->tableBytes_.Load(path);
   if (!s.ok()) return s;
   s = Table::Parse(f->tableBytes_.bytes(), path, f->table_);
   if (!s.ok()) return s;

@@ -33,10 +33,8 @@ class FileBytes {
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
-  // Failures as ReadFileBytes gives them. `scattered`: the reading will
-  // visit a few parts, so the system reads no more than each part's pages
-  // (no read-ahead); otherwise the file is read from start to end.
-  Status Load(const std::string& path, bool scattered = false);
+  // Failures as ReadFileBytes gives them.
+  Status Load(const std::string& path);
   // The file's length of zero bytes, of which only the first 64 KiB (the
   // header) are brought in now; Bring brings more, mapped from the file
   // (or read). Only the parts brought in take memory. Failures as
