@@ -13,6 +13,8 @@
 #
 # BENCH_SIZES="10000 100000" sh bench/run_bench.sh   # fewer tables
 # BENCH_QUICK=1 ...                                  # fewer repetitions
+# BENCH_BASELINE=REV ...   # the whole processes of REV's agendo too, side by side
+#                          # (or the path of an agendo built before)
 set -u
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BENCH_BUILD:-$SRC/build-bench}
@@ -124,7 +126,7 @@ measure() {
   if [ -x /usr/bin/time ] && /usr/bin/time -v -o rss.txt "$@" </dev/null >/dev/null 2>&1; then
     rss=$(awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' rss.txt)
   fi
-  printf '%-40s %10s %10s\n' "$name" "$median" "$rss" >>"$RESULTS"
+  printf '%-50s %10s %10s\n' "$name" "$median" "$rss" >>"$RESULTS"
 }
 
 runs=30
@@ -136,30 +138,61 @@ if [ -f "$BUILD/demo/APP.DB" ]; then
   measure "demo: 7 days to standard output" $runs "$BIN/agendo" /C "$BUILD/demo/APP.DB" /N /L \
     /T "$BUILD/demo/TASKS.RTM"
 fi
-for n in $SIZES; do
-  for variant in px nopx; do
-    table=$TABLES/rows-$n/$variant/APP.DB
-    [ -f "$table" ] || continue
-    r=10
-    [ "$n" -ge 1000000 ] && r=5
-    [ "$n" -ge 2000000 ] && r=3
-    measure "rows-$n $variant: 7 days" $r "$BIN/agendo" /C "$table" /B $MIDDLE /D 7 /F week.rpt
-    measure "rows-$n $variant: 7 days, reminder char" $r "$WORK/agendo-reminder" /C "$table" \
-      /B $MIDDLE /D 7 /F week.rpt
-    measure "rows-$n $variant: 365 days" $r "$BIN/agendo" /C "$table" /B $MIDDLE /D 365 \
-      /F year.rpt
-    # The exports: a year, and the whole table (the migration).
-    [ "$variant" = px ] || continue
-    measure "rows-$n: 365 days --ics" $r "$BIN/agendo" /C "$table" /B $MIDDLE /D 365 \
-      --ics year.ics
-    e=3
-    [ "$n" -ge 1000000 ] && e=2
-    measure "rows-$n: --all --ics" $e "$BIN/agendo" /C "$table" --all --ics all.ics
+# The build to compare with (BENCH_BASELINE=REV): its agendo, built from
+# git archive, with the same settings patched in.
+BASE=""
+if [ -n "${BENCH_BASELINE:-}" ] && [ -x "$BENCH_BASELINE" ] && [ -f "$BENCH_BASELINE" ]; then
+  BASE=$BENCH_BASELINE
+elif [ -n "${BENCH_BASELINE:-}" ]; then
+  rm -rf "$BUILD/baseline-src"
+  mkdir -p "$BUILD/baseline-src"
+  if (cd "$SRC" && git archive "$BENCH_BASELINE") | tar -x -C "$BUILD/baseline-src" &&
+     cmake -S "$BUILD/baseline-src" -B "$BUILD/baseline" -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+     cmake --build "$BUILD/baseline" -j "$JOBS" --target agendo >/dev/null; then
+    BASE=$BUILD/baseline/bin/agendo
+  else
+    note "bench: $BENCH_BASELINE could not be built; no figures before"
+  fi
+fi
+if [ -n "$BASE" ]; then
+  cp "$BASE" base-reminder
+  at=$(grep -obUaP '\x0bAGENDO 1\.03' base-reminder | head -n 1 | cut -d: -f1)
+  [ -n "$at" ] && printf '\001!' | dd of=base-reminder bs=1 seek=$((at + 277)) conv=notrunc 2>/dev/null
+fi
+
+# cases NAME-PREFIX AGENDO AGENDO-WITH-REMINDER-CHAR: the report runs on every table.
+cases() {
+  prefix=$1 program=$2 reminder=$3
+  for n in $SIZES; do
+    for variant in px nopx; do
+      table=$TABLES/rows-$n/$variant/APP.DB
+      [ -f "$table" ] || continue
+      r=10
+      [ "$n" -ge 1000000 ] && r=5
+      [ "$n" -ge 2000000 ] && r=3
+      measure "${prefix}rows-$n $variant: 7 days" $r "$program" /C "$table" /B $MIDDLE /D 7 /F week.rpt
+      measure "${prefix}rows-$n $variant: 7 days, reminder char" $r "$reminder" /C "$table" \
+        /B $MIDDLE /D 7 /F week.rpt
+      measure "${prefix}rows-$n $variant: 365 days" $r "$program" /C "$table" /B $MIDDLE /D 365 \
+        /F year.rpt
+      # The exports: a year, and the whole table (the migration).
+      [ "$variant" = px ] && [ -z "$prefix" ] || continue
+      measure "rows-$n: 365 days --ics" $r "$program" /C "$table" /B $MIDDLE /D 365 \
+        --ics year.ics
+      e=3
+      [ "$n" -ge 1000000 ] && e=2
+      measure "rows-$n: --all --ics" $e "$program" /C "$table" --all --ics all.ics
+    done
+    # Reading the file plainly (hyperfine sends the output to /dev/null).
+    [ -f "$TABLES/rows-$n/px/APP.DB" ] && [ -z "$prefix" ] &&
+      measure "rows-$n: cat APP.DB" $r cat "$TABLES/rows-$n/px/APP.DB"
   done
-done
+}
+cases "" "$BIN/agendo" "$WORK/agendo-reminder"
+[ -n "$BASE" ] && cases "before: " "$BASE" "$WORK/base-reminder"
 
 note "== Whole processes (hyperfine -N: median ms; /usr/bin/time -v: peak RSS MiB)"
-printf '%-40s %10s %10s\n' "command" "median ms" "peak MiB"
+printf '%-50s %10s %10s\n' "command" "median ms" "peak MiB"
 cat "$RESULTS"
 note "goal: agendo /H and a 7-day report on the demo data under 20 ms"
 
@@ -214,4 +247,36 @@ note "== Start-up profile (LD_DEBUG; cpu MHz ${mhz:-unknown})"
 [ -x "$NOTHING" ] && loader "do-nothing C program" "$NOTHING"
 loader "agendo /H" "$BIN/agendo" /H
 note "shared objects agendo needs: $(ldd "$BIN/agendo" | awk '$1 !~ /vdso/ { printf " %s", $1 }')"
+
+# The size goals: each table's 7-day run against the 10,000-row one's, and
+# the reminder run against cat.
+note ""
+note "== Growth from 10,000 rows (7 days, no reminder character): time and peak memory"
+awk -v sizes="$SIZES" '
+  { name = substr($0, 1, 50); sub(/ +$/, "", name); time[name] = $(NF - 1); rss[name] = $NF }
+  function ratio(a, b) { return (a == "-" || b == "-" || b == 0) ? "-" : sprintf("%.2f", a / b) }
+  END {
+    n = split(sizes, size, " ")
+    for (v = 1; v <= 2; ++v) {
+      variant = v == 1 ? "px" : "nopx"
+      small = "rows-10000 " variant ": 7 days"
+      for (i = 1; i <= n; ++i) {
+        if (size[i] == 10000) continue
+        big = "rows-" size[i] " " variant ": 7 days"
+        if (!(big in time) || !(small in time)) continue
+        printf "rows-%s %-4s  time %s x  memory %s x   (goal at 1,000,000 and 2,000,000 rows: 1.3 x, 1.5 x)\n", \
+          size[i], variant, ratio(time[big], time[small]), ratio(rss[big], rss[small])
+      }
+    }
+    for (i = 1; i <= n; ++i) {
+      cat = "rows-" size[i] ": cat APP.DB"
+      if (!(cat in time)) continue
+      for (v = 1; v <= 2; ++v) {
+        variant = v == 1 ? "px" : "nopx"
+        run = "rows-" size[i] " " variant ": 7 days, reminder char"
+        if (run in time) printf "rows-%s %-4s  reminder run / cat APP.DB: %s x (goal 3 x)\n", \
+          size[i], variant, ratio(time[run], time[cat])
+      }
+    }
+  }' "$RESULTS"
 exit 0

@@ -73,6 +73,13 @@ struct Collection {
   bool PassOverLateAppointments = true;
   EngineDate LastUsefulDate = 0;
   std::int32_t RowsRead = 0;  // rows ReadNextRow made current
+  // Reading from the first row for reminders, the one-time appointments
+  // dated before the span whose text lacks the reminder character give
+  // nothing: ReadNextRow passes over them without decoding them. Unmarked
+  // is set when the table is positioned (its text empty: nothing is passed
+  // over). Tests switch this off to compare with decoding every row.
+  bool PassOverUnmarked = true;
+  EngineRowsToPass Unmarked;
 };
 
 }  // namespace agendo

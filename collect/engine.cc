@@ -1,6 +1,6 @@
 // The built-in database engine: the operations the report program calls,
-// served by the Paradox reader of paradox/. Tables are read whole into
-// memory when opened and never written.
+// served by the Paradox reader of paradox/. Tables are mapped when opened,
+// their blocks checked as the reading reaches them, and never written.
 #include "collect/engine.h"
 
 #include <cstring>
@@ -141,7 +141,10 @@ struct Engine::State {
   // The record's field `number` when it is of `type`; null after a failure.
   const px::Field* CheckField(const Record& record, int number, px::FieldType type,
                               const char* expected, EngineResult& result) {
-    const px::Table& table = *record.layout;
+    return CheckField(*record.layout, number, type, expected, result);
+  }
+  const px::Field* CheckField(const px::Table& table, int number, px::FieldType type,
+                              const char* expected, EngineResult& result) {
     const auto& fields = table.fields();
     if (number < 1 || number > static_cast<int>(fields.size())) {
       result = Fail(EngineBadFieldNumber,
@@ -159,6 +162,18 @@ struct Engine::State {
       return nullptr;
     }
     return &field;
+  }
+
+  // The damage the table's cursor came to: a file cut short since opening
+  // reads as zeros there and is told as such.
+  EngineResult Damaged(const Table& t) {
+    if (t.file->cutShort()) return CutShort(t);
+    return Fail(ResultFor(t.cursor.status().code()), t.cursor.status().message());
+  }
+  EngineResult CutShort(const Table& t) {
+    return Fail(EngineTableDamaged, t.table().name() +
+                                        ": the file was cut short by another program "
+                                        "while it was being read");
   }
 
   EngineResult Search(TableHandle handle, const std::uint8_t* key, std::size_t keySize,
@@ -180,6 +195,7 @@ struct Engine::State {
       }
     }
     t->cursor.Seek(found);
+    if (!t->cursor.status().ok()) return Damaged(*t);
     if (!row) {
       return Fail(EngineEndOfTable,
                   t->table().name() + ": no row at or after the searched key");
@@ -241,6 +257,7 @@ EngineResult Engine::EngineFirstRecord(TableHandle table) {
   State::Table* t = state_->FindTable(table);
   if (!t) return state_->lastResult;
   t->cursor.Seek(t->table().Begin());
+  if (!t->cursor.status().ok()) return state_->Damaged(*t);
   return EngineOk;
 }
 
@@ -254,11 +271,7 @@ EngineResult Engine::EngineGetRecord(TableHandle table, RecordHandle record) {
                                               ": no current row (the table stands at its end)");
   }
   std::memcpy(r->buffer.data(), t->cursor.record(), r->buffer.size());
-  if (t->file->cutShort()) {
-    return state_->Fail(EngineTableDamaged, t->table().name() +
-                                                ": the file was cut short by another program "
-                                                "while it was being read");
-  }
+  if (t->file->cutShort()) return state_->CutShort(*t);
   return EngineOk;
 }
 
@@ -266,6 +279,7 @@ EngineResult Engine::EngineNextRecord(TableHandle table) {
   State::Table* t = state_->FindTable(table);
   if (!t) return state_->lastResult;
   if (!t->cursor.Next()) {
+    if (!t->cursor.status().ok()) return state_->Damaged(*t);
     return state_->Fail(EngineEndOfTable, t->table().name() + ": no further row");
   }
   return EngineOk;
@@ -329,8 +343,38 @@ EngineResult Engine::EngineSkipToKind(TableHandle table, std::int16_t kind) {
   const bool forward = to.chainIndex > from.chainIndex ||
                        (to.chainIndex == from.chainIndex && to.inBlock > from.inBlock);
   if (t->cursor.AtEnd() || forward) return result;
-  t->cursor.Seek(from);
+  t->cursor.Seek(from);  // a block reached before: checked
   return EngineNextRecord(table);
+}
+
+EngineResult Engine::EnginePassOver(TableHandle table, const EngineRowsToPass& rows) {
+  State::Table* t = state_->FindTable(table);
+  if (!t) return state_->lastResult;
+  EngineResult result = EngineOk;
+  const px::Table& layout = t->table();
+  const px::Field* kind =
+      state_->CheckField(layout, rows.kindField, px::FieldType::Short, "a short number (S)", result);
+  const px::Field* date =
+      kind ? state_->CheckField(layout, rows.dateField, px::FieldType::Date, "a date (D)", result)
+           : nullptr;
+  const px::Field* text =
+      date ? state_->CheckField(layout, rows.textField, px::FieldType::Alpha, "alpha (A)", result)
+           : nullptr;
+  if (!text) return result;
+  if (rows.text.empty()) return EngineOk;  // every text holds it
+  // The rows' bytes in place, as the getters would read them.
+  px::Cursor& cursor = t->cursor;
+  for (; !cursor.AtEnd(); cursor.Next()) {
+    const std::uint8_t* row = cursor.record();
+    if (px::DecodeShort(row + kind->offset).value_or(0) != rows.kind) return EngineOk;
+    const EngineDate day = px::DecodeLong(row + date->offset).value_or(0);
+    if (day < rows.dateFrom || day >= rows.dateBefore) return EngineOk;
+    const std::string_view value =
+        px::DecodeAlpha(row + text->offset, text->size).substr(0, rows.textWidth);
+    if (value.find(rows.text) != std::string_view::npos) return EngineOk;
+  }
+  if (!cursor.status().ok()) return state_->Damaged(*t);
+  return state_->Fail(EngineEndOfTable, layout.name() + ": no further row");
 }
 
 EngineResult Engine::EngineKeyFieldCount(TableHandle table, int& count) {

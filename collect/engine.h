@@ -53,6 +53,20 @@ inline constexpr std::int32_t EngineSortSwedFin = 3;
 // Swedish/Finnish; any other value ASCII.
 std::int32_t EngineSortOrder(int sortOrder);
 
+// Rows that EnginePassOver passes over: their short field `kindField` reads
+// as `kind`, their date field `dateField` reads in [dateFrom, dateBefore)
+// and their alpha field `textField`, cut to `textWidth` bytes, does not
+// hold `text`.
+struct EngineRowsToPass {
+  int kindField = 1;
+  std::int16_t kind = 0;
+  int dateField = 2;
+  EngineDate dateFrom = 0, dateBefore = 0;
+  int textField = 1;
+  std::size_t textWidth = 0;
+  std::string text;
+};
+
 // The engine is built in: EngineSetup, EngineInit and EngineExit always
 // succeed and no overlay is searched (EngineNotLoaded never occurs).
 //
@@ -69,7 +83,11 @@ std::int32_t EngineSortOrder(int sortOrder);
 // good. So a reader positions, and while EngineAtEnd is false calls
 // EngineGetRecord, reads the fields and calls EngineNextRecord. A table file
 // that another program cuts short while it is open makes EngineGetRecord fail
-// with EngineTableDamaged from then on.
+// with EngineTableDamaged from then on. A table's blocks are checked when the
+// reading first comes to them: a damaged one gives EngineTableDamaged from
+// the operation that came to it (EngineFirstRecord, EngineNextRecord,
+// EngineSearchKey, EngineSeekKind, EngineSkipToKind), and the table stands
+// at its end.
 //
 // Record buffers start blank. The getters and putters check the field's
 // number (1..N) and type (S for shorts, D for dates, A for alpha) and fail
@@ -117,6 +135,11 @@ class Engine {
   // lies at or before the current one, it moves to the next row instead. So
   // a reader that passes over rows this way reaches the end.
   EngineResult EngineSkipToKind(TableHandle table, std::int16_t kind);
+  // Moves from the current row on to the first row that is not of `rows`,
+  // looking at each row's bytes without decoding its fields. EngineOk with
+  // that row current (also when it is the current one), EngineEndOfTable at
+  // the end; a field of another type as the getters fail.
+  EngineResult EnginePassOver(TableHandle table, const EngineRowsToPass& rows);
   // Whether a short field of the record buffer is blank (it reads as 0, but
   // sorts before every number).
   EngineResult EngineShortIsBlank(RecordHandle record, int field, bool& blank);

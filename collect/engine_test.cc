@@ -178,6 +178,7 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
     std::string path;
     EngineResult result;
     const char* words;
+    bool whileReading = false;  // a damaged block: found by the reading that comes to it
   };
   const Case cases[] = {
       {(dir_ / "MISSING.DB").string(), EngineTableNotFound, "no such file"},
@@ -186,8 +187,8 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
       {Write("TEXT.DB", text), EngineNotATable, "not a Paradox table"},
       {Write("NOISE.DB", noise), EngineNotATable, "not a Paradox"},
       {Write("LOCKED.DB", encrypted), EngineTableEncrypted, "encrypted"},
-      {Write("CUT.DB", truncated), EngineTableDamaged, "cut short"},
-      {Write("LOOP.DB", loop), EngineTableDamaged, "loops"},
+      {Write("CUT.DB", truncated), EngineTableDamaged, "cut short", true},
+      {Write("LOOP.DB", loop), EngineTableDamaged, "loops", true},
       {Write("APP.PX", px::testing::BuildIndex(WithRows(AppointmentTableLayout(), kRows))), EngineNotATable,
        "primary index"},
   };
@@ -195,8 +196,22 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
     SCOPED_TRACE(c.path);
     Engine engine;
     TableHandle table = 7;
-    EXPECT_EQ(engine.EngineOpenTable(c.path, 0, false, table), c.result);
-    EXPECT_EQ(table, 0);
+    EngineResult result = engine.EngineOpenTable(c.path, 0, false, table);
+    if (c.whileReading) {
+      ASSERT_EQ(result, EngineOk);
+      RecordHandle record = 0;
+      ASSERT_EQ(engine.EngineOpenRecord(table, record), EngineOk);
+      for (result = engine.EngineFirstRecord(table); result == EngineOk;
+           result = engine.EngineNextRecord(table)) {
+        ASSERT_EQ(engine.EngineGetRecord(table, record), EngineOk);
+      }
+      bool atEnd = false;
+      ASSERT_EQ(engine.EngineAtEnd(table, atEnd), EngineOk);
+      EXPECT_TRUE(atEnd);
+    } else {
+      EXPECT_EQ(table, 0);
+    }
+    EXPECT_EQ(result, c.result);
     const std::string message = engine.EngineErrorText(c.result);
     EXPECT_NE(message.find(c.path), std::string::npos) << message;
     EXPECT_NE(message.find(c.words), std::string::npos) << message;
@@ -307,6 +322,60 @@ TEST_F(EngineTest, SkipToKindOnlyMovesOn) {
   for (int i = 0; i < 4; ++i) ASSERT_EQ(engine_.EngineNextRecord(table_), EngineOk);
   ASSERT_EQ(engine_.EngineSkipToKind(table_, 1), EngineOk);
   EXPECT_EQ(ReadToEnd(), (std::vector<std::string>{"0 1996-5-8 e"}));  // the row after d
+}
+
+// The rows passed over and the first one kept, from the first row, for
+// rows of kind 0 dated in [1 May 1996, 1 June 1996) without "!" in the
+// first 4 bytes of their text.
+TEST_F(EngineTest, PassOverLooksAtTheRowBytes) {
+  const std::vector<Row> rows = {
+      {0, 1996, 4, 30, "09:00", 0, "before the dates", nullptr},
+      {0, 1996, 5, 1, "09:00", 0, "first day", nullptr},
+      {0, 1996, 5, 2, "09:00", 0, "", nullptr},
+      {0, 1996, 5, 3, "09:00", 0, "late!", nullptr},
+      {0, 1996, 5, 4, "09:00", 0, "now!", nullptr},
+      {0, 1996, 6, 1, "09:00", 0, "at the end of the dates", nullptr},
+      {1, 1996, 5, 5, "09:00", 0, "a repeat", nullptr},
+  };
+  Open(WriteApp(rows));
+  EngineRowsToPass pass;
+  pass.kindField = 1;
+  pass.dateField = 2;
+  pass.textField = 12;
+  pass.dateFrom = Date(1996, 5, 1);
+  pass.dateBefore = Date(1996, 6, 1);
+  pass.textWidth = 4;
+  pass.text = "!";
+  struct Case {
+    int from;           // rows moved on from the first before passing over
+    const char* first;  // the row made current; null: the end
+  };
+  const Case cases[] = {
+      {0, "0 1996-4-30 before the dates"},  // the current row is kept
+      {1, "0 1996-5-4 now!"},               // "!" past the width, a blank text passed
+      {4, "0 1996-5-4 now!"},
+      {5, "0 1996-6-1 at the end of the dates"},
+      {6, "1 1996-5-5 a repeat"},  // another kind
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    ASSERT_EQ(engine_.EngineFirstRecord(table_), EngineOk);
+    for (int i = 0; i < c.from; ++i) ASSERT_EQ(engine_.EngineNextRecord(table_), EngineOk);
+    ASSERT_EQ(engine_.EnginePassOver(table_, pass), EngineOk);
+    EXPECT_EQ(ReadToEnd().front(), c.first);
+  }
+  // Passing over the last rows stands at the end.
+  pass.kind = 1;
+  ASSERT_EQ(engine_.EngineSeekKind(table_, 1), EngineOk);
+  EXPECT_EQ(engine_.EnginePassOver(table_, pass), EngineEndOfTable);
+  EXPECT_TRUE(ReadToEnd().empty());
+  // Fields of other types fail as the getters do.
+  for (int* field : {&pass.kindField, &pass.dateField, &pass.textField}) {
+    const int kept = *field;
+    *field = 13 - (field == &pass.textField ? 12 : 0);  // the note name, or the kind
+    EXPECT_EQ(engine_.EnginePassOver(table_, pass), EngineFieldTypeDiffers);
+    *field = kept;
+  }
 }
 
 TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
@@ -476,11 +545,13 @@ TEST_F(EngineTest, ATableCutShortWhileOpenIsDamaged) {
   fs::resize_file(path, 4096);
   fs::resize_file(index, 0);
 
+  // Found by the step to a block read after the cut, or by the reading of
+  // a row from a mapped page.
   EngineResult last = EngineOk;
   int rowsRead = 0;
-  while (last == EngineOk && engine_.EngineNextRecord(table_) == EngineOk) {
-    last = engine_.EngineGetRecord(table_, record_);
-    if (last == EngineOk) ++rowsRead;
+  while ((last = engine_.EngineNextRecord(table_)) == EngineOk &&
+         (last = engine_.EngineGetRecord(table_, record_)) == EngineOk) {
+    ++rowsRead;
   }
   EXPECT_EQ(last, EngineTableDamaged);
   EXPECT_LT(rowsRead, 599);

@@ -66,6 +66,27 @@ std::optional<RunEnd> SetLastUsefulDate(Collection& c, RowReader& reader) {
   return std::nullopt;
 }
 
+// A one-time appointment dated before the span gives a reminder when its
+// text (as cut for the run) holds the reminder character, and nothing else.
+// Dates before the year 100 are left to the decoding: their years read as
+// two-digit years.
+void SetUnmarked(Collection& c) {
+  Engine& e = *c.engine;
+  EngineRowsToPass& rows = c.Unmarked;
+  rows = {};
+  if (!c.PassOverUnmarked) return;
+  rows.kindField = FieldKind;
+  rows.kind = 0;
+  rows.dateField = FieldDate;
+  rows.textField = FieldDescription;
+  rows.textWidth = DescriptionWidth;
+  const Dmy begin = DmyFromDate(c.options.BeginDate);
+  if (e.EngineEncodeDate(1, 1, 100, rows.dateFrom) == EngineOk &&
+      e.EngineEncodeDate(begin.month, begin.day, begin.year, rows.dateBefore) == EngineOk) {
+    rows.text = c.config.ReminderChar.Get();
+  }
+}
+
 // Positions the table for the first row; `any` false when no row is there.
 std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
   Engine& e = *c.engine;
@@ -73,15 +94,17 @@ std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
   if (!c.config.ReminderChar.Empty()) {
     // From the first row, so reminders dated before the span are seen.
     if (auto end = reader.Check(e.EngineFirstRecord(c.table))) return end;
+    SetUnmarked(c);
   } else {
     if (auto end = reader.Check(e.EnginePutShort(c.record, FieldKind, 0))) return end;
     const Dmy begin = DmyFromDate(c.options.BeginDate);
     EngineDate key = 0;
     e.EngineEncodeDate(begin.month, begin.day, begin.year, key);  // result not examined
     if (auto end = reader.Check(e.EnginePutDate(c.record, FieldDate, key))) return end;
-    // The result says only whether a row is at or after the key; the end
-    // test below says the same.
-    e.EngineSearchKey(c.table, c.record, 2, EngineSearchClosest);
+    // The result says whether a row is at or after the key, which the end
+    // test below says too, or that the search came to a damaged block.
+    const EngineResult found = e.EngineSearchKey(c.table, c.record, 2, EngineSearchClosest);
+    if (found == EngineTableDamaged) return reader.Check(found);
   }
   bool atEnd = false;
   if (auto end = reader.Check(e.EngineAtEnd(c.table, atEnd))) return end;
@@ -114,6 +137,14 @@ std::optional<RunEnd> ReadNextRow(Collection& c) {
   }
   Engine& e = *c.engine;
   RowFields& row = c.row;
+  if (!c.Unmarked.text.empty()) {
+    const EngineResult passed = e.EnginePassOver(c.table, c.Unmarked);
+    if (passed == EngineEndOfTable) {
+      c.EndOfTable = true;
+      return std::nullopt;
+    }
+    if (auto end = reader.Check(passed)) return end;
+  }
   if (auto end = reader.Check(e.EngineGetRecord(c.table, c.record))) return end;
   reader.Short(FieldKind, row.RecordKind);
   reader.Date(FieldDate, row.Date);
@@ -144,8 +175,10 @@ std::optional<RunEnd> ReadNextRow(Collection& c) {
     }
     return reader.Check(seek);
   }
-  if (e.EngineNextRecord(c.table) != EngineOk) c.EndOfTable = true;
-  return std::nullopt;
+  const EngineResult next = e.EngineNextRecord(c.table);
+  if (next == EngineOk) return std::nullopt;
+  c.EndOfTable = true;
+  return next == EngineEndOfTable ? std::nullopt : reader.Check(next);
 }
 
 void CollectRow(Collection& c) {

@@ -39,7 +39,10 @@ enum TableField : int {
 // set and c.rowRead is false. A one-time appointment dated after
 // c.LastUsefulDate moves on to the first repeating row rather than the next
 // row: it and every one-time appointment after it can give no entry, no
-// reminder and no look-ahead item. An engine failure gives the end of the run.
+// reminder and no look-ahead item. Reading from the first row, one-time
+// appointments dated before BeginDate whose description lacks the reminder
+// character are passed over undecoded (c.Unmarked): they give
+// nothing. An engine failure gives the end of the run.
 std::optional<RunEnd> ReadNextRow(Collection& c);
 
 // What the driver does with the row just read: kind 0 CollectAppointment,

@@ -22,6 +22,7 @@ struct TableRow {
   const char* text;
   int repeatType = 0;
   DateSerial last = NoDate;
+  std::int32_t day = 0;  // a day count written in place of `date` (from day 1 of the year 1)
 };
 
 class TableReaderTest : public CollectTest {
@@ -31,7 +32,12 @@ class TableReaderTest : public CollectTest {
     for (const TableRow& r : rows) {
       RecordBuilder b(layout);
       const Dmy d = DmyFromDate(r.date);
-      b.Short(1, static_cast<std::int16_t>(r.kind)).Date(2, d.year, d.month, d.day);
+      b.Short(1, static_cast<std::int16_t>(r.kind));
+      if (r.day != 0) {
+        b.Long(2, r.day);
+      } else if (r.date != NoDate) {
+        b.Date(2, d.year, d.month, d.day);
+      }
       b.Alpha(3, r.start).Short(4, 30).Short(11, 1);
       if (layout.fields[11].type == FieldType::Alpha) b.Alpha(12, r.text);
       b.Short(8, static_cast<std::int16_t>(r.repeatType));
@@ -92,10 +98,56 @@ TEST_F(TableReaderTest, FromTheFirstRowWithReminderCharacter) {
   config.ReminderChar.Set("!");
   options.IncludeTasks = true;
   const std::vector<std::string> read = ReadAll();
-  ASSERT_EQ(read.size(), kRows.size());
-  EXPECT_EQ(read.front(), "a year before!");
+  // "the day before" (no reminder character) is passed over undecoded.
+  EXPECT_EQ(read, (std::vector<std::string>{"a year before!", "inside", "after", "weekly", "todo",
+                                            "todo 2", "kind 3"}));
   ASSERT_EQ(c.reminders.size(), 1u);
   EXPECT_EQ(c.reminders[0].Date, D(15, 1, 1991));
+}
+
+// Passing over the rows before the span that lack the reminder character
+// gives what decoding every row gives.
+TEST_F(TableReaderTest, PassingOverUnmarkedRowsChangesNothing) {
+  const std::vector<TableRow> rows = {
+      {0, D(15, 1, 1991), "09:00", "!a year before"},
+      {0, D(20, 1, 1991), "09:00", "unmarked"},
+      {0, D(31, 12, 1991), "   -1", "the day before!"},
+      {0, NoDate, "09:00", "no date"},
+      // Day 2 of the year 92 reads as 2 January 1992, inside the span.
+      {0, NoDate, "09:00", "a two-digit year", 0, NoDate, 33237},
+      {0, D(2, 1, 1992), "09:00", "inside"},
+      {0, D(3, 1, 1992), "09:00", "look-ahead @"},
+      {1, D(6, 1, 1992), "10:00", "weekly", 2, D(31, 12, 1992)},
+  };
+  struct Result {
+    std::vector<std::string> read;
+    std::vector<std::string> reminders;
+    int entries = 0;
+  };
+  auto run = [&](bool passOver) {
+    Result r;
+    c.readStarted = c.EndOfTable = c.repeatsAnnounced = false;
+    c.entries = EntryArray{};
+    c.reminders.clear();
+    c.lookAheads.clear();
+    c.PassOverUnmarked = passOver;
+    Open(rows);
+    r.read = ReadAll();
+    for (const MarkedItem& m : c.reminders) r.reminders.push_back(m.Text);
+    r.entries = c.entries.EntryCount;
+    engine.EngineExit();
+    return r;
+  };
+  config.ReminderChar.Set("!");
+  options.LookAheadEnabled = true;
+  const Result all = run(false), passed = run(true);
+  EXPECT_EQ(passed.reminders, all.reminders);
+  EXPECT_EQ(passed.reminders, (std::vector<std::string>{"!a year before", "the day before!"}));
+  EXPECT_EQ(passed.entries, all.entries);
+  EXPECT_EQ(all.read.size(), rows.size());
+  EXPECT_EQ(passed.read, (std::vector<std::string>{"!a year before", "the day before!", "no date",
+                                                   "a two-digit year", "inside", "look-ahead @",
+                                                   "weekly"}));
 }
 
 TEST_F(TableReaderTest, WithoutTasksReadingEndsAtTheFirstToDo) {

@@ -153,7 +153,14 @@ void CheckSearches(FuzzInput& in, const Table& table, bool inKeyOrder, const std
   const int keyFields = table.header().keyFields;
   if (keyFields < 1) return;
   std::vector<const std::uint8_t*> records;
-  for (Cursor c(table); !c.AtEnd(); c.Next()) records.push_back(c.record());
+  Cursor reading(table);
+  for (; !reading.AtEnd(); reading.Next()) records.push_back(reading.record());
+  // With an index, blocks that disagree with it are found here.
+  if (!reading.status().ok()) {
+    FUZZ_CHECK(reading.status().code() == paradox::ErrorCode::Damaged,
+               where + ": " + reading.status().message());
+    return;
+  }
   // In key order along the chain, as read? Only then need the paths agree.
   const std::size_t fullKey = table.header().keySize;
   bool ordered = inKeyOrder;
@@ -211,15 +218,18 @@ void CheckTable(FuzzInput& in, std::span<const std::uint8_t> db, std::span<const
              std::to_string(built->layout.records.size()) + " records, version " +
              std::to_string(built->layout.version) + ")";
     if (built->sound) FUZZ_CHECK(s.ok(), where + " is refused: " + s.message());
-    if (built->mustFail) FUZZ_CHECK(!s.ok(), where + " is read although damaged");
   }
   if (!s.ok()) {
     FUZZ_CHECK(!s.message().empty(), where);
     return;
   }
-  // The walk: recordCount() records, numbered in order, each decodable.
+  // The walk: recordCount() records, numbered in order, each decodable;
+  // or damage found on the way, before the last record.
   std::uint32_t n = 0;
-  for (Cursor c(table); !c.AtEnd(); c.Next(), ++n) {
+  std::vector<const std::uint8_t*> chainRecords;
+  Cursor c(table);
+  for (; !c.AtEnd(); c.Next(), ++n) {
+    chainRecords.push_back(c.record());
     FUZZ_CHECK(table.RecordNumber(c.position()) == n, where);
     FUZZ_CHECK(table.Record(c.position()) == c.record(), where);
     for (const paradox::Field& f : table.fields()) {
@@ -238,6 +248,21 @@ void CheckTable(FuzzInput& in, std::span<const std::uint8_t> db, std::span<const
                  where + ": record " + std::to_string(n) + " differs from the one written");
     }
   }
+  if (!c.status().ok()) {
+    FUZZ_CHECK(c.status().code() == paradox::ErrorCode::Damaged, where + ": " + c.status().message());
+    FUZZ_CHECK(!c.status().message().empty() && n <= table.recordCount(), where);
+    if (built != nullptr) FUZZ_CHECK(!built->sound, where + " is refused: " + c.status().message());
+    // Searches on the damaged table end in an error or a record, never worse.
+    if (table.header().keyFields > 0) {
+      std::vector<std::uint8_t> key(table.recordSize(), 0);
+      for (std::size_t i = 0; i < table.header().keySize; ++i) key[i] = in.Byte();
+      Position p;
+      (void)table.FindAtOrAfter(key, 1, p, SearchPath::Chain);
+      (void)table.FindAtOrAfter(key, 1, p, SearchPath::Walk);
+    }
+    return;
+  }
+  if (built != nullptr && built->mustFail) FUZZ_CHECK(false, where + " is read although damaged");
   FUZZ_CHECK(n == table.recordCount(), where + ": the walk gives " + std::to_string(n) + " records");
   if (built != nullptr && built->sound) FUZZ_CHECK(n == built->layout.records.size(), where);
 
@@ -247,6 +272,20 @@ void CheckTable(FuzzInput& in, std::span<const std::uint8_t> db, std::span<const
       FUZZ_CHECK(is.ok(), where + ": its index is refused: " + is.message());
     }
     FUZZ_CHECK(is.ok() == table.hasIndex(), where);
+    if (is.ok()) {
+      // An index the walk finds no fault with leads through the same chain.
+      Cursor ic(table);
+      std::size_t i = 0;
+      for (; !ic.AtEnd(); ic.Next(), ++i) {
+        FUZZ_CHECK(i < chainRecords.size() && ic.record() == chainRecords[i],
+                   where + ": the index's chain differs at record " + std::to_string(i));
+      }
+      if (ic.status().ok()) {
+        FUZZ_CHECK(i == chainRecords.size(), where + ": the index's chain is shorter");
+      } else if (built != nullptr && built->sound && built->inKeyOrder) {
+        FUZZ_CHECK(false, where + ": its sound index is refused: " + ic.status().message());
+      }
+    }
   }
   CheckSearches(in, table, built != nullptr && built->inKeyOrder, where);
 }

@@ -1,6 +1,8 @@
 // Damaged tables and indexes, made from sound byte-built ones: every one is
-// refused with an error (never a crash, a hang or a read out of bounds), and
-// a damaged index only makes searches follow the chain.
+// refused with an error (never a crash, a hang or a read out of bounds),
+// from opening (the header, the index) or from the reading that comes to
+// the damaged block; an index refused at opening only makes searches follow
+// the chain.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -52,9 +54,11 @@ TableLayout Sound(std::uint8_t version = 0x09) {
   return layout;
 }
 
+// Opening, then a walk over every block.
 Status ParseBytes(const Bytes& bytes) {
   Table table;
-  return Table::Parse(bytes, "APP.DB", table);
+  Status s = Table::Parse(bytes, "APP.DB", table);
+  return s.ok() ? table.ReachAll() : s;
 }
 
 TEST(DamagedTables, SoundTablesParse) {
@@ -233,13 +237,12 @@ TEST(DamagedIndexes, RefusedAndSearchesFollowTheChain) {
       {"root 0", [](Bytes& b) { PutLe16(b, 0x1E, 0); }, "outside"},
       {"no levels", [](Bytes& b) { b[0x20] = 0; }, "levels"},
       {"one level too many", [](Bytes& b) { b[0x20] = 3; }, ""},
-      {"one level too few", [](Bytes& b) { b[0x20] = 1; }, "counts 15 records"},
+      {"one level too few", [](Bytes& b) { b[0x20] = 1; }, "names 3 of the table's 8 blocks"},
       {"child repeated", [&](Bytes& b) { shortAt(b, root + entry + 6, 1); }, "reached twice"},
       {"child past the file", [&](Bytes& b) { shortAt(b, root + 6, 99); }, "outside"},
-      {"wrong data block", [&](Bytes& b) { shortAt(b, block1 + entry + 6, 4); }, "not the next block"},
-      {"wrong count", [&](Bytes& b) { shortAt(b, block1 + 6 + 2, 4); }, "counts 4 records"},
+      {"wrong data block", [&](Bytes& b) { shortAt(b, block1 + entry + 6, 4); }, "data block 4 a second time"},
+      {"wrong count", [&](Bytes& b) { shortAt(b, block1 + 6 + 2, 4); }, "counts 15 records, found 14"},
       {"wrong upper count", [&](Bytes& b) { shortAt(b, root + 6 + 2, 14); }, "counts 14 records"},
-      {"wrong key", [&](Bytes& b) { b[block1 + entry + 5] ^= 1; }, "first key"},
       {"wrong upper key", [&](Bytes& b) { b[root + entry + 5] ^= 1; }, "parent's key"},
       {"bad entry offset", [](Bytes& b) { PutLe16(b, 0x800 + 4, 0x7FFF); }, "impossible"},
       {"empty index block", [](Bytes& b) { PutLe16(b, 0x800 + 4, 0xFFF4); }, "impossible"},
@@ -267,6 +270,90 @@ TEST(DamagedIndexes, RefusedAndSearchesFollowTheChain) {
     ASSERT_TRUE(table.FindAtOrAfter(key, 1, p).ok());
     EXPECT_EQ(table.RecordNumber(p), 20u);
   }
+}
+
+// Blocks are checked when the reading comes to them: damage where a run
+// reads is found by the search or the cursor step that comes to it; rows
+// read before it, and runs that stay clear of it, are served.
+TEST(DamagedBlocks, FoundWhenReachedAndOnlyThen) {
+  const TableLayout layout = Sound();  // chain 1 2 4 3 5 7 6 8, 5 rows a block
+  const Bytes soundTable = BuildTable(layout);
+  const Bytes soundIndex = BuildIndex(layout, 3);
+  const std::size_t level1 = 0x800 + 6, entry = 6 + 6;
+  struct Case {
+    const char* what;
+    bool index;
+    std::function<void(Bytes& db, Bytes& px)> damage;
+    int nearKind, nearDay, nearRows;  // a search and the rows read from it
+    int farKind, farDay;              // a search that comes to the damage
+    const char* text;
+  };
+  const Case cases[] = {
+      {"damage past the span", false,
+       [&](Bytes& db, Bytes&) { PutLe16(db, BlockStart(layout, 8) + 4, 0x7FFF); }, 0, 3, 6, 1, 38,
+       "block 8 has the impossible last record offset 32767"},
+      {"damage past the span, with the index", true,
+       [&](Bytes& db, Bytes&) { PutLe16(db, BlockStart(layout, 8) + 4, 0x7FFF); }, 0, 3, 6, 1, 38,
+       "block 8 has the impossible last record offset 32767"},
+      {"a chain that loops back through the index", true,
+       [&](Bytes& db, Bytes&) { PutLe16(db, BlockStart(layout, 7), 2); }, 0, 3, 10, 1, 26,
+       "the block chain loops: block 7 points back to block 2"},
+      {"a chain that leaves the index's order", true,
+       [&](Bytes& db, Bytes&) { PutLe16(db, BlockStart(layout, 7), 8); }, 0, 3, 10, 1, 26,
+       "block 7 points to block 8, the index names block 6 after it"},
+      {"a block holding other rows than the index counts", true,
+       [&](Bytes& db, Bytes&) {
+         PutLe16(db, BlockStart(layout, 3) + 4, 3 * static_cast<unsigned>(testing::RecordSize(layout)));
+       },
+       0, 3, 8, 0, 17, "block 3 holds 4 records, the index counts 5"},
+      {"an index entry off its block's first key", true,
+       [&](Bytes&, Bytes& px) { px[level1 + entry + 5] ^= 1; }, 0, 1, 3, 0, 7,
+       "block 2 does not start with the key the index gives it"},
+  };
+  auto key = [](int kind, int day) {
+    Bytes k(6);
+    EncodeShort(static_cast<std::int16_t>(kind), k.data());
+    EncodeLong(730000 + day, k.data() + 2);
+    return k;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes db = soundTable, px = soundIndex;
+    c.damage(db, px);
+    Table table;
+    ASSERT_TRUE(Table::Parse(db, "APP.DB", table).ok());
+    if (c.index) ASSERT_TRUE(table.AttachIndex(px, "APP.PX").ok());
+    Position p;
+    ASSERT_TRUE(table.FindAtOrAfter(key(c.nearKind, c.nearDay), 2, p).ok());
+    EXPECT_EQ(table.RecordNumber(p), static_cast<std::uint32_t>(c.nearKind * 20 + c.nearDay));
+    Cursor near(table);
+    near.Seek(p);
+    for (int i = 0; i < c.nearRows; ++i) ASSERT_TRUE(near.Next()) << near.status().message();
+    EXPECT_TRUE(near.status().ok());
+
+    Status s = table.FindAtOrAfter(key(c.farKind, c.farDay), 2, p);
+    EXPECT_EQ(s.code(), ErrorCode::Damaged);
+    EXPECT_EQ(s.message(), std::string("APP.DB: ") + c.text);
+    Cursor all(table);
+    while (!all.AtEnd()) all.Next();
+    EXPECT_EQ(all.status().message(), s.message());
+  }
+}
+
+// An index refused after one was attached leaves the chain to be followed
+// and checked from the first block again.
+TEST(DamagedIndexes, ARefusedIndexLeavesNoBlockUnchecked) {
+  const TableLayout layout = Sound();
+  Bytes db = BuildTable(layout);
+  PutLe16(db, BlockStart(layout, 8) + 4, 0x7FFF);
+  const Bytes px = BuildIndex(layout, 3);
+  Table table;
+  ASSERT_TRUE(Table::Parse(db, "APP.DB", table).ok());
+  ASSERT_TRUE(table.AttachIndex(px, "APP.PX").ok());
+  EXPECT_FALSE(table.AttachIndex(Bytes(px.begin(), px.begin() + 0x800), "APP.PX").ok());
+  EXPECT_TRUE(table.chain().empty());
+  Status s = table.ReachAll();
+  EXPECT_EQ(s.message(), "APP.DB: block 8 has the impossible last record offset 32767");
 }
 
 TEST(DamagedIndexes, EveryTruncationShortOfTheRootIsRefused) {
@@ -312,10 +399,16 @@ TEST(DamagedTables, RandomDamageNeverBreaksTheReader) {
     ++accepted;
     (void)table.AttachIndex(px, "APP.PX");
     std::uint32_t rows = 0;
-    for (Cursor c(table); !c.AtEnd(); c.Next(), ++rows) {
+    Cursor c(table);
+    for (; !c.AtEnd(); c.Next(), ++rows) {
       for (const Field& f : table.fields()) (void)DecodeField(f, c.record());
     }
-    ASSERT_EQ(rows, table.recordCount());
+    if (c.status().ok()) {
+      ASSERT_EQ(rows, table.recordCount());
+    } else {
+      ASSERT_EQ(c.status().code(), ErrorCode::Damaged);
+      ASSERT_LE(rows, table.recordCount());
+    }
     Bytes key(table.recordSize());
     for (int k = 0; k < 4 && table.header().keyFields > 0; ++k) {
       for (auto& b : key) b = static_cast<std::uint8_t>(random());

@@ -37,19 +37,50 @@ struct PrimaryIndex::Walk {
   const Header& px;
   std::span<const std::uint8_t> bytes;
   const Header& table;
-  std::span<const std::uint8_t> tableBytes;
-  std::span<const ChainBlock> chain;
+  std::vector<ChainBlock>& chain;
   std::vector<std::uint32_t>& firstChainIndex;
+  std::vector<std::uint32_t>& firstKeys;
   std::vector<bool> visited;
-  std::size_t nextChain = 0;
+  std::vector<bool> dataSeen;
+  std::uint64_t records = 0;
 
   std::string BlockLabel(unsigned block, int level) const {
     return "index block " + std::to_string(block) + " (level " + std::to_string(level) + ")";
   }
 
+  // A level-1 entry: the chain's next data block.
+  Status AddDataBlock(unsigned block, int level, unsigned i, unsigned child,
+                      std::uint16_t count, const std::uint8_t* entry) {
+    // The label only for a failure: this runs for every block of the table.
+    auto where = [&] { return BlockLabel(block, level) + " entry " + std::to_string(i + 1); };
+    if (child < 1 || child > table.blocksInFile) {
+      return Fail(name, where() + " names data block " + std::to_string(child) + ", outside the " +
+                            std::to_string(table.blocksInFile) + " blocks of the table");
+    }
+    if (dataSeen[child]) {
+      return Fail(name, where() + " names data block " + std::to_string(child) +
+                            " a second time");
+    }
+    dataSeen[child] = true;
+    if (count < 1 || 6u + std::uint64_t{count} * table.recordSize > table.blockSize) {
+      return Fail(name, where() + " counts " + std::to_string(count) +
+                            " records, which data block " + std::to_string(child) +
+                            " cannot hold");
+    }
+    ChainBlock data;
+    data.block = static_cast<std::uint16_t>(child);
+    data.count = count;
+    data.firstRecord = static_cast<std::uint32_t>(records);
+    data.offset = static_cast<std::uint32_t>(BlockOffset(table, child) + 6);
+    chain.push_back(data);
+    firstKeys.push_back(static_cast<std::uint32_t>(entry - bytes.data()));
+    records += count;
+    return {};
+  }
+
   // Checks the subtree of `block`; `firstKey` (or null at the root) is the
-  // key its first entry must hold. Adds the records under it to `records`.
-  Status Visit(unsigned block, int level, const std::uint8_t* firstKey, std::uint32_t& records) {
+  // key its first entry must hold. Adds the records under it to `under`.
+  Status Visit(unsigned block, int level, const std::uint8_t* firstKey, std::uint32_t& under) {
     if (block < 1 || block > px.blocksInFile) {
       return Fail(name, BlockLabel(block, level) + " lies outside the " +
                             std::to_string(px.blocksInFile) + " blocks of the file");
@@ -67,7 +98,7 @@ struct PrimaryIndex::Walk {
     if (offset + 6 + std::uint64_t{count} * px.recordSize > bytes.size()) {
       return Fail(name, BlockLabel(block, level) + " is cut short by the end of the file");
     }
-    firstChainIndex[block] = static_cast<std::uint32_t>(nextChain);
+    firstChainIndex[block] = static_cast<std::uint32_t>(chain.size());
     const std::uint8_t* entry = bytes.data() + offset + 6;
     if (firstKey && std::memcmp(entry, firstKey, px.keySize) != 0) {
       return Fail(name, BlockLabel(block, level) + " does not start with its parent's key");
@@ -75,47 +106,36 @@ struct PrimaryIndex::Walk {
     for (unsigned i = 0; i < count; ++i, entry += px.recordSize) {
       const unsigned child = ShortBits(entry + px.keySize);
       const std::uint16_t expected = ShortBits(entry + px.keySize + 2);
-      std::uint32_t under = 0;
-      if (level > 1) {
-        Status s = Visit(child, level - 1, entry, under);
+      if (level == 1) {
+        Status s = AddDataBlock(block, level, i, child, expected, entry);
         if (!s.ok()) return s;
-      } else {
-        if (nextChain >= chain.size() || chain[nextChain].block != child) {
-          return Fail(name, BlockLabel(block, level) + " entry " + std::to_string(i + 1) +
-                                " names data block " + std::to_string(child) +
-                                ", which is not the next block of the table's chain");
-        }
-        if (nextChain + 16 < chain.size()) {
-          __builtin_prefetch(tableBytes.data() + chain[nextChain + 16].offset);
-        }
-        const ChainBlock& data = chain[nextChain++];
-        if (std::memcmp(entry, tableBytes.data() + data.offset, px.keySize) != 0) {
-          return Fail(name, BlockLabel(block, level) + " entry " + std::to_string(i + 1) +
-                                " does not hold the first key of data block " +
-                                std::to_string(child));
-        }
-        under = data.count;
+        under += expected;
+        continue;
       }
+      std::uint32_t below = 0;
+      Status s = Visit(child, level - 1, entry, below);
+      if (!s.ok()) return s;
       // The count is a 16-bit field; compare what it can hold.
-      if (static_cast<std::uint16_t>(under) != expected) {
+      if (static_cast<std::uint16_t>(below) != expected) {
         return Fail(name, BlockLabel(block, level) + " entry " + std::to_string(i + 1) +
                               " counts " + std::to_string(expected) + " records, found " +
-                              std::to_string(under));
+                              std::to_string(below));
       }
-      records += under;
+      under += below;
     }
     return {};
   }
 };
 
 Status PrimaryIndex::Parse(std::span<const std::uint8_t> bytes, std::string_view name,
-                           const Header& table, std::span<const std::uint8_t> tableBytes,
-                           std::span<const ChainBlock> chain, PrimaryIndex& index) {
+                           const Header& table, std::vector<ChainBlock>& chain,
+                           PrimaryIndex& index) {
   index = PrimaryIndex{};
+  chain.clear();
   Status s = ParseIndexHeader(bytes, name, index.header_);
   if (!s.ok()) return s;
   const Header& px = index.header_;
-  if (chain.empty()) {
+  if (table.recordCount == 0) {
     return Status(ErrorCode::Unsupported, std::string(name) + ": the table is empty");
   }
   if (table.keyFields != px.keyFields) {
@@ -134,18 +154,33 @@ Status PrimaryIndex::Parse(std::span<const std::uint8_t> bytes, std::string_view
     return Fail(name, "impossible number of index levels " + std::to_string(px.indexLevels));
   }
   index.firstChainIndex_.assign(px.blocksInFile + 1u, 0);
-  Walk walk{name, px, bytes, table, tableBytes, chain, index.firstChainIndex_,
-            std::vector<bool>(px.blocksInFile + 1u, false)};
+  chain.reserve(table.blocksInUse);
+  index.firstKeys_.reserve(table.blocksInUse);
+  Walk walk{name,
+            px,
+            bytes,
+            table,
+            chain,
+            index.firstChainIndex_,
+            index.firstKeys_,
+            std::vector<bool>(px.blocksInFile + 1u, false),
+            std::vector<bool>(table.blocksInFile + 1u, false)};
   std::uint32_t records = 0;
   s = walk.Visit(px.indexRoot, px.indexLevels, nullptr, records);
   if (!s.ok()) return s;
-  if (walk.nextChain != chain.size()) {
-    return Fail(name, "the index names " + std::to_string(walk.nextChain) + " of the table's " +
-                          std::to_string(chain.size()) + " blocks");
+  if (chain.size() != table.blocksInUse) {
+    return Fail(name, "the index names " + std::to_string(chain.size()) + " of the table's " +
+                          std::to_string(table.blocksInUse) + " blocks");
   }
-  if (records != table.recordCount) {
-    return Fail(name, "the index counts " + std::to_string(records) + " records, the table " +
-                          std::to_string(table.recordCount));
+  if (walk.records != table.recordCount) {
+    return Fail(name, "the index counts " + std::to_string(walk.records) +
+                          " records, the table " + std::to_string(table.recordCount));
+  }
+  if (chain.front().block != table.firstBlock || chain.back().block != table.lastBlock) {
+    return Fail(name, "the index runs from block " + std::to_string(chain.front().block) +
+                          " to block " + std::to_string(chain.back().block) +
+                          ", the table's chain from block " + std::to_string(table.firstBlock) +
+                          " to block " + std::to_string(table.lastBlock));
   }
   index.bytes_ = bytes;
   return {};

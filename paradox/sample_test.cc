@@ -95,6 +95,7 @@ TEST(SampleTables, TruncatedSamplesAreRefused) {
     ASSERT_TRUE(ReadFileBytes(path.string(), bytes).ok());
     Table table;
     ASSERT_TRUE(Table::Parse(bytes, "T", table).ok());
+    ASSERT_TRUE(table.ReachAll().ok());
     const Header& h = table.header();
     std::size_t needed = h.headerSize;
     if (h.blocksInFile > 0) needed = std::max<std::size_t>(needed, BlockOffset(h, h.blocksInFile) + 6);
@@ -102,14 +103,16 @@ TEST(SampleTables, TruncatedSamplesAreRefused) {
       needed = std::max<std::size_t>(needed, b.offset + std::size_t{b.count} * h.recordSize);
     }
     const std::size_t step = bytes.size() > 100000 ? 4093 : 1;
-    for (std::size_t length = 0; length < bytes.size(); length += step) {
-      const std::span<const std::uint8_t> cut(bytes.data(), length);
+    // Opened and walked: the cut is found by the header's check or the walk.
+    auto opens = [](std::span<const std::uint8_t> cut) {
       Table t;
-      ASSERT_EQ(Table::Parse(cut, "T", t).ok(), length >= needed) << length;
+      return Table::Parse(cut, "T", t).ok() && t.ReachAll().ok();
+    };
+    for (std::size_t length = 0; length < bytes.size(); length += step) {
+      ASSERT_EQ(opens({bytes.data(), length}), length >= needed) << length;
     }
     for (std::size_t length = needed - 1; length <= needed; ++length) {
-      Table t;
-      ASSERT_EQ(Table::Parse(std::span(bytes.data(), length), "T", t).ok(), length >= needed);
+      ASSERT_EQ(opens({bytes.data(), length}), length >= needed);
     }
   }
 }
@@ -271,8 +274,8 @@ TEST(SampleTables, ZipcodesIndexAndChainAgree) {
     if (number > 0) {
       Cursor before(table);
       Position p = walk;
-      if (p.chainIndex == table.chain().size()) {
-        p = {p.chainIndex - 1, table.chain().back().count - 1u};
+      if (p == table.End()) {
+        p = {static_cast<std::uint32_t>(table.chain().size() - 1), table.chain().back().count - 1u};
       } else if (p.inBlock > 0) {
         --p.inBlock;
       } else {

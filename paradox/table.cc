@@ -10,6 +10,7 @@
 // table's records are in ascending key order.
 #include "paradox/table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "paradox/values.h"
@@ -18,16 +19,34 @@ namespace agendo::paradox {
 
 namespace {
 
-Status Damaged(std::string_view name, const std::string& text) {
-  std::string message(name);
-  message += ": ";
-  message += text;
-  return Status(ErrorCode::Damaged, std::move(message));
-}
-
 std::string BlockLabel(unsigned block) { return "block " + std::to_string(block); }
 
+// The records of a block from its last record offset; -1 when the offset
+// is impossible (a free block gives 0).
+int RecordsFromOffset(int lastOffset, int recordSize, std::uint32_t blockSize) {
+  if (lastOffset < -recordSize || (lastOffset + recordSize) % recordSize != 0 ||
+      lastOffset + recordSize + 6u > blockSize) {
+    return -1;
+  }
+  return (lastOffset + recordSize) / recordSize;
+}
+
 }  // namespace
+
+Status Table::Fail(std::string text) const {
+  std::string message(name_);
+  message += ": ";
+  message += text;
+  damage_ = Status(ErrorCode::Damaged, std::move(message));
+  return damage_;
+}
+
+void Table::Bring(unsigned block) const {
+  if (!bring_) return;
+  const std::uint64_t offset = BlockOffset(header_, block);
+  bring_(offset, static_cast<std::size_t>(
+                     std::min<std::uint64_t>(header_.blockSize, bytes_.size() - offset)));
+}
 
 Status Table::Parse(std::span<const std::uint8_t> bytes, std::string_view name, Table& table) {
   table = Table{};
@@ -36,100 +55,195 @@ Status Table::Parse(std::span<const std::uint8_t> bytes, std::string_view name, 
   Status s = ParseTableHeader(bytes, name, h);
   if (!s.ok()) return s;
   table.bytes_ = bytes;
+  table.StartOver();
+  return {};
+}
 
-  std::vector<bool> visited(h.blocksInFile + 1u, false);
-  std::vector<ChainBlock>& chain = table.chain_;
-  chain.reserve(h.blocksInUse);
-  const int recordSize = h.recordSize;
-  std::uint64_t records = 0;
-  unsigned blocks = 0;
-  unsigned previous = 0;
-  for (unsigned block = h.firstBlock; block != 0;) {
-    if (block > h.blocksInFile) {
-      return Damaged(name, BlockLabel(previous) + " points to block " + std::to_string(block) +
-                               ", past the " + std::to_string(h.blocksInFile) +
-                               " blocks of the file");
-    }
-    if (visited[block]) {
-      return Damaged(name, "the block chain loops: " + BlockLabel(previous) +
-                               " points back to block " + std::to_string(block));
-    }
-    visited[block] = true;
-    const std::uint64_t offset = BlockOffset(h, block);
-    // Chains mostly run through the file in order: the headers some blocks on
-    // are fetched while this one is checked.
-    if (block + 16 <= h.blocksInFile) __builtin_prefetch(bytes.data() + BlockOffset(h, block + 16));
-    const std::uint8_t* p = bytes.data() + offset;  // 6 bytes are there (header check)
-    const unsigned next = ReadLe16(p);
-    const unsigned back = ReadLe16(p + 2);
-    const int lastOffset = static_cast<std::int16_t>(ReadLe16(p + 4));
-    if (back != previous) {
-      return Damaged(name, BlockLabel(block) + " links back to block " + std::to_string(back) +
-                               " but follows " +
-                               (previous ? BlockLabel(previous) : "the header") +
-                               " in the chain");
-    }
-    const unsigned count = static_cast<unsigned>(lastOffset + recordSize) / recordSize;
-    if (lastOffset < -recordSize || static_cast<int>(count) * recordSize != lastOffset + recordSize ||
-        lastOffset + recordSize + 6u > h.blockSize) {
-      return Damaged(name, BlockLabel(block) + " has the impossible last record offset " +
-                               std::to_string(lastOffset));
-    }
-    if (offset + 6 + std::uint64_t{count} * recordSize > bytes.size()) {
-      return Damaged(name, BlockLabel(block) + " is cut short: its " + std::to_string(count) +
-                               " records need " +
-                               std::to_string(offset + 6 + std::uint64_t{count} * recordSize) +
-                               " bytes, the file has " + std::to_string(bytes.size()));
-    }
-    ++blocks;
-    if (count == 0) {
-      // Only an emptied table keeps a lone empty block in its chain.
-      if (blocks != 1 || next != 0 || h.recordCount != 0) {
-        return Damaged(name, BlockLabel(block) + " in the chain holds no records (a free block)");
-      }
-    } else {
-      ChainBlock entry;
-      entry.block = static_cast<std::uint16_t>(block);
-      entry.count = static_cast<std::uint16_t>(count);
-      entry.firstRecord = static_cast<std::uint32_t>(records);
-      entry.offset = static_cast<std::uint32_t>(offset + 6);
-      chain.push_back(entry);
-      records += count;
-      if (records > h.recordCount) {
-        return Damaged(name, "the block chain holds more than the header's " +
-                                 std::to_string(h.recordCount) + " records (at " +
-                                 BlockLabel(block) + ")");
-      }
-    }
-    previous = block;
-    block = next;
+// One block along the chain: its place in the file, its back link and its
+// record count; at the chain's end the header's counts.
+Status Table::StepWalk() const {
+  const Header& h = header_;
+  Walk& w = walk_;
+  const unsigned block = w.next;
+  if (block > h.blocksInFile) {
+    return Fail(BlockLabel(w.previous) + " points to block " + std::to_string(block) +
+                ", past the " + std::to_string(h.blocksInFile) + " blocks of the file");
   }
-  if (records != h.recordCount) {
-    return Damaged(name, "the block chain holds " + std::to_string(records) +
-                             " records, the header counts " + std::to_string(h.recordCount));
+  if (w.visited[block]) {
+    return Fail("the block chain loops: " + BlockLabel(w.previous) + " points back to block " +
+                std::to_string(block));
   }
-  if (blocks != h.blocksInUse) {
-    return Damaged(name, "the block chain has " + std::to_string(blocks) +
-                             " blocks, the header counts " + std::to_string(h.blocksInUse) +
-                             " in use");
+  w.visited[block] = true;
+  Bring(block);
+  const std::uint64_t offset = BlockOffset(h, block);
+  // Chains mostly run through the file in order: the header some blocks on
+  // is fetched while this one is checked.
+  if (block + 16 <= h.blocksInFile) __builtin_prefetch(bytes_.data() + BlockOffset(h, block + 16));
+  const std::uint8_t* p = bytes_.data() + offset;  // 6 bytes are there (header check)
+  const unsigned next = ReadLe16(p);
+  const unsigned back = ReadLe16(p + 2);
+  const int lastOffset = static_cast<std::int16_t>(ReadLe16(p + 4));
+  if (back != w.previous) {
+    return Fail(BlockLabel(block) + " links back to block " + std::to_string(back) +
+                " but follows " + (w.previous ? BlockLabel(w.previous) : "the header") +
+                " in the chain");
   }
-  if (previous != h.lastBlock) {
-    return Damaged(name, "the block chain ends at block " + std::to_string(previous) +
-                             ", the header names block " + std::to_string(h.lastBlock));
+  const int count = RecordsFromOffset(lastOffset, h.recordSize, h.blockSize);
+  if (count < 0) {
+    return Fail(BlockLabel(block) + " has the impossible last record offset " +
+                std::to_string(lastOffset));
+  }
+  const std::uint64_t needed = offset + 6 + std::uint64_t(count) * h.recordSize;
+  if (needed > bytes_.size()) {
+    return Fail(BlockLabel(block) + " is cut short: its " + std::to_string(count) +
+                " records need " + std::to_string(needed) + " bytes, the file has " +
+                std::to_string(bytes_.size()));
+  }
+  ++w.blocks;
+  if (count == 0) {
+    // Only an emptied table keeps a lone empty block in its chain.
+    if (w.blocks != 1 || next != 0 || h.recordCount != 0) {
+      return Fail(BlockLabel(block) + " in the chain holds no records (a free block)");
+    }
+  } else {
+    ChainBlock entry;
+    entry.block = static_cast<std::uint16_t>(block);
+    entry.count = static_cast<std::uint16_t>(count);
+    entry.firstRecord = static_cast<std::uint32_t>(w.records);
+    entry.offset = static_cast<std::uint32_t>(offset + 6);
+    w.records += static_cast<unsigned>(count);
+    if (w.records > h.recordCount) {
+      return Fail("the block chain holds more than the header's " +
+                  std::to_string(h.recordCount) + " records (at " + BlockLabel(block) + ")");
+    }
+    chain_.push_back(entry);
+  }
+  w.previous = block;
+  w.next = next;
+  if (next != 0) return {};
+  if (w.records != h.recordCount) {
+    return Fail("the block chain holds " + std::to_string(w.records) +
+                " records, the header counts " + std::to_string(h.recordCount));
+  }
+  if (w.blocks != h.blocksInUse) {
+    return Fail("the block chain has " + std::to_string(w.blocks) +
+                " blocks, the header counts " + std::to_string(h.blocksInUse) + " in use");
+  }
+  if (block != h.lastBlock) {
+    return Fail("the block chain ends at block " + std::to_string(block) +
+                ", the header names block " + std::to_string(h.lastBlock));
   }
   return {};
 }
 
-Status Table::AttachIndex(std::span<const std::uint8_t> bytes, std::string_view name) {
+// A block the index names: its links to its neighbours in the index's
+// order, its record count and its first key as the index gives them.
+Status Table::CheckIndexed(std::size_t ci) const {
+  const Header& h = header_;
+  const ChainBlock& b = chain_[ci];
+  const unsigned previous = ci > 0 ? chain_[ci - 1].block : 0;
+  const unsigned following = ci + 1 < chain_.size() ? chain_[ci + 1].block : 0;
+  Bring(b.block);
+  const std::uint8_t* p = bytes_.data() + b.offset - 6;  // 6 bytes are there (header check)
+  const unsigned next = ReadLe16(p);
+  const unsigned back = ReadLe16(p + 2);
+  const int lastOffset = static_cast<std::int16_t>(ReadLe16(p + 4));
+  if (back != previous) {
+    return Fail(BlockLabel(b.block) + " links back to block " + std::to_string(back) +
+                " but follows " + (previous ? BlockLabel(previous) : "the header") +
+                " in the chain");
+  }
+  if (next != following) {
+    for (std::size_t i = 0; i <= ci; ++i) {
+      if (chain_[i].block == next) {
+        return Fail("the block chain loops: " + BlockLabel(b.block) + " points back to block " +
+                    std::to_string(next));
+      }
+    }
+    return Fail(BlockLabel(b.block) + " points to block " + std::to_string(next) +
+                ", the index names " + (following ? BlockLabel(following) : "no block") +
+                " after it");
+  }
+  const int count = RecordsFromOffset(lastOffset, h.recordSize, h.blockSize);
+  if (count < 0) {
+    return Fail(BlockLabel(b.block) + " has the impossible last record offset " +
+                std::to_string(lastOffset));
+  }
+  if (count != b.count) {
+    return Fail(BlockLabel(b.block) + " holds " + std::to_string(count) +
+                " records, the index counts " + std::to_string(b.count));
+  }
+  const std::uint64_t needed = b.offset + std::uint64_t(count) * h.recordSize;
+  if (needed > bytes_.size()) {
+    return Fail(BlockLabel(b.block) + " is cut short: its " + std::to_string(count) +
+                " records need " + std::to_string(needed) + " bytes, the file has " +
+                std::to_string(bytes_.size()));
+  }
+  if (std::memcmp(index_->FirstKey(ci), bytes_.data() + b.offset, h.keySize) != 0) {
+    return Fail(BlockLabel(b.block) + " does not start with the key the index gives it");
+  }
+  return {};
+}
+
+Status Table::Reach(std::size_t ci, bool& exists) const {
+  exists = false;
+  if (index_) {
+    if (ci >= chain_.size()) return {};
+    if (!checked_[ci]) {
+      if (!damage_.ok()) return damage_;
+      Status s = CheckIndexed(ci);
+      if (!s.ok()) return s;
+      checked_[ci] = true;
+    }
+    exists = true;
+    return {};
+  }
+  while (ci >= chain_.size()) {
+    if (walk_.next == 0) return {};
+    if (!damage_.ok()) return damage_;
+    Status s = StepWalk();
+    if (!s.ok()) return s;
+  }
+  exists = true;
+  return {};
+}
+
+Status Table::ReachAll() const {
+  bool exists = true;
+  for (std::size_t ci = 0; exists; ++ci) {
+    Status s = Reach(ci, exists);
+    if (!s.ok()) return s;
+  }
+  return {};
+}
+
+void Table::StartOver() {
   index_.reset();
+  chain_.clear();
+  checked_.clear();
+  walk_ = Walk{};
+  walk_.next = header_.firstBlock;
+  walk_.visited.assign(header_.blocksInFile + 1u, false);
+  damage_ = {};
+}
+
+Status Table::AttachIndex(std::span<const std::uint8_t> bytes, std::string_view name) {
+  // What was learnt of the chain before goes: the index's chain, or a walk
+  // from the first block again.
+  StartOver();
   PrimaryIndex index;
-  Status s = PrimaryIndex::Parse(bytes, name, header_, bytes_, chain_, index);
-  if (s.ok()) index_ = std::move(index);
-  return s;
+  std::vector<ChainBlock> chain;
+  Status s = PrimaryIndex::Parse(bytes, name, header_, chain, index);
+  if (!s.ok()) return s;
+  index_ = std::move(index);
+  chain_ = std::move(chain);
+  checked_.assign(chain_.size(), false);
+  return {};
 }
 
 const std::uint8_t* Table::Record(Position position) const {
   if (position.chainIndex >= chain_.size()) return nullptr;
+  if (index_ && !checked_[position.chainIndex]) return nullptr;
   const ChainBlock& block = chain_[position.chainIndex];
   if (position.inBlock >= block.count) return nullptr;
   return bytes_.data() + block.offset + std::size_t{position.inBlock} * header_.recordSize;
@@ -169,6 +283,7 @@ Status Table::FindAtOrAfter(std::span<const std::uint8_t> key, int fields, Posit
 
   const std::uint8_t* k = key.data();
   std::size_t start = 0;
+  bool exists = true;
   switch (path) {
     case SearchPath::Index:
       if (!index_) {
@@ -177,10 +292,21 @@ Status Table::FindAtOrAfter(std::span<const std::uint8_t> key, int fields, Posit
       start = index_->StartBlock(k, keySize);
       break;
     case SearchPath::Chain: {
+      // Without an index the chain is followed until a block's first record
+      // is at or after the key.
+      if (!index_) {
+        while (walk_.next != 0 &&
+               (chain_.empty() || std::memcmp(bytes_.data() + chain_.back().offset, k, keySize) < 0)) {
+          Status s = Reach(chain_.size(), exists);
+          if (!s.ok()) return s;
+        }
+      }
       // The last block whose first record is below the key.
       std::size_t lo = 0, hi = chain_.size();
       while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
+        Status s = Reach(mid, exists);
+        if (!s.ok()) return s;
         if (std::memcmp(bytes_.data() + chain_[mid].offset, k, keySize) < 0) {
           lo = mid + 1;
         } else {
@@ -193,7 +319,10 @@ Status Table::FindAtOrAfter(std::span<const std::uint8_t> key, int fields, Posit
     default:
       break;
   }
-  for (std::size_t ci = start; ci < chain_.size(); ++ci) {
+  for (std::size_t ci = start;; ++ci) {
+    Status s = Reach(ci, exists);
+    if (!s.ok()) return s;
+    if (!exists) break;
     const std::uint8_t* record = bytes_.data() + chain_[ci].offset;
     for (unsigned i = 0; i < chain_[ci].count; ++i, record += header_.recordSize) {
       if (std::memcmp(record, k, keySize) >= 0) {
@@ -205,37 +334,41 @@ Status Table::FindAtOrAfter(std::span<const std::uint8_t> key, int fields, Posit
   return {};
 }
 
+void Cursor::ToEnd() {
+  record_ = nullptr;
+  chainIndex_ = Table::EndIndex;
+  inBlock_ = count_ = 0;
+}
+
 void Cursor::Seek(Position position) {
   const Table& t = *table_;
-  base_ = t.bytes_.data();
   recordSize_ = t.header_.recordSize;
-  end_ = t.chain_.data() + t.chain_.size();
-  record_ = t.Record(position);
-  if (record_ == nullptr) {
-    block_ = end_;
-    inBlock_ = count_ = 0;
-    return;
-  }
-  block_ = t.chain_.data() + position.chainIndex;
+  bool exists = false;
+  status_ = position.chainIndex == Table::EndIndex ? Status() : t.Reach(position.chainIndex, exists);
+  record_ = exists ? t.Record(position) : nullptr;
+  if (record_ == nullptr) return ToEnd();
+  chainIndex_ = position.chainIndex;
   inBlock_ = position.inBlock;
-  count_ = block_->count;
+  count_ = t.chain_[chainIndex_].count;
 }
 
 Position Cursor::position() const {
   if (record_ == nullptr) return table_->End();
-  return {static_cast<std::uint32_t>(block_ - table_->chain_.data()), inBlock_};
+  return {chainIndex_, inBlock_};
 }
 
 bool Cursor::NextBlock() {
-  if (++block_ >= end_) {
-    block_ = end_;
-    record_ = nullptr;
-    inBlock_ = count_ = 0;
+  const Table& t = *table_;
+  bool exists = false;
+  status_ = t.Reach(std::size_t{chainIndex_} + 1, exists);
+  if (!exists) {
+    ToEnd();
     return false;
   }
+  ++chainIndex_;
   inBlock_ = 0;
-  count_ = block_->count;
-  record_ = base_ + block_->offset;
+  count_ = t.chain_[chainIndex_].count;
+  record_ = t.bytes_.data() + t.chain_[chainIndex_].offset;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,10 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 // The largest Paradox file: a header of up to 65,535 bytes and 65,535
 // blocks of 32 KiB. A larger file is no table or index, and is not read.
 constexpr std::uint64_t MaxParadoxFileBytes = 65535 + 65535ull * 32768;
+
+// Files loaded on demand are read in pieces of 64 KiB: few reads for a
+// walk along the file, little memory for a few blocks here and there.
+constexpr std::size_t Piece = 65536;
 
 bool Allocate(std::vector<std::uint8_t>& bytes, std::size_t size) {
   try {
@@ -118,9 +123,67 @@ FileBytes::~FileBytes() { Release(); }
 void FileBytes::Release() {
   guard_.Release();
   if (map_ != nullptr) ::munmap(map_, size_);
+  if (fd_ >= 0) ::close(fd_);
   map_ = nullptr;
   size_ = 0;
+  fd_ = -1;
+  brought_.clear();
+  watched_ = false;
+  cut_ = false;
   copy_.clear();
+}
+
+Status FileBytes::LoadOnDemand(const std::string& path) {
+  Release();
+  int fd = -1;
+  std::size_t size = 0;
+  Status status = OpenRegular(path, fd, size);
+  if (!status.ok()) return status;
+  // Untouched pages of an anonymous mapping take no memory.
+  void* map = size > 0 ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
+                       : MAP_FAILED;
+  if (map == MAP_FAILED) {
+    status = ReadOpen(path, fd, size, copy_);  // empty, or no room: read whole
+    ::close(fd);
+    return status;
+  }
+  map_ = map;
+  size_ = size;
+  fd_ = fd;
+  // Pieces are mapped from the file when a cut can be caught, else read.
+  watched_ = guard_.Watch(map, size);
+  brought_.assign(size / Piece + 1, false);
+  Bring(0, Piece);  // the header: at most 65,535 bytes
+  return {};
+}
+
+void FileBytes::Bring(std::uint64_t offset, std::size_t length) {
+  if (fd_ < 0 || offset >= size_ || length == 0) return;
+  const std::uint64_t last = std::min<std::uint64_t>(offset + length, size_) - 1;
+  for (std::size_t piece = offset / Piece; piece <= last / Piece; ++piece) {
+    if (brought_[piece]) continue;
+    brought_[piece] = true;
+    const std::size_t start = piece * Piece;
+    const std::size_t size = std::min(Piece, size_ - start);
+    auto* target = static_cast<std::uint8_t*>(map_) + start;
+    // The file's pages in place of the zeros: shared with the page cache,
+    // and only this piece's pages are counted as the process's.
+    if (watched_ && ::mmap(target, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd_,
+                           static_cast<off_t>(start)) != MAP_FAILED) {
+      continue;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd_, target + done, size - done, static_cast<off_t>(start + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        cut_ = true;  // shrunk since it was opened, or unreadable: the rest stays zeros
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
 }
 
 std::span<const std::uint8_t> FileBytes::bytes() const {
@@ -175,23 +238,37 @@ std::string FindIndexFile(const std::string& tablePath) {
 Status TableFile::Open(const std::string& path, std::unique_ptr<TableFile>& file) {
   file.reset();
   std::unique_ptr<TableFile> f(new TableFile);
-  Status s = f->tableBytes_.Load(path);
-  if (!s.ok()) return s;
-  s = Table::Parse(f->tableBytes_.bytes(), path, f->table_);
-  if (!s.ok()) return s;
-  if (f->table_.header().keyFields > 0) {
-    const std::string indexPath = FindIndexFile(path);
-    if (indexPath.empty()) {
-      f->indexStatus_ = Status(ErrorCode::NotFound, path + ": no primary index beside it");
-    } else {
+  const std::string indexPath = FindIndexFile(path);
+  if (!indexPath.empty()) {
+    // Through the index a run reads only the blocks of its rows.
+    Status s = f->tableBytes_.LoadOnDemand(path);
+    if (!s.ok()) return s;
+    s = Table::Parse(f->tableBytes_.bytes(), path, f->table_);
+    if (!s.ok()) return s;
+    if (f->table_.header().keyFields > 0) {
       f->indexStatus_ = f->indexBytes_.Load(indexPath);
       if (f->indexStatus_.ok()) {
         f->indexStatus_ = f->table_.AttachIndex(f->indexBytes_.bytes(), indexPath);
       }
+      if (f->table_.hasIndex()) {
+        FileBytes* bytes = &f->tableBytes_;
+        f->table_.SetLoader([bytes](std::uint64_t at, std::size_t n) { bytes->Bring(at, n); });
+        file = std::move(f);
+        return {};
+      }
     }
-  } else {
-    f->indexStatus_ = Status(ErrorCode::NotFound, path + ": a table without key has no index");
   }
+  // Without an index the chain is followed from the first block, mostly
+  // along the file: mapped, with the system's read-ahead.
+  Status s = f->tableBytes_.Load(path);
+  if (!s.ok()) return s;
+  s = Table::Parse(f->tableBytes_.bytes(), path, f->table_);
+  if (!s.ok()) return s;
+  if (f->table_.header().keyFields == 0) {
+    f->indexStatus_ = Status(ErrorCode::NotFound, path + ": a table without key has no index");
+  } else if (indexPath.empty()) {
+    f->indexStatus_ = Status(ErrorCode::NotFound, path + ": no primary index beside it");
+  }  // else the index was refused above, for the reason kept
   file = std::move(f);
   return {};
 }

@@ -35,8 +35,17 @@ class FileBytes {
 
   // Failures as ReadFileBytes gives them.
   Status Load(const std::string& path);
+  // The file's length of zero bytes, of which only the first 64 KiB (the
+  // header) are brought in now; Bring brings more, mapped from the file
+  // (or read). Only the parts brought in take memory. Failures as
+  // ReadFileBytes gives them.
+  Status LoadOnDemand(const std::string& path);
+  // Brings in [offset, offset + length) of a file loaded on demand, in
+  // pieces of 64 KiB (each once); a part the file no longer holds reads as
+  // zeros and makes cutShort() true.
+  void Bring(std::uint64_t offset, std::size_t length);
   std::span<const std::uint8_t> bytes() const;
-  bool cutShort() const { return guard_.CutShort(); }
+  bool cutShort() const { return guard_.CutShort() || cut_; }
 
  private:
   void Release();
@@ -44,6 +53,10 @@ class FileBytes {
   void* map_ = nullptr;
   std::size_t size_ = 0;
   std::vector<std::uint8_t> copy_;
+  int fd_ = -1;  // a file loaded on demand
+  std::vector<bool> brought_;  // its pieces read
+  bool watched_ = false;       // pieces are mapped from the file, not read
+  bool cut_ = false;
 };
 
 // The index file of a table: the same name with the extension .PX, in any
@@ -53,9 +66,12 @@ std::string FindIndexFile(const std::string& tablePath);
 
 class TableFile {
  public:
-  // Reads and checks the table; messages name it by `path`. An index beside
-  // it is attached when it passes its check; otherwise searches follow the
-  // chain and indexStatus() tells why (NotFound when there is no index).
+  // Reads and checks the table's header; messages name it by `path`. An
+  // index beside it is attached when it passes its check; the table's
+  // blocks are then brought in (FileBytes::LoadOnDemand) as the reading
+  // reaches them, so that memory follows the blocks visited. Otherwise the
+  // table is mapped whole, searches follow the chain and indexStatus()
+  // tells why (NotFound when there is no index).
   static Status Open(const std::string& path, std::unique_ptr<TableFile>& file);
 
   const Table& table() const { return table_; }

@@ -285,6 +285,7 @@ TEST(BuiltTables, ChainOrderIsNotBlockOrder) {
   Status s = Table::Parse(bytes, "APP.DB", table);
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(table.header().blocksInFile, 6);
+  ASSERT_TRUE(table.ReachAll().ok());
   std::vector<int> blocks;
   for (const ChainBlock& b : table.chain()) blocks.push_back(b.block);
   EXPECT_EQ(blocks, layout.blockOrder);

@@ -1,7 +1,8 @@
 // One-time appointments dated past every window (the span, the reminders up
-// to its end, the look-ahead window) are passed over: each case runs once
-// reading every row and once passing over them, and both runs must give
-// the same report file, messages, entries and end. Today is Thursday 5
+// to its end, the look-ahead window) are passed over, and so are, with a
+// reminder character, those before the span without it: each case runs
+// once reading every row and once passing over them, and both runs must
+// give the same report file, messages, entries and end. Today is Thursday 5
 // January 1995; the default span runs to Wednesday 11 January.
 #include <gtest/gtest.h>
 
@@ -21,11 +22,14 @@ using Args = std::vector<std::string>;
 // Rows on both sides of every boundary of the default span and of a
 // look-ahead of 45 days (to 25 February), reminder and look-ahead marks on
 // rows dated after them, a date of year 50 (read as 2050, yet first in key
-// order), a blank date, dates past 2078, repeats and ToDo rows starting
-// late, a note, and a row of an unknown kind.
+// order) and one of year 95 (read as 1995, in the span), rows before the
+// span with and without the reminder mark, a blank date, dates past 2078,
+// repeats and ToDo rows starting late, a note, and a row of an unknown kind.
 const char kBoundaries[] =
     "appt | 1994-06-01 | - | 0 | - | early reminder !\n"
+    "appt | 1994-06-02 | 9:00 | 30 | - | early, unmarked @\n"
     "appt | #18263 | 9:00 | 30 | - | year 50 @ !\n"
+    "appt | #34339 | 9:00 | 30 | - | year 95, read as 1995 and in the span\n"
     "appt | ~ | - | 0 | - | blank date @ !\n"
     "appt | today | 9:00 | 90 | A | Dentist @ ! | DENT\n"
     "appt | +6 | - | 0 | H | last day ! @\n"
@@ -86,10 +90,10 @@ std::pair<int, int> CompareRuns(AgendoFixture& f, const Setting& s, const Args& 
   Args line = {"/C", "APP.DB", "/F", "APP.RPT"};
   line.insert(line.end(), args.begin(), args.end());
 
-  f.passOverLateAppointments = false;
+  f.passOverLateAppointments = f.passOverUnmarked = false;
   const RunResult all = f.Run(line);
   const std::string allReport = ReadReport(f);
-  f.passOverLateAppointments = true;
+  f.passOverLateAppointments = f.passOverUnmarked = true;
   const RunResult passed = f.Run(line);
   const std::string passedReport = ReadReport(f);
 
@@ -133,8 +137,9 @@ TEST(LateRowsTest, BoundariesGiveTheSameReport) {
 }
 
 TEST(LateRowsTest, ReadingStopsAtTheFirstRowPastTheWindows) {
-  // 19 rows in key order: 12 one-time appointments (the blank date, year
-  // 50 and June 1994 first), 3 repeats, 3 ToDo rows, 1 of kind 3.
+  // 21 rows in key order: 14 one-time appointments (the blank date, years
+  // 50 and 95 and two of June 1994 first), 3 repeats, 3 ToDo rows, 1 of
+  // kind 3.
   AgendoFixture f;
   f.WriteData(kBoundaries);
   const auto [all, passed] = CompareRuns(f, kSettings[0], {});
@@ -148,10 +153,11 @@ TEST(LateRowsTest, ReadingStopsAtTheFirstRowPastTheWindows) {
   const auto [allL, passedL] = CompareRuns(f, kSettings[0], {"/L"});
   EXPECT_EQ(allL, 16);
   EXPECT_EQ(passedL, 14);
-  // From the first row with a reminder character: the same tail.
+  // From the first row with a reminder character: the same tail, and the
+  // June row without the mark passed over undecoded.
   const auto [allR, passedR] = CompareRuns(f, kSettings[1], {});
-  EXPECT_EQ(allR, 19);
-  EXPECT_EQ(passedR, 14);
+  EXPECT_EQ(allR, 21);
+  EXPECT_EQ(passedR, 15);
 }
 
 TEST(LateRowsTest, ALateRowOfBlankKindPassesNothingOver) {

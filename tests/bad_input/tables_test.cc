@@ -76,7 +76,7 @@ TEST_F(TablesTest, ATableTheEngineCannotReadEndsWithItsReason) {
       {"header only", [](auto& db) { return db.substr(0, 2048); },
        "file is cut short: the header counts 1 blocks of 2048 bytes, file length 2048"},
       {"cut in a record", [](auto& db) { return db.substr(0, 2100); },
-       "block 1 is cut short: its 1 records need 2150 bytes, the file has 2100"},
+       "block 1 is cut short: its 1 records need 2150 bytes, the file has 2100", true},
       {"encrypted", [](auto& db) { return Patched(db, 0x25, "\x01\x02\x03\x04"); },
        "the table is encrypted (password-protected) and cannot be read"},
       {"secondary index", [](auto& db) { return Patched(db, 0x04, "\x03"); },

@@ -71,6 +71,7 @@ RunResult AgendoFixture::Run(const std::vector<std::string>& args) {
   report::RunSeams seams;
   seams.BeforeCollection = [this](Collection& c) {
     c.PassOverLateAppointments = passOverLateAppointments;
+    c.PassOverUnmarked = passOverUnmarked;
   };
   seams.AfterCompletion = [&result](const Collection& c) {
     result.completed = true;

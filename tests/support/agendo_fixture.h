@@ -79,6 +79,8 @@ class AgendoFixture {
   console::RecordingConsole console{25, true};
   // Off: the collection reads every one-time appointment, however late.
   bool passOverLateAppointments = true;
+  // Off: with a reminder character every row before the span is decoded.
+  bool passOverUnmarked = true;
   SearchPlaces places;  // none besides the name itself unless a test sets them
 
  private:
