@@ -18,7 +18,7 @@
 #include "console/recording_console.h"
 #include "paradox/pxlib_tables.h"
 #include "paradox/table_file.h"
-#include "paradox/test_tables.h"
+#include "testing/paradox_tables.h"
 #include "paradox/values.h"
 
 namespace agendo {

@@ -12,7 +12,7 @@
 
 #include "paradox/table.h"
 #include "paradox/table_file.h"
-#include "paradox/test_tables.h"
+#include "testing/paradox_tables.h"
 #include "paradox/values.h"
 
 namespace agendo::paradox {

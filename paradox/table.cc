@@ -60,9 +60,9 @@ Status Table::Parse(std::span<const std::uint8_t> bytes, std::string_view name, 
     // are fetched while this one is checked.
     if (block + 16 <= h.blocksInFile) __builtin_prefetch(bytes.data() + BlockOffset(h, block + 16));
     const std::uint8_t* p = bytes.data() + offset;  // 6 bytes are there (header check)
-    const unsigned next = ReadLe16(p);
-    const unsigned back = ReadLe16(p + 2);
-    const int lastOffset = static_cast<std::int16_t>(ReadLe16(p + 4));
+    const unsigned next = ReadLe16(p + kBlockNextAt);
+    const unsigned back = ReadLe16(p + kBlockPreviousAt);
+    const int lastOffset = static_cast<std::int16_t>(ReadLe16(p + kBlockLastRecordAt));
     if (back != previous) {
       return Damaged(name, BlockLabel(block) + " links back to block " + std::to_string(back) +
                                " but follows " +
@@ -75,10 +75,10 @@ Status Table::Parse(std::span<const std::uint8_t> bytes, std::string_view name, 
       return Damaged(name, BlockLabel(block) + " has the impossible last record offset " +
                                std::to_string(lastOffset));
     }
-    if (offset + 6 + std::uint64_t{count} * recordSize > bytes.size()) {
+    if (offset + kBlockRecordsAt + std::uint64_t{count} * recordSize > bytes.size()) {
       return Damaged(name, BlockLabel(block) + " is cut short: its " + std::to_string(count) +
                                " records need " +
-                               std::to_string(offset + 6 + std::uint64_t{count} * recordSize) +
+                               std::to_string(offset + kBlockRecordsAt + std::uint64_t{count} * recordSize) +
                                " bytes, the file has " + std::to_string(bytes.size()));
     }
     ++blocks;
@@ -92,7 +92,7 @@ Status Table::Parse(std::span<const std::uint8_t> bytes, std::string_view name, 
       entry.block = static_cast<std::uint16_t>(block);
       entry.count = static_cast<std::uint16_t>(count);
       entry.firstRecord = static_cast<std::uint32_t>(records);
-      entry.offset = static_cast<std::uint32_t>(offset + 6);
+      entry.offset = static_cast<std::uint32_t>(offset + kBlockRecordsAt);
       chain.push_back(entry);
       records += count;
       if (records > h.recordCount) {

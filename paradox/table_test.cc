@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "paradox/table.h"
-#include "paradox/test_tables.h"
+#include "testing/paradox_tables.h"
 #include "paradox/values.h"
 
 namespace agendo::paradox {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "report/testing/run_program.h"
+#include "testing/program_run.h"
 #include "report/testing/usage_screen.h"
 
 namespace agendo {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "paradox/test_tables.h"
+#include "testing/paradox_tables.h"
 #include "tests/bad_input/support.h"
 
 namespace agendo::testing {
