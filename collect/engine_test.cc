@@ -18,8 +18,8 @@
 #include "console/recording_console.h"
 #include "paradox/pxlib_tables.h"
 #include "paradox/table_file.h"
-#include "testing/paradox_tables.h"
 #include "paradox/values.h"
+#include "testing/paradox_tables.h"
 
 namespace agendo {
 namespace {

@@ -29,8 +29,8 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/paradox_builder.h"
 #include "fuzz/task_model.h"
-#include "testing/temp_dir.h"
 #include "paradox/values.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
 namespace {

@@ -17,8 +17,8 @@
 #include "collect/engine.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/paradox_builder.h"
-#include "testing/temp_dir.h"
 #include "paradox/values.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
 namespace {

@@ -19,8 +19,8 @@
 #include "collect/notes.h"
 #include "console/recording_console.h"
 #include "fuzz/fuzz_input.h"
-#include "testing/temp_dir.h"
 #include "output/note_lines.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
 namespace {

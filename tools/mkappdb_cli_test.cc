@@ -3,9 +3,10 @@
 
 #include <fstream>
 
+#include "testing/program_run.h"
+#include "testing/table_case.h"
 #include "tools/folder.h"
 #include "tools/raw_table.h"
-#include "testing/program_run.h"
 #include "tools/test_support.h"
 
 namespace mkappdb {
@@ -86,13 +87,13 @@ TEST(MkappdbProgram, ErrorsEndWithStatus2AndAMessage) {
       {{"--large", "9999", dir.File("o")}, "10000 to 2000000"},
       {{"--large", "12x", dir.File("o")}, "--large 12x"},
   };
-  for (const Case& c : cases) {
+  ::agendo::testing::ForEachCase(cases, &Case::args, [](const Case& c) {
     Outcome run = Mkappdb(c.args);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_EQ(run.err.rfind("mkappdb: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
-  }
+  });
 }
 
 TEST(MkappdbProgram, LargeTableWithSeed) {
