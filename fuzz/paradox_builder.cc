@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "paradox/header.h"
+#include "paradox/values.h"
 
 namespace agendo::fuzz {
 namespace {
@@ -211,23 +212,30 @@ std::string BuildPrimaryIndex(const PxTable& t) {
   return out;
 }
 
+namespace {
+
+// The value of `size` bytes that `encode` writes.
+template <typename Encode>
+std::string Encoded(std::size_t size, Encode encode) {
+  std::string v(size, '\0');
+  encode(reinterpret_cast<std::uint8_t*>(v.data()));
+  return v;
+}
+
+}  // namespace
+
 std::string PxShortValue(std::int16_t v) {
-  std::uint16_t u = static_cast<std::uint16_t>(v) ^ 0x8000;
-  return {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+  return Encoded(2, [v](std::uint8_t* p) { paradox::EncodeShort(v, p); });
 }
 
 std::string PxLongValue(std::int32_t v) {
-  std::uint32_t u = static_cast<std::uint32_t>(v) ^ 0x80000000u;
-  return {static_cast<char>(u >> 24), static_cast<char>(u >> 16 & 0xFF),
-          static_cast<char>(u >> 8 & 0xFF), static_cast<char>(u & 0xFF)};
+  return Encoded(4, [v](std::uint8_t* p) { paradox::EncodeLong(v, p); });
 }
 
 std::string PxDateValue(std::int32_t days) { return PxLongValue(days); }
 
 std::string PxAlphaValue(std::string_view text, std::size_t size) {
-  std::string v(text.substr(0, size));
-  v.resize(size, '\0');
-  return v;
+  return Encoded(size, [&](std::uint8_t* p) { paradox::EncodeAlpha(text, p, size); });
 }
 
 }  // namespace agendo::fuzz
