@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "paradox/test_tables.h"
+#include "testing/paradox_tables.h"
 
 namespace agendo::testing {
 

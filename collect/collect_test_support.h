@@ -5,41 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "collect/collection.h"
 #include "common/config_block.h"
 #include "console/recording_console.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::testing {
 
 inline DateSerial D(int day, int month, int year) { return DateFromDmy(day, month, year); }
 
-// A folder removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "collect-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
-    return File(name);
-  }
-
- private:
-  std::string path_;
-};
+using ::agendo::testing::TempDir;
 
 class CollectTest : public ::testing::Test {
  protected:
@@ -49,7 +27,7 @@ class CollectTest : public ::testing::Test {
     options.BeginDate = D(1, 1, 1992);
     options.EndDate = D(31, 1, 1992);
     c.EndTimePicture = "hh:mmt ";
-    c.CalendarDir = dir.Path();
+    c.CalendarDir = dir.path();
   }
 
   EngineDate Ed(DateSerial date) {

@@ -18,8 +18,9 @@
 #include "console/recording_console.h"
 #include "paradox/pxlib_tables.h"
 #include "paradox/table_file.h"
-#include "paradox/test_tables.h"
 #include "paradox/values.h"
+#include "testing/paradox_tables.h"
+#include "testing/temp_dir.h"
 
 namespace agendo {
 namespace {
@@ -66,13 +67,6 @@ const std::vector<Row> kRows = {
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("engine_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::string path = (dir_ / name).string();
@@ -122,7 +116,8 @@ class EngineTest : public ::testing::Test {
     return rows;
   }
 
-  fs::path dir_;
+  ::agendo::testing::TempDir tmp_;
+  fs::path dir_ = tmp_.path();
   Engine engine_;
   TableHandle table_ = 0;
   RecordHandle record_ = 0;

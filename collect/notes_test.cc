@@ -62,7 +62,7 @@ TEST_F(NoteTest, EmptyCalendarDirLooksInTheCurrentFolder) {
   dir.Write("HERE.TPN", "note");
   char old[4096];
   ASSERT_NE(::getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
   c.CalendarDir = "";
   const NoteBuffer* note = LoadNote(c, "HERE");
   ASSERT_EQ(::chdir(old), 0);
@@ -80,7 +80,7 @@ TEST_F(NoteTest, FileCopiedInAnotherLetterCase) {
 TEST_F(NoteTest, FoundInTheProgramFolder) {
   TempDir programDir;
   programDir.Write("ELSE.TPN", "from the program folder");
-  c.places.programDir = programDir.Path();
+  c.places.programDir = programDir.path();
   c.CalendarDir = "";
   const NoteBuffer* note = LoadNote(c, "ELSE");
   ASSERT_NE(note, nullptr);
@@ -101,12 +101,12 @@ TEST_F(NoteTest, MissingFileWarnsOnceAndSwitchesNotesOff) {
 TEST_F(NoteTest, UnsafeNamesAndOtherFilesCountAsMissing) {
   TempDir outer;
   outer.Write("SECRET.TPN", "outside the table's folder");
-  c.CalendarDir = outer.Path() + "/inner";
+  c.CalendarDir = outer.path() + "/inner";
   ASSERT_EQ(::mkdir(c.CalendarDir.c_str(), 0755), 0);
-  ::mkdir((dir.Path() + "/SUB.TPN").c_str(), 0755);
+  ::mkdir((dir.path() + "/SUB.TPN").c_str(), 0755);
   const std::pair<std::string, std::string> cases[] = {
-      {outer.Path() + "/inner", "../SECRET"},
-      {dir.Path(), "SUB"},  // a folder of that name
+      {outer.path() + "/inner", "../SECRET"},
+      {dir.path(), "SUB"},  // a folder of that name
   };
   for (const auto& [calendarDir, name] : cases) {
     SCOPED_TRACE(name);

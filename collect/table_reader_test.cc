@@ -5,7 +5,7 @@
 #include "collect/appointment_table_layout.h"
 #include "collect/collect_test_support.h"
 #include "collect/row_values.h"
-#include "paradox/test_tables.h"
+#include "testing/paradox_tables.h"
 
 namespace agendo::testing {
 namespace {

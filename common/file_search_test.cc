@@ -9,24 +9,23 @@
 #include <filesystem>
 #include <fstream>
 
+#include "testing/temp_dir.h"
+
 namespace agendo {
 namespace {
 
 namespace fs = std::filesystem;
 
 // A scratch tree that is also the current directory while a test runs.
-class FileSearchTest : public testing::Test {
+class FileSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/file_search_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = dir_.path();
     oldDir_ = fs::current_path();
     fs::current_path(root_);
   }
   void TearDown() override {
     fs::current_path(oldDir_);
-    fs::remove_all(root_);
   }
   // Creates a file (and its directories) below the root.
   std::string File(const std::string& rel) {
@@ -42,6 +41,7 @@ class FileSearchTest : public testing::Test {
   }
   std::string At(const std::string& rel) const { return root_ + "/" + rel; }
 
+  ::agendo::testing::TempDir dir_;
   std::string root_;
   fs::path oldDir_;
 };

@@ -29,8 +29,8 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/paradox_builder.h"
 #include "fuzz/task_model.h"
-#include "fuzz/temp_dir.h"
 #include "paradox/values.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
 namespace {
@@ -481,15 +481,15 @@ void CheckCompleted(const Collection& c, const console::RecordingConsole& consol
 
 // The folder's notes, as the settings ask.
 void WriteNotes(const Setup& s) {
-  if (s.noteDent) WriteTempFile("DENT.TPN", "Bring the X-rays.\r\nAsk about the bill.\r\n");
-  else RemoveTempFile("DENT.TPN");
-  if (s.noteTeam) WriteTempFile("TEAM.TPN", std::string(5000, 'T'));
-  else RemoveTempFile("TEAM.TPN");
+  if (s.noteDent) testing::ProcessTempDir().Write("DENT.TPN", "Bring the X-rays.\r\nAsk about the bill.\r\n");
+  else testing::ProcessTempDir().Remove("DENT.TPN");
+  if (s.noteTeam) testing::ProcessTempDir().Write("TEAM.TPN", std::string(5000, 'T'));
+  else testing::ProcessTempDir().Remove("TEAM.TPN");
 }
 
 void SetUp(Collection& c, Engine& engine, const Setup& s) {
   c.places = SearchPlaces{};  // no program folder, no PATH
-  c.CalendarDir = FuzzTempDir();
+  c.CalendarDir = testing::ProcessTempDir().path();
   c.EndTimePicture = s.config.AmPmTime ? "hh:mmt " : "hh:mm  ";
   c.Today = s.options.BeginDate;
   engine.EngineSetup(64, 2, 2, 1, 2, EngineSortOrder(s.config.SortOrder));
@@ -504,9 +504,9 @@ int RawRun(FuzzInput& in, Setup& s) {
   std::uint32_t length = in.U32();
   const std::string db = in.Bytes(length);
   const std::string px = in.Rest();
-  const std::string dbPath = WriteTempFile("APP.DB", db);
-  if (px.empty()) RemoveTempFile("APP.PX");
-  else WriteTempFile("APP.PX", px);
+  const std::string dbPath = testing::ProcessTempDir().Write("APP.DB", db);
+  if (px.empty()) testing::ProcessTempDir().Remove("APP.PX");
+  else testing::ProcessTempDir().Write("APP.PX", px);
   WriteNotes(s);
   s.options.TaskFile = "SK2";
 
@@ -555,8 +555,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table.version = (s.rows.size() % 2) ? 0x09 : 0x03;
   table.recordsPerBlock = {1 + static_cast<int>(s.rows.size() % 7), 3, 9};
   for (const Row& r : s.rows) table.records.push_back(r.record);
-  const std::string dbPath = WriteTempFile("APP.DB", BuildTable(table));
-  WriteTempFile("APP.PX", BuildPrimaryIndex(table));
+  const std::string dbPath = testing::ProcessTempDir().Write("APP.DB", BuildTable(table));
+  testing::ProcessTempDir().Write("APP.PX", BuildPrimaryIndex(table));
   WriteNotes(s);
   if (s.taskFile) {
     std::string bytes;
@@ -566,7 +566,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       s.tasks.push_back(FuzzTask(taskInput, s.options.BeginDate));
       bytes += TaskBytes(s.tasks.back());
     }
-    s.options.TaskFile = WriteTempFile("TASKS.RTM", bytes);
+    s.options.TaskFile = testing::ProcessTempDir().Write("TASKS.RTM", bytes);
     s.taskFile = n > 0;  // an empty file is a failed read
   }
 

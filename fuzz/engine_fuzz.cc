@@ -17,8 +17,8 @@
 #include "collect/engine.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/paradox_builder.h"
-#include "fuzz/temp_dir.h"
 #include "paradox/values.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
 namespace {
@@ -119,13 +119,13 @@ class Run {
     for (int k = 0; k < t.keyFields; ++k) {
       if (t.fields[k].type == PxAlpha && t.sortOrder != 0) model_.alphaKeyNonAscii = true;
     }
-    path_ = WriteTempFile("APP.DB", fuzz::BuildTable(t));
+    path_ = testing::ProcessTempDir().Write("APP.DB", fuzz::BuildTable(t));
     // An index only for a table in key order: for one out of order the
     // engine's index search and the model's walk need not agree.
     if (model_.ordered && !(shape & 0x20)) {
-      WriteTempFile("APP.PX", BuildPrimaryIndex(t));
+      testing::ProcessTempDir().Write("APP.PX", BuildPrimaryIndex(t));
     } else {
-      RemoveTempFile("APP.PX");
+      testing::ProcessTempDir().Remove("APP.PX");
     }
   }
 

@@ -20,8 +20,8 @@
 #include "collect/notes.h"
 #include "console/recording_console.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/temp_dir.h"
 #include "output/note_lines.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
 namespace {
@@ -88,14 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string where = "limit " + std::to_string(limit) + " bytes " + std::to_string(body.size());
 
   // The same bytes as a note file.
-  fuzz::WriteTempFile("NOTE.TPN", body);
+  testing::ProcessTempDir().Write("NOTE.TPN", body);
   console::RecordingConsole console(25, false);
   ConfigBlock config = ShippedConfigBlock();
   RunOptions options;
   options.PrintNotes = true;
   Collection c(console, config, options);
   c.places = SearchPlaces{};
-  c.CalendarDir = fuzz::FuzzTempDir();
+  c.CalendarDir = testing::ProcessTempDir().path();
   const NoteBuffer* loaded = LoadNote(c, "note");  // the letter case is matched
   FUZZ_CHECK(loaded != nullptr && options.PrintNotes, where + ": note file not loaded\n" + console.Messages());
   const std::size_t keep = body.size() + 2 > NoteBufferLimit ? 4092 : body.size();

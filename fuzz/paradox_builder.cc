@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "paradox/header.h"
+#include "paradox/values.h"
+
 namespace agendo::fuzz {
 namespace {
 
@@ -15,7 +18,7 @@ void Put32(std::string& b, std::size_t at, std::uint32_t v) {
 }
 
 std::size_t FieldListAt(const PxTable& t, bool index) {
-  return index || t.version < 0x05 ? 0x58 : 0x78;
+  return index || t.version < 0x05 ? paradox::kFieldList3xAt : paradox::kFieldList4xAt;
 }
 
 // The header: the fixed part, the field list, pointers, the table name and
@@ -25,36 +28,36 @@ std::string Header(const PxTable& t, const std::vector<PxField>& fields, bool in
                    int recordSize, std::uint32_t records, int blocksInUse, int blocksInFile,
                    int firstBlock, int lastBlock, int keyFields) {
   std::size_t list = FieldListAt(t, index);
-  std::size_t nameArea = t.version >= 0x0C ? 261 : 79;
+  std::size_t nameArea = t.version >= 0x0C ? paradox::kTableNameSize7x : paradox::kTableNameSize;
   std::string names;
   for (const PxField& f : fields) names += f.name + '\0';
   std::size_t needed = list + 2 * fields.size() + 4 + (index ? 0 : 4 * fields.size()) + nameArea +
                        (index ? 0 : names.size());
   std::size_t size = t.exactHeader ? needed : std::max<std::size_t>(0x800, (needed + 0x7FF) & ~0x7FFu);
   std::string h(size, '\0');
-  Put16(h, 0x00, static_cast<std::uint16_t>(recordSize));
-  Put16(h, 0x02, static_cast<std::uint16_t>(size));
-  h[0x04] = static_cast<char>(index ? 1 : t.fileType);
-  h[0x05] = static_cast<char>(t.blockSizeCode);
-  Put32(h, 0x06, records);
-  Put16(h, 0x0A, static_cast<std::uint16_t>(blocksInUse));
-  Put16(h, 0x0C, static_cast<std::uint16_t>(blocksInFile));
-  Put16(h, 0x0E, static_cast<std::uint16_t>(firstBlock));
-  Put16(h, 0x10, static_cast<std::uint16_t>(lastBlock));
+  Put16(h, paradox::kRecordSizeAt, static_cast<std::uint16_t>(recordSize));
+  Put16(h, paradox::kHeaderSizeAt, static_cast<std::uint16_t>(size));
+  h[paradox::kFileTypeAt] = static_cast<char>(index ? 1 : t.fileType);
+  h[paradox::kBlockSizeAt] = static_cast<char>(t.blockSizeCode);
+  Put32(h, paradox::kRecordCountAt, records);
+  Put16(h, paradox::kBlocksInUseAt, static_cast<std::uint16_t>(blocksInUse));
+  Put16(h, paradox::kBlocksInFileAt, static_cast<std::uint16_t>(blocksInFile));
+  Put16(h, paradox::kFirstBlockAt, static_cast<std::uint16_t>(firstBlock));
+  Put16(h, paradox::kLastBlockAt, static_cast<std::uint16_t>(lastBlock));
   if (index) {
-    Put16(h, 0x1E, 1);  // root
-    h[0x20] = 1;        // levels
+    Put16(h, paradox::kIndexRootAt, 1);
+    h[paradox::kIndexLevelsAt] = 1;
   }
-  Put16(h, 0x21, static_cast<std::uint16_t>(fields.size()));
-  Put16(h, 0x23, static_cast<std::uint16_t>(keyFields));
-  if (t.encrypted && t.version < 0x05) Put32(h, 0x25, 0x12345678);
+  Put16(h, paradox::kFieldCountAt, static_cast<std::uint16_t>(fields.size()));
+  Put16(h, paradox::kKeyFieldsAt, static_cast<std::uint16_t>(keyFields));
+  if (t.encrypted && t.version < 0x05) Put32(h, paradox::kEncryptionAt, 0x12345678);
   if (t.version >= 0x05 && !index) {
-    Put32(h, 0x25, 0xFF00FF00);
-    if (t.encrypted) Put32(h, 0x5C, 0x12345678);
-    Put16(h, 0x6A, t.codePage);
+    Put32(h, paradox::kEncryptionAt, paradox::kEncryptionMarker);
+    if (t.encrypted) Put32(h, paradox::kEncryption4xAt, 0x12345678);
+    Put16(h, paradox::kCodePageAt, t.codePage);
   }
-  h[0x29] = static_cast<char>(t.sortOrder);
-  h[0x39] = static_cast<char>(t.version);
+  h[paradox::kSortOrderAt] = static_cast<char>(t.sortOrder);
+  h[paradox::kVersionAt] = static_cast<char>(t.version);
   std::size_t at = list;
   for (const PxField& f : fields) {
     h[at++] = static_cast<char>(f.type);
@@ -191,8 +194,9 @@ std::string BuildPrimaryIndex(const PxTable& t) {
   std::string out = Header(t, keys, true, entrySize, totalEntries, count, count,
                            count ? 1 : 0, count ? levelOneBlocks : 0, 0);
   if (count == 0) return out;
-  Put16(out, 0x1E, static_cast<std::uint16_t>(count));  // the root is written last
-  out[0x20] = static_cast<char>(levels);
+  // The root is written last.
+  Put16(out, paradox::kIndexRootAt, static_cast<std::uint16_t>(count));
+  out[paradox::kIndexLevelsAt] = static_cast<char>(levels);
   const std::size_t base = out.size();
   out.resize(base + static_cast<std::size_t>(count) * blockSize, '\0');
   for (int b = 0; b < count; ++b) {
@@ -208,23 +212,30 @@ std::string BuildPrimaryIndex(const PxTable& t) {
   return out;
 }
 
+namespace {
+
+// The value of `size` bytes that `encode` writes.
+template <typename Encode>
+std::string Encoded(std::size_t size, Encode encode) {
+  std::string v(size, '\0');
+  encode(reinterpret_cast<std::uint8_t*>(v.data()));
+  return v;
+}
+
+}  // namespace
+
 std::string PxShortValue(std::int16_t v) {
-  std::uint16_t u = static_cast<std::uint16_t>(v) ^ 0x8000;
-  return {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+  return Encoded(2, [v](std::uint8_t* p) { paradox::EncodeShort(v, p); });
 }
 
 std::string PxLongValue(std::int32_t v) {
-  std::uint32_t u = static_cast<std::uint32_t>(v) ^ 0x80000000u;
-  return {static_cast<char>(u >> 24), static_cast<char>(u >> 16 & 0xFF),
-          static_cast<char>(u >> 8 & 0xFF), static_cast<char>(u & 0xFF)};
+  return Encoded(4, [v](std::uint8_t* p) { paradox::EncodeLong(v, p); });
 }
 
 std::string PxDateValue(std::int32_t days) { return PxLongValue(days); }
 
 std::string PxAlphaValue(std::string_view text, std::size_t size) {
-  std::string v(text.substr(0, size));
-  v.resize(size, '\0');
-  return v;
+  return Encoded(size, [&](std::uint8_t* p) { paradox::EncodeAlpha(text, p, size); });
 }
 
 }  // namespace agendo::fuzz

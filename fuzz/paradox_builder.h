@@ -1,9 +1,13 @@
 // Writes Paradox table bytes in memory for the fuzz targets: a .DB (keyed
 // or not) from field descriptions and raw records, and a one-level .PX
-// primary index for it. The layout follows the table format notes: a
-// little-endian header, the field list at 0x58 (version 3.x and every .PX)
-// or 0x78 (4.x and later), blocks of 1..32 KB each opening with next,
-// previous and the signed offset of the last record.
+// primary index for it, laid out as paradox/header.cc describes (the offsets
+// named in paradox/header.h): a little-endian header, the field list at 0x58
+// (version 3.x and every .PX) or 0x78 (4.x and later), blocks of 1..32 KB
+// each opening with next, previous and the signed offset of the last record.
+//
+// The tables of the other tests come from testing/paradox_tables.h. This
+// builder stays the fuzz targets' own: their corpora and regression inputs
+// are bytes decoded into a PxTable, so its output must not change.
 //
 // Damage is asked for explicitly (a wrong record count, a chain that loops
 // or points past the end, a cut last block), so a target can build sound

@@ -23,7 +23,7 @@
 #include "common/text437.h"
 #include "console/recording_console.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/temp_dir.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
 namespace {
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes = in.Rest();
 
   // The file, named as the run options may spell it.
-  std::string path = WriteTempFile("TASKS.RTM", bytes);
+  std::string path = testing::ProcessTempDir().Write("TASKS.RTM", bytes);
   std::string spelled = path;
   if (flags & 8) spelled.replace(spelled.size() - 9, 9, "tasks.rtm");  // the case is matched
   if (flags & 16) std::replace(spelled.begin(), spelled.end(), '/', '\\');

@@ -22,7 +22,7 @@ class BlockFileTest : public ::testing::Test {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 % 251);
     for (std::size_t p : at) std::copy(IdPattern().begin(), IdPattern().end(), bytes.begin() + p);
     const std::string path = dir.File("agendo");
-    testing::WriteAll(path, bytes);
+    testing::WriteFileBytes(path, bytes);
     testing::SetModified(path);
     return path;
   }
@@ -70,7 +70,7 @@ TEST_F(BlockFileTest, FindBytesSearchesBackwardsInOverlappingWindows) {
 TEST_F(BlockFileTest, FindBytesFindsThePatternAtEveryPosition) {
   const std::size_t size = 2 * SearchWindowSize + 100;
   const std::string path = Make(size);
-  const Bytes filler = testing::ReadAll(path);
+  const Bytes filler = testing::ReadFileBytes(path);
   BlockFile file;
   ASSERT_TRUE(OpenBlockFile(file, path));
   for (std::size_t p = 0; p + IdPatternSize <= size; ++p) {
@@ -119,7 +119,7 @@ TEST_F(BlockFileTest, ShortReadAtTheBlockPosition) {
 TEST_F(BlockFileTest, WriteChangesOnlyTheBlockAndKeepsSizeAndTime) {
   const std::size_t at = 5000;
   const std::string path = Make(9000, {at});
-  const Bytes before = testing::ReadAll(path);
+  const Bytes before = testing::ReadFileBytes(path);
 
   BlockFile file;
   ASSERT_TRUE(OpenBlockFile(file, path));
@@ -129,13 +129,13 @@ TEST_F(BlockFileTest, WriteChangesOnlyTheBlockAndKeepsSizeAndTime) {
   ASSERT_TRUE(WriteBlockAt(file, at, block, ConfigBlockSize, IdPattern().data(), IdPatternSize));
   ASSERT_TRUE(CloseBlockFile(file));
 
-  const Bytes after = testing::ReadAll(path);
+  const Bytes after = testing::ReadFileBytes(path);
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < after.size(); ++i) {
     const bool inBlock = i >= at + IdPatternSize && i < at + ConfigBlockSize;
     ASSERT_EQ(after[i], inBlock ? before[i] ^ 0xFF : before[i]) << i;
   }
-  EXPECT_TRUE(testing::SameTime(testing::Modified(path), testing::OldTime));
+  EXPECT_TRUE(testing::SameTime(testing::Modified(path), testing::kOldTime));
 }
 
 TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
@@ -159,12 +159,12 @@ TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
     close(other);
     const timespec otherTime = {1234567890, 0};
     testing::SetModified(path, otherTime);
-    const Bytes changed = testing::ReadAll(path);
+    const Bytes changed = testing::ReadFileBytes(path);
     std::uint8_t block[ConfigBlockSize] = {};
     EXPECT_FALSE(WriteBlockAt(file, 100, block, ConfigBlockSize, IdPattern().data(), IdPatternSize));
     EXPECT_NE(FileErrorCode(file), 0);
     EXPECT_TRUE(CloseBlockFile(file));
-    EXPECT_EQ(testing::ReadAll(path), changed);
+    EXPECT_EQ(testing::ReadFileBytes(path), changed);
     // Nothing was written, so the other program's date stays.
     EXPECT_TRUE(testing::SameTime(testing::Modified(path), otherTime));
   }
@@ -176,10 +176,10 @@ TEST_F(BlockFileTest, WriteRefusesAFileReplacedOrRemovedSinceOpening) {
     const std::string path = Make(2000, {100});
     BlockFile file;
     ASSERT_TRUE(OpenBlockFile(file, path));
-    const Bytes bytes = testing::ReadAll(path);
+    const Bytes bytes = testing::ReadFileBytes(path);
     std::filesystem::remove(path);
     if (replace) {
-      testing::WriteAll(path + ".new", bytes);
+      testing::WriteFileBytes(path + ".new", bytes);
       testing::SetModified(path + ".new");
       std::filesystem::rename(path + ".new", path);
     }
@@ -191,7 +191,7 @@ TEST_F(BlockFileTest, WriteRefusesAFileReplacedOrRemovedSinceOpening) {
     EXPECT_EQ(FileErrorCode(file), FileChangedError);
     EXPECT_TRUE(CloseBlockFile(file));
     if (replace) {
-      EXPECT_EQ(testing::ReadAll(path), bytes);
+      EXPECT_EQ(testing::ReadFileBytes(path), bytes);
     }
   }
 }

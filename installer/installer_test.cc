@@ -28,7 +28,7 @@ struct Installation {
   void Prepare() {
     const std::string built = std::string(AGENDO_BIN_DIR) + "/agendo";
     ASSERT_TRUE(std::filesystem::exists(built)) << built;
-    original = testing::ReadAll(built);
+    original = testing::ReadFileBytes(built);
     const auto found = testing::Occurrences(original, IdPattern());
     ASSERT_EQ(found.size(), 1u) << "the ID pattern must occur once in agendo";
     position = found[0];
@@ -46,7 +46,7 @@ struct Installation {
 
   std::string Install(const std::string& where) {
     const std::string path = where + "/agendo";
-    testing::WriteAll(path, original);
+    testing::WriteFileBytes(path, original);
     testing::SetModified(path);
     return path;
   }
@@ -58,15 +58,15 @@ struct Installation {
   }
 
   ConfigBlock BlockIn(const std::string& path) const {
-    const Bytes bytes = testing::ReadAll(path);
+    const Bytes bytes = testing::ReadFileBytes(path);
     ConfigBlock block;
     std::memcpy(&block, bytes.data() + position, ConfigBlockSize);
     return block;
   }
 
   void ExpectUntouched(const std::string& path) const {
-    EXPECT_EQ(testing::ReadAll(path), original);
-    EXPECT_TRUE(testing::SameTime(testing::Modified(path), testing::OldTime));
+    EXPECT_EQ(testing::ReadFileBytes(path), original);
+    EXPECT_TRUE(testing::SameTime(testing::Modified(path), testing::kOldTime));
   }
 
   static std::vector<console::KeyCode> Down(int count) {
@@ -100,7 +100,7 @@ TEST_F(InstallerTest, EditedDefaultsAreStoredInPlace) {
             "\nDefaults successfully installed for AGENDO 1.03\nin " + exe + "\n\n");
   EXPECT_EQ(console.KeysLeft(), 0u);
 
-  const Bytes after = testing::ReadAll(exe);
+  const Bytes after = testing::ReadFileBytes(exe);
   ASSERT_EQ(after.size(), original.size());
   std::vector<std::size_t> changed;
   for (std::size_t i = 0; i < after.size(); ++i)
@@ -115,7 +115,7 @@ TEST_F(InstallerTest, EditedDefaultsAreStoredInPlace) {
   EXPECT_EQ(stored.AmPmTime, 0);
   EXPECT_EQ(stored.LookAheadEnabled, 1);
   EXPECT_EQ(stored.Reserved285, 0x55);
-  EXPECT_TRUE(testing::SameTime(testing::Modified(exe), testing::OldTime));
+  EXPECT_TRUE(testing::SameTime(testing::Modified(exe), testing::kOldTime));
 
   // Once more, leaving every field without a change: the same bytes again.
   HookedConsole again;
@@ -123,8 +123,8 @@ TEST_F(InstallerTest, EditedDefaultsAreStoredInPlace) {
   again.QueueKey(keys::F10);
   ConfigBlock own = detail::MakeShippedConfigBlock();
   EXPECT_EQ(RunInstaller(again, own, places), InstalledStatus);
-  EXPECT_EQ(testing::ReadAll(exe), after);
-  EXPECT_TRUE(testing::SameTime(testing::Modified(exe), testing::OldTime));
+  EXPECT_EQ(testing::ReadFileBytes(exe), after);
+  EXPECT_TRUE(testing::SameTime(testing::Modified(exe), testing::kOldTime));
 }
 
 TEST_F(InstallerTest, StartScreenAndStatusLine) {
@@ -256,10 +256,10 @@ TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     Bytes changed = t.original;
     c.change(t, changed);
-    const timespec otherTime = c.keepsTime ? testing::OldTime : timespec{1234567890, 0};
+    const timespec otherTime = c.keepsTime ? testing::kOldTime : timespec{1234567890, 0};
     t.console.beforeRead = [&](int read) {
       if (read != 2) return;
-      testing::WriteAll(t.exe, changed);
+      testing::WriteFileBytes(t.exe, changed);
       testing::SetModified(t.exe, otherTime);
     };
     t.console.QueueKeys({keys::Down, keys::Space, keys::F10});
@@ -268,7 +268,7 @@ TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
               "\nError! - Storing AGENDO for defaults. I/O Error or Disk Write Protected.\n"
               "agenset: " + t.exe + ": changed by another program since it was loaded; nothing "
               "was stored\n");
-    EXPECT_EQ(testing::ReadAll(t.exe), changed);
+    EXPECT_EQ(testing::ReadFileBytes(t.exe), changed);
     EXPECT_TRUE(testing::SameTime(testing::Modified(t.exe), otherTime));
   }
 }

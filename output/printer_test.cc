@@ -55,7 +55,7 @@ TEST(Printer, ReadyWhenTheTargetCanBeOpened) {
   const std::string missing = dir.File("missing/lp.out");
   EXPECT_EQ(MakeDevicePrinter(missing)->Ready().reason,
             missing + ": No such file or directory");
-  EXPECT_EQ(MakeDevicePrinter(dir.Path())->Ready().reason, dir.Path() + ": Is a directory");
+  EXPECT_EQ(MakeDevicePrinter(dir.path())->Ready().reason, dir.path() + ": Is a directory");
   EXPECT_EQ(MakeDevicePrinter("/dev/agendo-no-such-printer")->Ready().reason,
             "/dev/agendo-no-such-printer: No such file or directory");
   EXPECT_FALSE(std::filesystem::exists("/dev/agendo-no-such-printer")) << "no file under /dev";

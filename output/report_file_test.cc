@@ -35,7 +35,7 @@ TEST(ReportFile, ExistingReportReplacedOnlyAtClose) {
     EXPECT_EQ(ReadWholeFile(path), "old report\n");
   }  // the run ended before closing the channel
   EXPECT_EQ(ReadWholeFile(path), "old report\n");
-  EXPECT_EQ(FilesIn(dir.Path()), 1);
+  EXPECT_EQ(FilesIn(dir.path()), 1);
 
   ReportChannel channel;
   ASSERT_FALSE(channel.OpenFile(path));
@@ -43,7 +43,7 @@ TEST(ReportFile, ExistingReportReplacedOnlyAtClose) {
   channel.LineEnd();
   EXPECT_FALSE(channel.Close());
   EXPECT_EQ(ReadWholeFile(path), "new\n");
-  EXPECT_EQ(FilesIn(dir.Path()), 1);
+  EXPECT_EQ(FilesIn(dir.path()), 1);
   struct stat st{};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -62,7 +62,7 @@ TEST(ReportFile, ThroughLinksAndBackslashes) {
   EXPECT_EQ(ReadWholeFile(real), "x");
 
   std::filesystem::create_directory(dir.File("sub"));
-  std::string dos = dir.Path() + "\\sub\\NEW.RPT";
+  std::string dos = dir.path() + "\\sub\\NEW.RPT";
   ASSERT_FALSE(channel.OpenFile(dos));
   channel.Write("y");
   ASSERT_FALSE(channel.Close());
@@ -81,7 +81,7 @@ TEST(ReportFile, CannotBeCreated) {
   } cases[] = {
       {dir.File("missing/APP.RPT"),
        dir.File("missing/APP.RPT") + " Cannot Be Created: No such file or directory"},
-      {dir.Path(), dir.Path() + " Cannot Be Created: Is a directory"},
+      {dir.path(), dir.path() + " Cannot Be Created: Is a directory"},
       {"", " Cannot Be Created: No such file or directory"},
   };
   for (const Case& c : cases) {

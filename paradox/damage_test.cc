@@ -3,6 +3,7 @@
 // from opening (the header, the index) or from the reading that comes to
 // the damaged block; an index refused at opening only makes searches follow
 // the chain.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "paradox/header.h"
 #include "paradox/table.h"
 #include "paradox/table_file.h"
-#include "paradox/test_tables.h"
 #include "paradox/values.h"
+#include "testing/paradox_tables.h"
+#include "testing/table_case.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::paradox {
 namespace {
@@ -95,53 +99,52 @@ TEST(DamagedTables, HeaderValuesOutOfRange) {
   const Bytes sound = BuildTable(layout);
   const unsigned recordSize = static_cast<unsigned>(testing::RecordSize(layout));
   const HeaderCase cases[] = {
-      {"record size 0", 0x00, 2, 0, ErrorCode::NotATable, "record size 0"},
-      {"record size one more", 0x00, 2, recordSize + 1, ErrorCode::Damaged, "record size"},
-      {"record size one less", 0x00, 2, recordSize - 1, ErrorCode::Damaged, "record size"},
-      {"header size past the file", 0x02, 2, 0xFFFF, ErrorCode::Damaged, "cut short"},
-      {"header size inside the field list", 0x02, 2, 0x79, ErrorCode::Damaged, "too small"},
-      {"header size cuts the names", 0x02, 2, 0xE0, ErrorCode::Damaged, "runs past the header"},
-      {"block size code 0", 0x05, 1, 0, ErrorCode::NotATable, "block size"},
-      {"block size code 33", 0x05, 1, 33, ErrorCode::NotATable, "block size"},
-      {"block size 2K", 0x05, 1, 2, ErrorCode::Damaged, ""},
-      {"record count one more", 0x06, 4, 41, ErrorCode::Damaged, "40 records"},
-      {"record count one less", 0x06, 4, 39, ErrorCode::Damaged, "more than"},
-      {"record count 0", 0x06, 4, 0, ErrorCode::Damaged, ""},
-      {"record count huge", 0x06, 4, 0xFFFFFFFF, ErrorCode::Damaged, "does not fit"},
-      {"blocks in use one more", 0x0A, 2, 9, ErrorCode::Damaged, "in use"},
-      {"blocks in use one less", 0x0A, 2, 7, ErrorCode::Damaged, ""},
-      {"blocks in use 0", 0x0A, 2, 0, ErrorCode::Damaged, ""},
-      {"blocks in file past the file", 0x0C, 2, 9, ErrorCode::Damaged, "cut short"},
-      {"blocks in file huge", 0x0C, 2, 0xFFFF, ErrorCode::Damaged, "cut short"},
-      {"blocks in file below blocks in use", 0x0C, 2, 7, ErrorCode::Damaged, "in use"},
-      {"first block 0", 0x0E, 2, 0, ErrorCode::Damaged, "first block"},
-      {"first block past the file", 0x0E, 2, 9, ErrorCode::Damaged, "past"},
-      {"first block in the middle", 0x0E, 2, 4, ErrorCode::Damaged, "links back"},
-      {"first block huge", 0x0E, 2, 0xFFFF, ErrorCode::Damaged, "past"},
-      {"last block 0", 0x10, 2, 0, ErrorCode::Damaged, "last block"},
-      {"last block wrong", 0x10, 2, 6, ErrorCode::Damaged, "ends at block 8"},
-      {"last block past the file", 0x10, 2, 9, ErrorCode::Damaged, "past"},
-      {"no fields", 0x21, 2, 0, ErrorCode::NotATable, "0 fields"},
-      {"negative field count", 0x21, 2, 0xFFFF, ErrorCode::NotATable, "fields"},
-      {"one field more", 0x21, 2, 4, ErrorCode::Damaged, ""},
-      {"one field less", 0x21, 2, 2, ErrorCode::Damaged, "record size"},
-      {"no key in a keyed table", 0x23, 2, 0, ErrorCode::Damaged, "key fields"},
-      {"more key fields than fields", 0x23, 2, 4, ErrorCode::Damaged, "key fields"},
-      {"negative key fields", 0x23, 2, 0xFFFF, ErrorCode::Damaged, "key fields"},
-      {"key in a table without key", 0x04, 1, 2, ErrorCode::Damaged, "key fields"},
-      {"primary index", 0x04, 1, 1, ErrorCode::NotATable, "primary index"},
-      {"secondary index", 0x04, 1, 3, ErrorCode::NotATable, "secondary index"},
-      {"unknown file type", 0x04, 1, 9, ErrorCode::NotATable, "file type"},
-      {"version 2", 0x39, 1, 2, ErrorCode::NotATable, "version"},
-      {"version 13", 0x39, 1, 13, ErrorCode::NotATable, "version"},
-      {"unknown field type", 0x78, 1, 0x07, ErrorCode::Damaged, "field 1 has the unknown type"},
-      {"short of 3 bytes", 0x79, 1, 3, ErrorCode::Damaged, "field 1 (short number)"},
-      {"alpha of 0 bytes", 0x7D, 1, 0, ErrorCode::Damaged, "field 3 (alpha)"},
-      {"encrypted", 0x5C, 4, 0x12345678, ErrorCode::Encrypted, "encrypted"},
-      {"encrypted, no marker", 0x25, 4, 0x00000001, ErrorCode::Encrypted, "encrypted"},
+      {"record size 0", kRecordSizeAt, 2, 0, ErrorCode::NotATable, "record size 0"},
+      {"record size one more", kRecordSizeAt, 2, recordSize + 1, ErrorCode::Damaged, "record size"},
+      {"record size one less", kRecordSizeAt, 2, recordSize - 1, ErrorCode::Damaged, "record size"},
+      {"header size past the file", kHeaderSizeAt, 2, 0xFFFF, ErrorCode::Damaged, "cut short"},
+      {"header size inside the field list", kHeaderSizeAt, 2, 0x79, ErrorCode::Damaged, "too small"},
+      {"header size cuts the names", kHeaderSizeAt, 2, 0xE0, ErrorCode::Damaged, "runs past the header"},
+      {"block size code 0", kBlockSizeAt, 1, 0, ErrorCode::NotATable, "block size"},
+      {"block size code 33", kBlockSizeAt, 1, 33, ErrorCode::NotATable, "block size"},
+      {"block size 2K", kBlockSizeAt, 1, 2, ErrorCode::Damaged, ""},
+      {"record count one more", kRecordCountAt, 4, 41, ErrorCode::Damaged, "40 records"},
+      {"record count one less", kRecordCountAt, 4, 39, ErrorCode::Damaged, "more than"},
+      {"record count 0", kRecordCountAt, 4, 0, ErrorCode::Damaged, ""},
+      {"record count huge", kRecordCountAt, 4, 0xFFFFFFFF, ErrorCode::Damaged, "does not fit"},
+      {"blocks in use one more", kBlocksInUseAt, 2, 9, ErrorCode::Damaged, "in use"},
+      {"blocks in use one less", kBlocksInUseAt, 2, 7, ErrorCode::Damaged, ""},
+      {"blocks in use 0", kBlocksInUseAt, 2, 0, ErrorCode::Damaged, ""},
+      {"blocks in file past the file", kBlocksInFileAt, 2, 9, ErrorCode::Damaged, "cut short"},
+      {"blocks in file huge", kBlocksInFileAt, 2, 0xFFFF, ErrorCode::Damaged, "cut short"},
+      {"blocks in file below blocks in use", kBlocksInFileAt, 2, 7, ErrorCode::Damaged, "in use"},
+      {"first block 0", kFirstBlockAt, 2, 0, ErrorCode::Damaged, "first block"},
+      {"first block past the file", kFirstBlockAt, 2, 9, ErrorCode::Damaged, "past"},
+      {"first block in the middle", kFirstBlockAt, 2, 4, ErrorCode::Damaged, "links back"},
+      {"first block huge", kFirstBlockAt, 2, 0xFFFF, ErrorCode::Damaged, "past"},
+      {"last block 0", kLastBlockAt, 2, 0, ErrorCode::Damaged, "last block"},
+      {"last block wrong", kLastBlockAt, 2, 6, ErrorCode::Damaged, "ends at block 8"},
+      {"last block past the file", kLastBlockAt, 2, 9, ErrorCode::Damaged, "past"},
+      {"no fields", kFieldCountAt, 2, 0, ErrorCode::NotATable, "0 fields"},
+      {"negative field count", kFieldCountAt, 2, 0xFFFF, ErrorCode::NotATable, "fields"},
+      {"one field more", kFieldCountAt, 2, 4, ErrorCode::Damaged, ""},
+      {"one field less", kFieldCountAt, 2, 2, ErrorCode::Damaged, "record size"},
+      {"no key in a keyed table", kKeyFieldsAt, 2, 0, ErrorCode::Damaged, "key fields"},
+      {"more key fields than fields", kKeyFieldsAt, 2, 4, ErrorCode::Damaged, "key fields"},
+      {"negative key fields", kKeyFieldsAt, 2, 0xFFFF, ErrorCode::Damaged, "key fields"},
+      {"key in a table without key", kFileTypeAt, 1, 2, ErrorCode::Damaged, "key fields"},
+      {"primary index", kFileTypeAt, 1, 1, ErrorCode::NotATable, "primary index"},
+      {"secondary index", kFileTypeAt, 1, 3, ErrorCode::NotATable, "secondary index"},
+      {"unknown file type", kFileTypeAt, 1, 9, ErrorCode::NotATable, "file type"},
+      {"version 2", kVersionAt, 1, 2, ErrorCode::NotATable, "version"},
+      {"version 13", kVersionAt, 1, 13, ErrorCode::NotATable, "version"},
+      {"unknown field type", kFieldList4xAt, 1, 0x07, ErrorCode::Damaged, "field 1 has the unknown type"},
+      {"short of 3 bytes", kFieldList4xAt + 1, 1, 3, ErrorCode::Damaged, "field 1 (short number)"},
+      {"alpha of 0 bytes", kFieldList4xAt + 5, 1, 0, ErrorCode::Damaged, "field 3 (alpha)"},
+      {"encrypted", kEncryption4xAt, 4, 0x12345678, ErrorCode::Encrypted, "encrypted"},
+      {"encrypted, no marker", kEncryptionAt, 4, 0x00000001, ErrorCode::Encrypted, "encrypted"},
   };
-  for (const HeaderCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  ::agendo::testing::ForEachCase(cases, &HeaderCase::what, [&](const HeaderCase& c) {
     Bytes bytes = sound;
     if (c.width == 1) bytes[c.offset] = static_cast<std::uint8_t>(c.value);
     if (c.width == 2) PutLe16(bytes, c.offset, c.value);
@@ -149,14 +152,15 @@ TEST(DamagedTables, HeaderValuesOutOfRange) {
     Status s = ParseBytes(bytes);
     EXPECT_EQ(s.code(), c.code) << s.message();
     EXPECT_NE(s.message().find(c.text), std::string::npos) << s.message();
-  }
+  });
 }
 
 // A file larger than any table (a disk image, say) is refused unread: no
 // attempt to hold gigabytes in memory.
 TEST(DamagedTables, AFileLargerThanAnyTable) {
-  std::string path = ::testing::TempDir() + "paradox-huge-XXXXXX";
-  const int fd = ::mkstemp(path.data());
+  ::agendo::testing::TempDir dir;
+  const std::string path = dir.File("huge.db");
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);  // a hole: no disk taken
   ::close(fd);
@@ -168,12 +172,11 @@ TEST(DamagedTables, AFileLargerThanAnyTable) {
   EXPECT_TRUE(bytes.empty());
   std::unique_ptr<TableFile> file;
   EXPECT_EQ(TableFile::Open(path, file).code(), ErrorCode::NotATable);
-  ::unlink(path.c_str());
 }
 
 TEST(DamagedTables, Version3Encryption) {
   Bytes bytes = BuildTable(Sound(0x03));
-  PutLe32(bytes, 0x25, 0x0A25E09A);
+  PutLe32(bytes, kEncryptionAt, 0x0A25E09A);
   EXPECT_EQ(ParseBytes(bytes).code(), ErrorCode::Encrypted);
 }
 
@@ -233,11 +236,11 @@ TEST(DamagedIndexes, RefusedAndSearchesFollowTheChain) {
     const char* text;
   };
   const Case cases[] = {
-      {"root past the file", [](Bytes& b) { PutLe16(b, 0x1E, 9); }, "outside"},
-      {"root 0", [](Bytes& b) { PutLe16(b, 0x1E, 0); }, "outside"},
-      {"no levels", [](Bytes& b) { b[0x20] = 0; }, "levels"},
-      {"one level too many", [](Bytes& b) { b[0x20] = 3; }, ""},
-      {"one level too few", [](Bytes& b) { b[0x20] = 1; }, "names 3 of the table's 8 blocks"},
+      {"root past the file", [](Bytes& b) { PutLe16(b, kIndexRootAt, 9); }, "outside"},
+      {"root 0", [](Bytes& b) { PutLe16(b, kIndexRootAt, 0); }, "outside"},
+      {"no levels", [](Bytes& b) { b[kIndexLevelsAt] = 0; }, "levels"},
+      {"one level too many", [](Bytes& b) { b[kIndexLevelsAt] = 3; }, ""},
+      {"one level too few", [](Bytes& b) { b[kIndexLevelsAt] = 1; }, "names 3 of the table's 8 blocks"},
       {"child repeated", [&](Bytes& b) { shortAt(b, root + entry + 6, 1); }, "reached twice"},
       {"child past the file", [&](Bytes& b) { shortAt(b, root + 6, 99); }, "outside"},
       {"wrong data block", [&](Bytes& b) { shortAt(b, block1 + entry + 6, 4); }, "data block 4 a second time"},
@@ -246,9 +249,9 @@ TEST(DamagedIndexes, RefusedAndSearchesFollowTheChain) {
       {"wrong upper key", [&](Bytes& b) { b[root + entry + 5] ^= 1; }, "parent's key"},
       {"bad entry offset", [](Bytes& b) { PutLe16(b, 0x800 + 4, 0x7FFF); }, "impossible"},
       {"empty index block", [](Bytes& b) { PutLe16(b, 0x800 + 4, 0xFFF4); }, "impossible"},
-      {"key type differs", [](Bytes& b) { b[0x5A] = 0x04; }, "key field 2"},
-      {"key fields differ", [](Bytes& b) { PutLe16(b, 0x21, 1); }, ""},
-      {"not an index", [](Bytes& b) { b[0x04] = 0; }, "not a primary index"},
+      {"key type differs", [](Bytes& b) { b[kFieldList3xAt + 2] = 0x04; }, "key field 2"},
+      {"key fields differ", [](Bytes& b) { PutLe16(b, kFieldCountAt, 1); }, ""},
+      {"not an index", [](Bytes& b) { b[kFileTypeAt] = 0; }, "not a primary index"},
       {"cut short", [](Bytes& b) { b.resize(0x800 + 2 * 1024); }, ""},
   };
   Table table;

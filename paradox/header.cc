@@ -35,10 +35,6 @@ namespace agendo::paradox {
 
 namespace {
 
-constexpr std::size_t ListStart3x = 0x58;
-constexpr std::size_t ListStart4x = 0x78;
-constexpr std::uint32_t EncryptionMarker = 0xFF00FF00u;
-
 std::string Hex(unsigned value, int digits = 2) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%0*X", digits, value);
@@ -113,22 +109,22 @@ Status ParseCommon(std::span<const std::uint8_t> bytes, std::string_view name, H
                    std::size_t listStart, unsigned extraRecordBytes) {
   const std::uint8_t* b = bytes.data();
   const std::size_t length = bytes.size();
-  h.recordSize = ReadLe16(b + 0x00);
-  h.headerSize = ReadLe16(b + 0x02);
-  h.fileType = b[0x04];
-  const unsigned blockCode = b[0x05];
-  h.recordCount = ReadLe32(b + 0x06);
-  h.blocksInUse = ReadLe16(b + 0x0A);
-  h.blocksInFile = ReadLe16(b + 0x0C);
-  h.firstBlock = ReadLe16(b + 0x0E);
-  h.lastBlock = ReadLe16(b + 0x10);
-  h.modified = b[0x14] != 0;
-  h.indexRoot = ReadLe16(b + 0x1E);
-  h.indexLevels = b[0x20];
-  const int fieldCount = static_cast<std::int16_t>(ReadLe16(b + 0x21));
-  h.keyFields = static_cast<std::int16_t>(ReadLe16(b + 0x23));
-  h.sortOrder = b[0x29];
-  h.version = b[0x39];
+  h.recordSize = ReadLe16(b + kRecordSizeAt);
+  h.headerSize = ReadLe16(b + kHeaderSizeAt);
+  h.fileType = b[kFileTypeAt];
+  const unsigned blockCode = b[kBlockSizeAt];
+  h.recordCount = ReadLe32(b + kRecordCountAt);
+  h.blocksInUse = ReadLe16(b + kBlocksInUseAt);
+  h.blocksInFile = ReadLe16(b + kBlocksInFileAt);
+  h.firstBlock = ReadLe16(b + kFirstBlockAt);
+  h.lastBlock = ReadLe16(b + kLastBlockAt);
+  h.modified = b[kModifiedAt] != 0;
+  h.indexRoot = ReadLe16(b + kIndexRootAt);
+  h.indexLevels = b[kIndexLevelsAt];
+  const int fieldCount = static_cast<std::int16_t>(ReadLe16(b + kFieldCountAt));
+  h.keyFields = static_cast<std::int16_t>(ReadLe16(b + kKeyFieldsAt));
+  h.sortOrder = b[kSortOrderAt];
+  h.version = b[kVersionAt];
 
   if (blockCode < 1 || blockCode > 32) {
     return Fail(ErrorCode::NotATable, name,
@@ -212,17 +208,17 @@ Status ParseCommon(std::span<const std::uint8_t> bytes, std::string_view name, H
 Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view name,
                         Header& h) {
   h = Header{};
-  if (bytes.size() < ListStart3x) {
+  if (bytes.size() < kFieldList3xAt) {
     return Fail(ErrorCode::NotATable, name,
                 "not a Paradox table (only " + std::to_string(bytes.size()) + " bytes)");
   }
   const std::uint8_t* b = bytes.data();
-  const std::uint8_t version = b[0x39];
+  const std::uint8_t version = b[kVersionAt];
   if (version < 0x03 || version > 0x0C) {
     return Fail(ErrorCode::NotATable, name,
                 "not a Paradox table (version byte " + Hex(version) + ")");
   }
-  const std::uint8_t type = b[0x04];
+  const std::uint8_t type = b[kFileTypeAt];
   if (type == FilePrimaryIndex) {
     return Fail(ErrorCode::NotATable, name, "is a primary index (.PX), not a table");
   }
@@ -234,13 +230,13 @@ Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view na
                 "not a Paradox table (file type byte " + Hex(type) + ")");
   }
   const bool layout3x = version <= 0x04;
-  const std::size_t listStart = layout3x ? ListStart3x : ListStart4x;
+  const std::size_t listStart = layout3x ? kFieldList3xAt : kFieldList4xAt;
   if (bytes.size() < listStart) {
     return Fail(ErrorCode::NotATable, name,
                 "not a Paradox table (only " + std::to_string(bytes.size()) + " bytes)");
   }
-  std::uint32_t encryption = ReadLe32(b + 0x25);
-  if (!layout3x && encryption == EncryptionMarker) encryption = ReadLe32(b + 0x5C);
+  std::uint32_t encryption = ReadLe32(b + kEncryptionAt);
+  if (!layout3x && encryption == kEncryptionMarker) encryption = ReadLe32(b + kEncryption4xAt);
   if (encryption != 0) {
     return Fail(ErrorCode::Encrypted, name,
                 "the table is encrypted (password-protected) and cannot be read");
@@ -265,7 +261,8 @@ Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view na
 
   // Field names, after the pointers and the table name.
   const std::size_t n = h.fields.size();
-  std::size_t p = listStart + 2 * n + 4 + 4 * n + (h.version >= 0x0C ? 261 : 79);
+  std::size_t p =
+      listStart + 2 * n + 4 + 4 * n + (h.version >= 0x0C ? kTableNameSize7x : kTableNameSize);
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t end = p;
     while (end < h.headerSize && b[end] != 0) ++end;
@@ -282,7 +279,7 @@ Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view na
   if (layout3x) {
     h.codePage = (h.sortOrder == SortNorDan || h.sortOrder == SortNorDan4) ? 865 : 437;
   } else {
-    const unsigned codePage = ReadLe16(b + 0x6A);
+    const unsigned codePage = ReadLe16(b + kCodePageAt);
     h.codePage = codePage != 0 ? static_cast<int>(codePage) : 437;
   }
   return {};
@@ -291,15 +288,15 @@ Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view na
 Status ParseIndexHeader(std::span<const std::uint8_t> bytes, std::string_view name,
                         Header& h) {
   h = Header{};
-  if (bytes.size() < ListStart3x) {
+  if (bytes.size() < kFieldList3xAt) {
     return Fail(ErrorCode::NotATable, name,
                 "not a Paradox index (only " + std::to_string(bytes.size()) + " bytes)");
   }
-  if (bytes[0x04] != FilePrimaryIndex) {
+  if (bytes[kFileTypeAt] != FilePrimaryIndex) {
     return Fail(ErrorCode::NotATable, name,
-                "not a primary index (file type byte " + Hex(bytes[0x04]) + ")");
+                "not a primary index (file type byte " + Hex(bytes[kFileTypeAt]) + ")");
   }
-  Status s = ParseCommon(bytes, name, h, ListStart3x, 6);
+  Status s = ParseCommon(bytes, name, h, kFieldList3xAt, 6);
   if (!s.ok()) return s;
   h.keyFields = static_cast<int>(h.fields.size());
   h.keySize = static_cast<std::uint16_t>(h.recordSize - 6);

@@ -2,6 +2,7 @@
 // against the file's length. The layout is described in header.cc.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -11,6 +12,44 @@
 #include "paradox/status.h"
 
 namespace agendo::paradox {
+
+// Where the header's numbers stand, from the start of the file (header.cc
+// describes each). The reader, the tables the tests build and mkappdb's
+// header rework all take them from here.
+inline constexpr std::size_t kRecordSizeAt = 0x00;    // word
+inline constexpr std::size_t kHeaderSizeAt = 0x02;    // word
+inline constexpr std::size_t kFileTypeAt = 0x04;      // byte
+inline constexpr std::size_t kBlockSizeAt = 0x05;     // byte, KiB
+inline constexpr std::size_t kRecordCountAt = 0x06;   // long
+inline constexpr std::size_t kBlocksInUseAt = 0x0A;   // word
+inline constexpr std::size_t kBlocksInFileAt = 0x0C;  // word
+inline constexpr std::size_t kFirstBlockAt = 0x0E;    // word
+inline constexpr std::size_t kLastBlockAt = 0x10;     // word
+inline constexpr std::size_t kModifiedAt = 0x14;      // byte
+inline constexpr std::size_t kIndexRootAt = 0x1E;     // word (.PX)
+inline constexpr std::size_t kIndexLevelsAt = 0x20;   // byte (.PX)
+inline constexpr std::size_t kFieldCountAt = 0x21;    // int16
+inline constexpr std::size_t kKeyFieldsAt = 0x23;     // int16
+inline constexpr std::size_t kEncryptionAt = 0x25;    // long (3.x; later the marker)
+inline constexpr std::size_t kSortOrderAt = 0x29;     // byte
+inline constexpr std::size_t kVersionAt = 0x39;       // byte
+inline constexpr std::size_t kFileVersionAt = 0x58;   // word, twice (4.x and later tables)
+inline constexpr std::size_t kEncryption4xAt = 0x5C;  // long (4.x and later tables)
+inline constexpr std::size_t kCodePageAt = 0x6A;      // word (4.x and later tables)
+// The field list: in 3.x tables and every .PX, and in 4.x and later tables.
+inline constexpr std::size_t kFieldList3xAt = 0x58;
+inline constexpr std::size_t kFieldList4xAt = 0x78;
+// What 4.x and later tables keep at kEncryptionAt.
+inline constexpr std::uint32_t kEncryptionMarker = 0xFF00FF00u;
+// The table name's area after the field pointers: 79 bytes, 261 in 7.x.
+inline constexpr std::size_t kTableNameSize = 79;
+inline constexpr std::size_t kTableNameSize7x = 261;
+// A block opens with three words: the next block, the previous one and the
+// offset of its last record from the first (negative: none); records follow.
+inline constexpr std::size_t kBlockNextAt = 0;
+inline constexpr std::size_t kBlockPreviousAt = 2;
+inline constexpr std::size_t kBlockLastRecordAt = 4;
+inline constexpr std::size_t kBlockRecordsAt = 6;
 
 // Byte 0x04.
 enum : std::uint8_t {

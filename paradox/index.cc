@@ -88,18 +88,18 @@ struct PrimaryIndex::Walk {
     if (visited[block]) return Fail(name, BlockLabel(block, level) + " is reached twice");
     visited[block] = true;
     const std::uint64_t offset = BlockOffset(px, block);
-    const int lastOffset = static_cast<std::int16_t>(ReadLe16(bytes.data() + offset + 4));
+    const int lastOffset = static_cast<std::int16_t>(ReadLe16(bytes.data() + offset + kBlockLastRecordAt));
     if (lastOffset < 0 || lastOffset % px.recordSize != 0 ||
         lastOffset + px.recordSize + 6u > px.blockSize) {
       return Fail(name, BlockLabel(block, level) + " has the impossible last entry offset " +
                             std::to_string(lastOffset));
     }
     const unsigned count = static_cast<unsigned>(lastOffset) / px.recordSize + 1;
-    if (offset + 6 + std::uint64_t{count} * px.recordSize > bytes.size()) {
+    if (offset + kBlockRecordsAt + std::uint64_t{count} * px.recordSize > bytes.size()) {
       return Fail(name, BlockLabel(block, level) + " is cut short by the end of the file");
     }
     firstChainIndex[block] = static_cast<std::uint32_t>(chain.size());
-    const std::uint8_t* entry = bytes.data() + offset + 6;
+    const std::uint8_t* entry = bytes.data() + offset + kBlockRecordsAt;
     if (firstKey && std::memcmp(entry, firstKey, px.keySize) != 0) {
       return Fail(name, BlockLabel(block, level) + " does not start with its parent's key");
     }
@@ -194,12 +194,12 @@ std::size_t PrimaryIndex::StartBlock(const std::uint8_t* key, std::size_t keySiz
   for (int level = header_.indexLevels;; --level) {
     if (level < 1 || block < 1 || block > header_.blocksInFile) return 0;
     const std::uint64_t offset = BlockOffset(header_, block);
-    if (offset + 6 > bytes_.size()) return 0;
-    const int lastOffset = static_cast<std::int16_t>(ReadLe16(bytes_.data() + offset + 4));
+    if (offset + kBlockRecordsAt > bytes_.size()) return 0;
+    const int lastOffset = static_cast<std::int16_t>(ReadLe16(bytes_.data() + offset + kBlockLastRecordAt));
     if (lastOffset < 0) return 0;
     const std::size_t count = static_cast<std::size_t>(lastOffset) / entrySize + 1;
-    if (offset + 6 + count * entrySize > bytes_.size()) return 0;
-    const std::uint8_t* entries = bytes_.data() + offset + 6;
+    if (offset + kBlockRecordsAt + count * entrySize > bytes_.size()) return 0;
+    const std::uint8_t* entries = bytes_.data() + offset + kBlockRecordsAt;
     // The first entry not below the key; the one before it is the block's.
     std::size_t lo = 0, hi = count;
     while (lo < hi) {

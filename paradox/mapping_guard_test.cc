@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "paradox/table_file.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::paradox {
 namespace {
@@ -21,21 +22,18 @@ namespace {
 class CutFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/mapping_guard_test_XXXXXX";
-    fd_ = ::mkstemp(name);
+    path_ = dir_.File("cut.db");
+    fd_ = ::open(path_.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     ASSERT_GE(fd_, 0);
-    path_ = name;
     std::vector<char> bytes(3 * kPage);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
     ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  void TearDown() override {
-    ::close(fd_);
-    ::unlink(path_.c_str());
-  }
+  void TearDown() override { ::close(fd_); }
   void CutTo(off_t size) { ASSERT_EQ(::ftruncate(fd_, size), 0); }
 
   static const std::size_t kPage;
+  ::agendo::testing::TempDir dir_;
   int fd_ = -1;
   std::string path_;
 };

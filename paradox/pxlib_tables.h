@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "paradox/test_tables.h"
+#include "testing/paradox_tables.h"
 
 namespace agendo::paradox::testing {
 

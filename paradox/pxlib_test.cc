@@ -13,6 +13,7 @@ extern "C" {
 #include "paradox/pxlib_tables.h"
 #include "paradox/table_file.h"
 #include "paradox/values.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::paradox {
 namespace {
@@ -24,16 +25,10 @@ using testing::TableLayout;
 
 class PxlibTables : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("paradox_pxlib_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  ::agendo::testing::TempDir tmp_;
+  fs::path dir_ = tmp_.path();
 };
 
 TEST_F(PxlibTables, ValueEncodingsMatch) {

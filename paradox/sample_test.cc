@@ -1,6 +1,5 @@
 // The reader on real tables written by several Paradox versions (the
-// samples folder; PARADOX_SAMPLES or ../shared/paradox-samples beside the
-// source tree). Skipped when the folder is absent.
+// samples folder of testing/sample_tables.h). Skipped when it is absent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,21 +11,18 @@
 
 #include "paradox/table_file.h"
 #include "paradox/values.h"
+#include "testing/sample_tables.h"
 
 namespace agendo::paradox {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SamplesDir() {
-  if (const char* env = std::getenv("PARADOX_SAMPLES")) return env;
-  return fs::path(AGENDO_SOURCE_DIR) / ".." / "shared" / "paradox-samples";
-}
+fs::path SamplesDir() { return ::agendo::testing::SampleTablesDir(); }
 
-#define REQUIRE_SAMPLES()                                                              \
-  if (!fs::is_directory(SamplesDir()))                                                 \
-  GTEST_SKIP() << "no Paradox samples at " << SamplesDir()                             \
-               << " (set PARADOX_SAMPLES to the folder)"
+#define REQUIRE_SAMPLES() \
+  if (const std::string missing = ::agendo::testing::NoSampleTables(); !missing.empty()) \
+  GTEST_SKIP() << missing
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

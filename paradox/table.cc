@@ -80,9 +80,9 @@ Status Table::StepWalk() const {
   // is fetched while this one is checked.
   if (block + 16 <= h.blocksInFile) __builtin_prefetch(bytes_.data() + BlockOffset(h, block + 16));
   const std::uint8_t* p = bytes_.data() + offset;  // 6 bytes are there (header check)
-  const unsigned next = ReadLe16(p);
-  const unsigned back = ReadLe16(p + 2);
-  const int lastOffset = static_cast<std::int16_t>(ReadLe16(p + 4));
+  const unsigned next = ReadLe16(p + kBlockNextAt);
+  const unsigned back = ReadLe16(p + kBlockPreviousAt);
+  const int lastOffset = static_cast<std::int16_t>(ReadLe16(p + kBlockLastRecordAt));
   if (back != w.previous) {
     return Fail(BlockLabel(block) + " links back to block " + std::to_string(back) +
                 " but follows " + (w.previous ? BlockLabel(w.previous) : "the header") +
@@ -93,7 +93,7 @@ Status Table::StepWalk() const {
     return Fail(BlockLabel(block) + " has the impossible last record offset " +
                 std::to_string(lastOffset));
   }
-  const std::uint64_t needed = offset + 6 + std::uint64_t(count) * h.recordSize;
+  const std::uint64_t needed = offset + kBlockRecordsAt + std::uint64_t(count) * h.recordSize;
   if (needed > bytes_.size()) {
     return Fail(BlockLabel(block) + " is cut short: its " + std::to_string(count) +
                 " records need " + std::to_string(needed) + " bytes, the file has " +
@@ -110,7 +110,7 @@ Status Table::StepWalk() const {
     entry.block = static_cast<std::uint16_t>(block);
     entry.count = static_cast<std::uint16_t>(count);
     entry.firstRecord = static_cast<std::uint32_t>(w.records);
-    entry.offset = static_cast<std::uint32_t>(offset + 6);
+    entry.offset = static_cast<std::uint32_t>(offset + kBlockRecordsAt);
     w.records += static_cast<unsigned>(count);
     if (w.records > h.recordCount) {
       return Fail("the block chain holds more than the header's " +
@@ -145,9 +145,9 @@ Status Table::CheckIndexed(std::size_t ci) const {
   const unsigned following = ci + 1 < chain_.size() ? chain_[ci + 1].block : 0;
   Bring(b.block);
   const std::uint8_t* p = bytes_.data() + b.offset - 6;  // 6 bytes are there (header check)
-  const unsigned next = ReadLe16(p);
-  const unsigned back = ReadLe16(p + 2);
-  const int lastOffset = static_cast<std::int16_t>(ReadLe16(p + 4));
+  const unsigned next = ReadLe16(p + kBlockNextAt);
+  const unsigned back = ReadLe16(p + kBlockPreviousAt);
+  const int lastOffset = static_cast<std::int16_t>(ReadLe16(p + kBlockLastRecordAt));
   if (back != previous) {
     return Fail(BlockLabel(b.block) + " links back to block " + std::to_string(back) +
                 " but follows " + (previous ? BlockLabel(previous) : "the header") +

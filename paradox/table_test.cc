@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "paradox/table.h"
-#include "paradox/test_tables.h"
 #include "paradox/values.h"
+#include "testing/paradox_tables.h"
 
 namespace agendo::paradox {
 namespace {
@@ -268,7 +268,7 @@ TEST(BuiltTables, EmptyTables) {
 
   // An emptied table may keep one empty block in its chain.
   Bytes emptied = BuildTable(KindDateTable(1));
-  testing::PutLe32(emptied, 0x06, 0);
+  testing::PutLe32(emptied, kRecordCountAt, 0);
   testing::PutLe16(emptied, testing::BlockStart(KindDateTable(1), 1) + 4,
                    static_cast<std::uint16_t>(-testing::RecordSize(layout)));
   s = Table::Parse(emptied, "EMPTIED.DB", table);

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "report/testing/run_program.h"
 #include "report/testing/usage_screen.h"
+#include "testing/program_run.h"
 
 namespace agendo {
 namespace {

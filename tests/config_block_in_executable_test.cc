@@ -11,7 +11,9 @@
 #include <string>
 
 #include "common/config_block.h"
-#include "report/testing/run_program.h"
+#include "testing/files.h"
+#include "testing/program_run.h"
+#include "testing/temp_dir.h"
 
 namespace agendo {
 namespace {
@@ -49,24 +51,13 @@ class ConfigBlockInExecutableTest : public ::testing::Test {
     EXPECT_NE(at, std::string::npos);
     std::string copy = image_;
     copy.replace(at + offset, patch.size(), patch);
-    char dir[] = "/tmp/agendo-patch-XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    std::string path = dir_ + "/agendo";
-    std::ofstream(path, std::ios::binary) << copy;
+    std::string path = dir_.Write("agendo", copy);
     chmod(path.c_str(), 0755);
     return path;
   }
 
-  void TearDown() override {
-    if (!dir_.empty()) {
-      std::remove((dir_ + "/agendo").c_str());
-      rmdir(dir_.c_str());
-    }
-  }
-
   std::string image_;
-  std::string dir_;
+  testing::TempDir dir_;
 };
 
 TEST_F(ConfigBlockInExecutableTest, ShippedBlockStandsOnceAtTheIdPattern) {
@@ -85,8 +76,6 @@ TEST_F(ConfigBlockInExecutableTest, ProgramReadsItsDefaultsFromTheBlockBytes) {
   auto run = RunProgram(path, {"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "ZGENDO 1.03\n");
-  TearDown();
-  dir_.clear();
 
   path = PatchedCopy(0, "\x06");
   run = RunProgram(path, {"/H"});

@@ -9,7 +9,7 @@ namespace mkappdb {
 namespace {
 
 using testing::Hex;
-using testing::ReadFile;
+using testing::ReadWholeFile;
 using testing::TempDir;
 
 TEST(TaskRecord, FieldsStandAtTheirOffsets) {
@@ -76,11 +76,11 @@ TEST(WriteFolder, WritesTheTableNotesAndTaskFile) {
                                ParseContext{ParadoxDay(1996, 5, 4), "desc"}, folder, error))
       << error;
   TempDir dir;
-  std::string out = dir / "sub/folder";  // made when missing
+  std::string out = dir.File("sub/folder");  // made when missing
   ASSERT_TRUE(WriteFolder(folder, out, error)) << error;
-  EXPECT_EQ(ReadFile(out + "/DENT.TPN"), "Bring the X-rays\r\nCaf\x82\r\n");
-  EXPECT_EQ(ReadFile(out + "/RAW.TPN"), "a\nb");
-  std::string tasks = ReadFile(out + "/TASKS.RTM");
+  EXPECT_EQ(ReadWholeFile(out + "/DENT.TPN"), "Bring the X-rays\r\nCaf\x82\r\n");
+  EXPECT_EQ(ReadWholeFile(out + "/RAW.TPN"), "a\nb");
+  std::string tasks = ReadWholeFile(out + "/TASKS.RTM");
   ASSERT_EQ(tasks.size(), 860u);
   EXPECT_EQ(tasks.substr(0, 4), "\x03One");
   EXPECT_EQ(tasks.substr(65, 7), "line\r\n\x1A");
@@ -88,8 +88,8 @@ TEST(WriteFolder, WritesTheTableNotesAndTaskFile) {
   EXPECT_EQ(Word(tasks, 430 + 51), 35189);  // 6 May 1996
   EXPECT_EQ(tasks[430 + 64], '-');
   EXPECT_EQ(tasks[430 + 65], '\x1A');
-  EXPECT_FALSE(ReadFile(out + "/APP.DB").empty());
-  EXPECT_FALSE(ReadFile(out + "/APP.PX").empty());
+  EXPECT_FALSE(ReadWholeFile(out + "/APP.DB").empty());
+  EXPECT_FALSE(ReadWholeFile(out + "/APP.PX").empty());
 }
 
 TEST(WriteFolder, TaskFileOnlyWhenAskedFor) {
@@ -97,11 +97,11 @@ TEST(WriteFolder, TaskFileOnlyWhenAskedFor) {
   Folder folder;
   std::string error;
   ASSERT_TRUE(WriteFolder(folder, dir.path(), error)) << error;
-  EXPECT_FALSE(std::filesystem::exists(dir / "TASKS.RTM"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("TASKS.RTM")));
   ASSERT_TRUE(ApplySetting("tasks=EMPTY.RTM", folder, error));
   ASSERT_TRUE(WriteFolder(folder, dir.path(), error)) << error;
-  EXPECT_TRUE(std::filesystem::exists(dir / "EMPTY.RTM"));
-  EXPECT_EQ(std::filesystem::file_size(dir / "EMPTY.RTM"), 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("EMPTY.RTM")));
+  EXPECT_EQ(std::filesystem::file_size(dir.File("EMPTY.RTM")), 0u);
 }
 
 TEST(WriteFolder, NoIndexRemovesAStaleOne) {
@@ -109,10 +109,10 @@ TEST(WriteFolder, NoIndexRemovesAStaleOne) {
   Folder folder;
   std::string error;
   ASSERT_TRUE(WriteFolder(folder, dir.path(), error)) << error;
-  ASSERT_TRUE(std::filesystem::exists(dir / "APP.PX"));
+  ASSERT_TRUE(std::filesystem::exists(dir.File("APP.PX")));
   folder.table.write_index = false;
   ASSERT_TRUE(WriteFolder(folder, dir.path(), error)) << error;
-  EXPECT_FALSE(std::filesystem::exists(dir / "APP.PX"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("APP.PX")));
 }
 
 }  // namespace

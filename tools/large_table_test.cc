@@ -12,7 +12,7 @@ namespace {
 
 using testing::FieldBytes;
 using testing::LoadTable;
-using testing::ReadFile;
+using testing::ReadWholeFile;
 using testing::TableBytes;
 using testing::TempDir;
 
@@ -36,9 +36,9 @@ TEST(LargeTable, RealisticMixInKeyOrder) {
   std::string error;
   ASSERT_TRUE(WriteLargeFolder(large, TableOptions{}, dir.path(), error)) << error;
   TableBytes t;
-  ASSERT_TRUE(LoadTable(dir / "APP.DB", t));
+  ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   ASSERT_EQ(t.records.size(), 10000u);
-  EXPECT_TRUE(CheckPrimaryIndex(t.file, ReadFile(dir / "APP.PX"), error)) << error;
+  EXPECT_TRUE(CheckPrimaryIndex(t.file, ReadWholeFile(dir.File("APP.PX")), error)) << error;
 
   int kinds[3] = {0, 0, 0}, timed = 0, marked = 0, look_ahead = 0;
   std::int32_t first = 0, last = 0;
@@ -74,7 +74,7 @@ TEST(LargeTable, RealisticMixInKeyOrder) {
   EXPECT_GT(look_ahead, 50);
   EXPECT_FALSE(notes.empty());
   for (const std::string& note : notes)
-    EXPECT_FALSE(ReadFile(dir / (note + ".TPN")).empty()) << note;
+    EXPECT_FALSE(ReadWholeFile(dir.File(note + ".TPN")).empty()) << note;
 }
 
 TEST(LargeTable, SameSeedSameRows) {
@@ -87,7 +87,7 @@ TEST(LargeTable, SameSeedSameRows) {
     std::string error;
     EXPECT_TRUE(WriteLargeFolder(large, TableOptions{}, dir.path(), error)) << error;
     TableBytes t;
-    EXPECT_TRUE(LoadTable(dir / "APP.DB", t));
+    EXPECT_TRUE(LoadTable(dir.File("APP.DB"), t));
     return t.records;
   };
   std::vector<std::string> a = records(1);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "paradox/header.h"
+
 namespace mkappdb {
+
+namespace paradox = agendo::paradox;
 
 std::uint16_t Word(std::string_view b, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
@@ -37,39 +41,39 @@ int DecodeIndexWord(std::string_view b, std::size_t at) {
 
 bool ParseHeader(std::string_view b, RawHeader& h, std::string& error) {
   h = RawHeader{};
-  if (b.size() < 0x58) {
+  if (b.size() < paradox::kFieldList3xAt) {
     error = "header: file of " + std::to_string(b.size()) + " bytes is too short";
     return false;
   }
-  h.record_size = Word(b, 0x00);
-  h.header_size = Word(b, 0x02);
-  h.file_type = static_cast<unsigned char>(b[0x04]);
-  h.block_size = static_cast<unsigned char>(b[0x05]) * 1024;
-  h.records = Long(b, 0x06);
-  h.blocks_used = Word(b, 0x0A);
-  h.blocks_in_file = Word(b, 0x0C);
-  h.first_block = Word(b, 0x0E);
-  h.last_block = Word(b, 0x10);
-  h.index_root = Word(b, 0x1E);
-  h.index_levels = static_cast<unsigned char>(b[0x20]);
-  h.field_count = static_cast<std::int16_t>(Word(b, 0x21));
-  h.key_fields = static_cast<std::int16_t>(Word(b, 0x23));
-  h.sort_order = static_cast<unsigned char>(b[0x29]);
-  h.version = static_cast<unsigned char>(b[0x39]);
+  h.record_size = Word(b, paradox::kRecordSizeAt);
+  h.header_size = Word(b, paradox::kHeaderSizeAt);
+  h.file_type = static_cast<unsigned char>(b[paradox::kFileTypeAt]);
+  h.block_size = static_cast<unsigned char>(b[paradox::kBlockSizeAt]) * 1024;
+  h.records = Long(b, paradox::kRecordCountAt);
+  h.blocks_used = Word(b, paradox::kBlocksInUseAt);
+  h.blocks_in_file = Word(b, paradox::kBlocksInFileAt);
+  h.first_block = Word(b, paradox::kFirstBlockAt);
+  h.last_block = Word(b, paradox::kLastBlockAt);
+  h.index_root = Word(b, paradox::kIndexRootAt);
+  h.index_levels = static_cast<unsigned char>(b[paradox::kIndexLevelsAt]);
+  h.field_count = static_cast<std::int16_t>(Word(b, paradox::kFieldCountAt));
+  h.key_fields = static_cast<std::int16_t>(Word(b, paradox::kKeyFieldsAt));
+  h.sort_order = static_cast<unsigned char>(b[paradox::kSortOrderAt]);
+  h.version = static_cast<unsigned char>(b[paradox::kVersionAt]);
   const bool index = h.file_type == 1;
   const std::size_t end = std::min<std::size_t>(b.size(), h.header_size);
-  const std::size_t list = (index || h.version < 5) ? 0x58 : 0x78;
+  const std::size_t list = (index || h.version < 5) ? paradox::kFieldList3xAt : paradox::kFieldList4xAt;
   if (h.field_count < 1 || h.field_count > 255 || list + 2 * h.field_count + 4 > end) {
     error = "header: field count " + std::to_string(h.field_count) + " does not fit";
     return false;
   }
-  if (!index && h.version >= 5) h.code_page = Word(b, 0x6A);
+  if (!index && h.version >= 5) h.code_page = Word(b, paradox::kCodePageAt);
   for (int i = 0; i < h.field_count; ++i) {
     h.fields.push_back({static_cast<unsigned char>(b[list + 2 * i]),
                         static_cast<unsigned char>(b[list + 2 * i + 1])});
   }
   h.name_area = list + 2 * h.field_count + 4 + (index ? 0 : 4 * h.field_count);
-  h.name_area_size = h.version <= 0x0B ? 79 : 261;
+  h.name_area_size = h.version <= 0x0B ? paradox::kTableNameSize : paradox::kTableNameSize7x;
   if (h.name_area + h.name_area_size > end && !index) {
     error = "header: table name area passes the header's end";
     return false;
@@ -125,11 +129,11 @@ bool WalkChain(std::string_view b, const RawHeader& h, std::vector<RawBlock>& ch
     }
     RawBlock block;
     block.number = n;
-    block.next = Word(b, at);
-    block.previous = Word(b, at + 2);
-    int last = static_cast<std::int16_t>(Word(b, at + 4));
+    block.next = Word(b, at + paradox::kBlockNextAt);
+    block.previous = Word(b, at + paradox::kBlockPreviousAt);
+    int last = static_cast<std::int16_t>(Word(b, at + paradox::kBlockLastRecordAt));
     block.count = last < 0 ? 0 : last / h.record_size + 1;
-    block.records = at + 6;
+    block.records = at + paradox::kBlockRecordsAt;
     if (block.records + static_cast<std::size_t>(block.count) * h.record_size > b.size() ||
         6 + block.count * h.record_size > h.block_size) {
       error = "chain: block " + std::to_string(n) + " holds more records than fit";
@@ -176,7 +180,7 @@ struct IndexWalk {
       error = "index: block " + std::to_string(n) + " is out of the file or reached twice";
       return false;
     }
-    int last = static_cast<std::int16_t>(Word(px, at + 4));
+    int last = static_cast<std::int16_t>(Word(px, at + paradox::kBlockLastRecordAt));
     int count = last < 0 ? 0 : last / pxh.record_size + 1;
     if (at + 6 + static_cast<std::size_t>(count) * pxh.record_size > px.size()) {
       error = "index: block " + std::to_string(n) + " is cut short";

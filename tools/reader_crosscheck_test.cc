@@ -21,7 +21,7 @@ namespace mkappdb {
 namespace {
 
 namespace px = agendo::paradox;
-using testing::ReadFile;
+using testing::ReadWholeFile;
 using testing::TempDir;
 
 std::span<const std::uint8_t> Span(const std::string& s) {
@@ -43,8 +43,8 @@ const char kDescription[] =
 // Every record through both readers; the index must attach and lead where
 // a walk along the chain does.
 void CrossCheck(const std::string& dir, const TableOptions& o, std::size_t rows) {
-  std::string db = ReadFile(dir + "/" + o.name);
-  std::string pxfile = ReadFile(dir + "/" + IndexFileName(o.name));
+  std::string db = ReadWholeFile(dir + "/" + o.name);
+  std::string pxfile = ReadWholeFile(dir + "/" + IndexFileName(o.name));
   px::Table table;
   px::Status s = px::Table::Parse(Span(db), o.name, table);
   ASSERT_TRUE(s.ok()) << s.message();

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <numeric>
 
+#include "paradox/header.h"
 #include "tools/px_memory.h"
 #include "tools/raw_table.h"
 
 namespace mkappdb {
+
+namespace paradox = agendo::paradox;
 
 namespace {
 
@@ -157,7 +160,7 @@ bool CheckOptions(const TableOptions& o, std::string& error) {
 bool RewriteHeader(std::string& db, int version, std::string& error) {
   RawHeader h;
   if (!ParseHeader(db, h, error)) return false;
-  const std::size_t area = version == 4 ? 79 : 261;
+  const std::size_t area = version == 4 ? paradox::kTableNameSize : paradox::kTableNameSize7x;
   std::string sort = SortOrderName(h.sort_order);
   if (sort.empty()) sort = h.sort_order_name;
   std::string tail = h.table_name.substr(0, area - 1);
@@ -175,9 +178,9 @@ bool RewriteHeader(std::string& db, int version, std::string& error) {
   std::fill(db.begin() + h.name_area, db.begin() + std::max(h.names_end, h.name_area + tail.size()),
             '\0');
   std::copy(tail.begin(), tail.end(), db.begin() + h.name_area);
-  db[0x39] = static_cast<char>(version == 4 ? 0x09 : 0x0C);
-  PutWord(db, 0x58, version == 4 ? 0x0109 : 0x010C);
-  PutWord(db, 0x5A, version == 4 ? 0x0109 : 0x010C);
+  db[paradox::kVersionAt] = static_cast<char>(version == 4 ? 0x09 : 0x0C);
+  PutWord(db, paradox::kFileVersionAt, version == 4 ? 0x0109 : 0x010C);
+  PutWord(db, paradox::kFileVersionAt + 2, version == 4 ? 0x0109 : 0x010C);
   return true;
 }
 
@@ -245,9 +248,9 @@ bool WriteTable(const TableOptions& o, const RowSource& rows, const std::string&
     if (!px.Close(error)) return false;
     // pxlib leaves the header of an empty index as it first wrote it.
     std::string& pxb = px.bytes();
-    pxb[0x05] = static_cast<char>(IndexBlockKib(o, blocks));
-    pxb[0x29] = static_cast<char>(o.sort_order);
-    pxb[0x39] = static_cast<char>(o.version == 4 ? 0x09 : 0x0C);
+    pxb[paradox::kBlockSizeAt] = static_cast<char>(IndexBlockKib(o, blocks));
+    pxb[paradox::kSortOrderAt] = static_cast<char>(o.sort_order);
+    pxb[paradox::kVersionAt] = static_cast<char>(o.version == 4 ? 0x09 : 0x0C);
   }
   if (!db.Close(error)) return false;
   if (!RewriteHeader(db.bytes(), o.version, error)) return false;

@@ -14,7 +14,7 @@ namespace {
 using testing::FieldBytes;
 using testing::Hex;
 using testing::LoadTable;
-using testing::ReadFile;
+using testing::ReadWholeFile;
 using testing::TableBytes;
 using testing::TempDir;
 
@@ -63,7 +63,7 @@ TEST(TableWriter, HeaderCarriesTheOptions) {
     o.write_index = c.index;
     std::string error;
     ASSERT_TRUE(WriteTable(o, SomeRows(50), dir.path(), error)) << error;
-    std::string db = ReadFile(dir / "APP.DB");
+    std::string db = ReadWholeFile(dir.File("APP.DB"));
     ASSERT_GE(db.size(), 0x800u);
     auto byte = [&](std::size_t at) { return static_cast<unsigned char>(db[at]); };
     EXPECT_EQ(Word(db, 0x00), 96);
@@ -90,7 +90,7 @@ TEST(TableWriter, HeaderCarriesTheOptions) {
     EXPECT_EQ(h.sort_order_name, c.sort == 0x4C ? "ANSIINTL" : SortOrderName(c.sort));
     EXPECT_EQ(db.size(), 0x800u + static_cast<std::size_t>(h.blocks_in_file) * c.block * 1024);
 
-    std::string px = ReadFile(dir / "APP.PX");
+    std::string px = ReadWholeFile(dir.File("APP.PX"));
     EXPECT_EQ(px.empty(), !c.index);
     if (c.index) {
       ASSERT_GE(px.size(), 0x800u);
@@ -121,7 +121,7 @@ TEST(TableWriter, ValuesAreStoredBigEndianWithTheTopBitFlipped) {
   std::string error;
   ASSERT_TRUE(WriteTable(TableOptions{}, std::vector<Row>{r}, dir.path(), error)) << error;
   TableBytes t;
-  ASSERT_TRUE(LoadTable(dir / "APP.DB", t));
+  ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   ASSERT_EQ(t.records.size(), 1u);
   const std::string& rec = t.records[0];
   const std::pair<int, const char*> expected[] = {
@@ -142,7 +142,7 @@ TEST(TableWriter, BlankValuesAreAllZeroAndTextsMayHoldNul) {
   std::string error;
   ASSERT_TRUE(WriteTable(TableOptions{}, std::vector<Row>{r}, dir.path(), error)) << error;
   TableBytes t;
-  ASSERT_TRUE(LoadTable(dir / "APP.DB", t));
+  ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   ASSERT_EQ(t.records.size(), 1u);
   std::string expected(96, '\0');
   expected.replace(28, 5, r.text);
@@ -168,7 +168,7 @@ TEST(TableWriter, RowsGoInKeyOrderAndEqualKeysKeepTheirOrder) {
   o.fill = {2};
   ASSERT_TRUE(WriteTable(o, rows, dir.path(), error)) << error;
   TableBytes t;
-  ASSERT_TRUE(LoadTable(dir / "APP.DB", t));
+  ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   std::vector<std::string> texts;
   for (const std::string& rec : t.records) texts.push_back(FieldBytes(rec, 12).c_str());
   EXPECT_EQ(texts, (std::vector<std::string>{"blank kind", "negative", "blank date", "a", "b1",
@@ -197,7 +197,7 @@ TEST(TableWriter, FillLeavesBlocksPartlyFilled) {
     std::string error;
     ASSERT_TRUE(WriteTable(o, SomeRows(c.rows), dir.path(), error)) << error;
     TableBytes t;
-    ASSERT_TRUE(LoadTable(dir / "APP.DB", t));
+    ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
     std::vector<int> counts;
     for (const RawBlock& b : t.chain) counts.push_back(b.count);
     EXPECT_EQ(counts, c.counts);
@@ -206,7 +206,7 @@ TEST(TableWriter, FillLeavesBlocksPartlyFilled) {
     for (int i = 0; i < c.rows; ++i)
       EXPECT_EQ(Hex(FieldBytes(t.records[i], 2)), Hex(DateBytes(ParadoxDay(1995, 1, 1) + i)))
           << "row " << i;
-    EXPECT_TRUE(CheckPrimaryIndex(t.file, ReadFile(dir / "APP.PX"), error)) << error;
+    EXPECT_TRUE(CheckPrimaryIndex(t.file, ReadWholeFile(dir.File("APP.PX")), error)) << error;
   }
 }
 
@@ -216,7 +216,7 @@ TEST(TableWriter, IndexReachesEveryBlockOfALargeTable) {
   o.block_kib = 1;  // 3,001 blocks: more than one 1 KiB index block level reaches
   std::string error;
   ASSERT_TRUE(WriteTable(o, SomeRows(30005), dir.path(), error)) << error;
-  std::string db = ReadFile(dir / "APP.DB"), px = ReadFile(dir / "APP.PX");
+  std::string db = ReadWholeFile(dir.File("APP.DB")), px = ReadWholeFile(dir.File("APP.PX"));
   EXPECT_TRUE(CheckPrimaryIndex(db, px, error)) << error;
   EXPECT_EQ(px[0x20], 2);  // two levels
 
@@ -232,7 +232,7 @@ TEST(TableWriter, IndexCheckFindsAWrongEntry) {
   o.block_kib = 1;
   std::string error;
   ASSERT_TRUE(WriteTable(o, SomeRows(35), dir.path(), error)) << error;
-  std::string db = ReadFile(dir / "APP.DB"), px = ReadFile(dir / "APP.PX");
+  std::string db = ReadWholeFile(dir.File("APP.DB")), px = ReadWholeFile(dir.File("APP.PX"));
   ASSERT_TRUE(CheckPrimaryIndex(db, px, error)) << error;
   const std::size_t second_entry = 0x800 + 6 + 12;
   std::string wrong_key = px, wrong_count = px, wrong_child = px;
@@ -255,7 +255,7 @@ TEST(TableWriter, EmptyTableCarriesTheOptions) {
   std::string error;
   ASSERT_TRUE(WriteTable(o, std::vector<Row>{}, dir.path(), error)) << error;
   TableBytes t;
-  ASSERT_TRUE(LoadTable(dir / "APP.DB", t));
+  ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   EXPECT_EQ(t.header.records, 0u);
   EXPECT_EQ(t.header.first_block, 0);
   EXPECT_TRUE(t.records.empty());
@@ -263,7 +263,7 @@ TEST(TableWriter, EmptyTableCarriesTheOptions) {
   EXPECT_EQ(t.header.sort_order, 0xB7);
   EXPECT_EQ(t.header.code_page, 865);
   EXPECT_EQ(t.header.version, 0x09);
-  std::string px = ReadFile(dir / "APP.PX");
+  std::string px = ReadWholeFile(dir.File("APP.PX"));
   ASSERT_GE(px.size(), 0x58u);
   EXPECT_EQ(px[0x05], 4);
   EXPECT_EQ(static_cast<unsigned char>(px[0x29]), 0xB7);
@@ -333,7 +333,7 @@ TEST(TableWriter, PxlibReadsTheTableBack) {
     std::vector<std::size_t> order = KeyOrder(rows);
 
     pxdoc_t* doc = PX_new();
-    ASSERT_EQ(PX_open_file(doc, (dir / "APP.DB").c_str()), 0);
+    ASSERT_EQ(PX_open_file(doc, (dir.File("APP.DB")).c_str()), 0);
     ASSERT_EQ(PX_get_num_records(doc), 30);
     ASSERT_EQ(PX_get_num_fields(doc), 13);
     EXPECT_STREQ(PX_get_field(doc, 11)->px_fname, "Text");

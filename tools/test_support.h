@@ -1,45 +1,21 @@
-// Helpers for the tools tests: a temporary folder, whole-file reads and the
+// Helpers for the tools tests over the shared test kit: bytes in hex and the
 // stored bytes of one record.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/files.h"
+#include "testing/temp_dir.h"
 #include "tools/raw_table.h"
 
 namespace mkappdb::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mkappdb-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using ::agendo::testing::ReadWholeFile;
+using ::agendo::testing::TempDir;
 
 inline std::string Hex(std::string_view bytes) {
   static const char* d = "0123456789ABCDEF";
@@ -62,7 +38,7 @@ struct TableBytes {
 
 inline ::testing::AssertionResult LoadTable(const std::string& path, TableBytes& t) {
   std::string error;
-  t.file = ReadFile(path);
+  t.file = ReadWholeFile(path);
   if (!ParseHeader(t.file, t.header, error) || !WalkChain(t.file, t.header, t.chain, error))
     return ::testing::AssertionFailure() << path << ": " << error;
   t.records.clear();

@@ -15,26 +15,14 @@
 #include "console/recording_console.h"
 #include "output/report_channel.h"
 #include "output/report_run.h"
+#include "testing/files.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::output::testing {
 
-// A directory of its own under the test's temporary directory, removed at
-// the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
-
-std::string ReadWholeFile(const std::string& path);  // empty when missing
-void WriteWholeFile(const std::string& path, std::string_view bytes);
+using ::agendo::testing::ReadWholeFile;
+using ::agendo::testing::TempDir;
+using ::agendo::testing::WriteWholeFile;
 
 // Text as the collectors leave it: padded with blanks to 65 characters.
 std::string Padded(std::string_view text, std::size_t width = 65);

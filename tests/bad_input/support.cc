@@ -14,12 +14,6 @@
 
 namespace agendo::testing {
 
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 bool HaveFaketime() {
   return RunProgram("/bin/sh", {"-c", "command -v faketime >/dev/null"}).status == 0;
 }

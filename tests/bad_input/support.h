@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "report/testing/run_program.h"
+#include "testing/program_run.h"
 #include "tests/support/agendo_fixture.h"
 
 namespace agendo::testing {
@@ -51,8 +51,6 @@ std::vector<std::string> DirNames(const std::string& dir);
 
 // Lets user nobody into the directory (and read what is in it).
 void OpenToAll(const std::string& path);
-
-std::string Quoted(const std::string& s);
 
 // A FIFO at `path` (made here) whose reader takes the first `bytes` bytes
 // written to it and then goes away, in a thread of its own.

@@ -12,7 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "paradox/test_tables.h"
+#include "testing/paradox_tables.h"
+#include "testing/sample_tables.h"
 #include "tests/bad_input/support.h"
 
 namespace agendo::testing {
@@ -219,11 +220,11 @@ TEST_F(TablesTest, DatesOutOfRangeAreLeftOut) {
     EXPECT_THAT(run.out, ::testing::Not(HasSubstr(left)));
 }
 
-// Tables written by other programs (samples folder beside the sources):
-// each run ends in time with a report or one clear message.
+// Tables written by other programs (testing/sample_tables.h): each run ends
+// in time with a report or one clear message.
 TEST_F(TablesTest, TablesOfOtherPrograms) {
-  const fs::path samples = fs::path(SourceDir()) / ".." / "shared" / "paradox-samples";
-  if (!fs::is_directory(samples)) GTEST_SKIP() << "no Paradox samples at " << samples;
+  if (const std::string missing = NoSampleTables(); !missing.empty()) GTEST_SKIP() << missing;
+  const fs::path samples = SampleTablesDir();
   int runs = 0;
   for (const auto& entry : fs::recursive_directory_iterator(samples)) {
     if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;

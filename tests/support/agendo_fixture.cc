@@ -45,9 +45,9 @@ std::string SourceDir() {
   return dir && *dir ? dir : AGENDO_SOURCE_DIR;
 }
 
-AgendoFixture::AgendoFixture() : config(ShippedConfigBlock()) { FixClockForTesting(kNow); }
+AgendoFixture::AgendoFixture() : config(ShippedConfigBlock()) {}
 
-AgendoFixture::~AgendoFixture() { FixClockForTesting(std::nullopt); }
+AgendoFixture::~AgendoFixture() = default;
 
 void AgendoFixture::WriteData(std::string_view description, std::string_view sub) {
   mkappdb::ParseContext context;

@@ -16,10 +16,10 @@
 #include "common/file_search.h"
 #include "console/recording_console.h"
 #include "output/testing/report_fixture.h"
+#include "testing/fixed_clock.h"
+#include "testing/temp_dir.h"
 
 namespace agendo::testing {
-
-inline constexpr LocalDateTime kNow{1995, 1, 5, 9, 30, 0};
 
 // An entry as the run left it, its note's bytes copied out.
 struct Entry {
@@ -72,7 +72,7 @@ class AgendoFixture {
   // A whole run with the directory as the working directory.
   RunResult Run(const std::vector<std::string>& args);
 
-  const std::string& Dir() const { return dir_.Path(); }
+  const std::string& Dir() const { return dir_.path(); }
   std::string File(std::string_view name) const { return dir_.File(name); }
 
   ConfigBlock config;
@@ -84,7 +84,8 @@ class AgendoFixture {
   SearchPlaces places;  // none besides the name itself unless a test sets them
 
  private:
-  output::testing::TempDir dir_;
+  FixedClock clock_;
+  TempDir dir_;
 };
 
 // The directory of the project's sources (for fixture files).

@@ -1,5 +1,5 @@
-// Test support: small Paradox tables and primary indexes built byte by byte,
-// laid out as header.cc, table.cc and index.cc describe them.
+// Small Paradox tables and primary indexes built byte by byte for the tests,
+// laid out as paradox/header.cc, table.cc and index.cc describe them.
 #pragma once
 
 #include <cstdint>

@@ -1,21 +1,23 @@
-#include "paradox/test_tables.h"
+#include "testing/paradox_tables.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "paradox/header.h"
 #include "paradox/values.h"
 
 namespace agendo::paradox::testing {
-
 namespace {
 
-int ListStart(const TableLayout& layout) { return layout.version <= 0x04 ? 0x58 : 0x78; }
+std::size_t ListStart(const TableLayout& layout) {
+  return layout.version <= 0x04 ? kFieldList3xAt : kFieldList4xAt;
+}
 
 int TableHeaderSize(const TableLayout& layout) {
   if (layout.headerSize) return layout.headerSize;
   if (layout.version > 0x04) return 0x800;
   const int n = static_cast<int>(layout.fields.size());
-  int size = ListStart(layout) + 2 * n + 4 + 4 * n + 79;
+  int size = static_cast<int>(ListStart(layout)) + 2 * n + 4 + 4 * n + static_cast<int>(kTableNameSize);
   for (const FieldLayout& f : layout.fields) size += static_cast<int>(f.name.size()) + 1;
   return size;
 }
@@ -141,24 +143,24 @@ Bytes BuildTable(const TableLayout& layout) {
   inFile = std::max(inFile, used + layout.freeBlocks);
 
   Bytes b(static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(inFile) * blockSize, 0);
-  PutLe16(b, 0x00, static_cast<unsigned>(recordSize));
-  PutLe16(b, 0x02, static_cast<unsigned>(headerSize));
-  b[0x04] = layout.keyFields > 0 ? 0 : 2;
-  b[0x05] = static_cast<std::uint8_t>(layout.blockSizeCode);
-  PutLe32(b, 0x06, static_cast<std::uint32_t>(layout.records.size()));
-  PutLe16(b, 0x0A, static_cast<unsigned>(used));
-  PutLe16(b, 0x0C, static_cast<unsigned>(inFile));
-  PutLe16(b, 0x0E, used ? static_cast<unsigned>(ChainBlock(layout, 0)) : 0);
-  PutLe16(b, 0x10, used ? static_cast<unsigned>(ChainBlock(layout, used - 1)) : 0);
-  PutLe16(b, 0x21, static_cast<unsigned>(n));
-  PutLe16(b, 0x23, static_cast<unsigned>(layout.keyFields));
-  b[0x29] = layout.sortOrder;
-  b[0x39] = layout.version;
+  PutLe16(b, kRecordSizeAt, static_cast<unsigned>(recordSize));
+  PutLe16(b, kHeaderSizeAt, static_cast<unsigned>(headerSize));
+  b[kFileTypeAt] = layout.keyFields > 0 ? 0 : 2;
+  b[kBlockSizeAt] = static_cast<std::uint8_t>(layout.blockSizeCode);
+  PutLe32(b, kRecordCountAt, static_cast<std::uint32_t>(layout.records.size()));
+  PutLe16(b, kBlocksInUseAt, static_cast<unsigned>(used));
+  PutLe16(b, kBlocksInFileAt, static_cast<unsigned>(inFile));
+  PutLe16(b, kFirstBlockAt, used ? static_cast<unsigned>(ChainBlock(layout, 0)) : 0);
+  PutLe16(b, kLastBlockAt, used ? static_cast<unsigned>(ChainBlock(layout, used - 1)) : 0);
+  PutLe16(b, kFieldCountAt, static_cast<unsigned>(n));
+  PutLe16(b, kKeyFieldsAt, static_cast<unsigned>(layout.keyFields));
+  b[kSortOrderAt] = layout.sortOrder;
+  b[kVersionAt] = layout.version;
   if (layout.version > 0x04) {
-    PutLe32(b, 0x25, 0xFF00FF00u);
-    PutLe16(b, 0x6A, static_cast<unsigned>(layout.codePage));
+    PutLe32(b, kEncryptionAt, kEncryptionMarker);
+    PutLe16(b, kCodePageAt, static_cast<unsigned>(layout.codePage));
   }
-  std::size_t p = static_cast<std::size_t>(ListStart(layout));
+  std::size_t p = ListStart(layout);
   for (const FieldLayout& f : layout.fields) {
     PutField(b, p, f);
     p += 2;
@@ -166,7 +168,7 @@ Bytes BuildTable(const TableLayout& layout) {
   p += 4 + 4 * static_cast<std::size_t>(n);
   const char* tableName = "TEST.DB";
   std::memcpy(b.data() + p, tableName, std::strlen(tableName));
-  p += layout.version >= 0x0C ? 261 : 79;
+  p += layout.version >= 0x0C ? kTableNameSize7x : kTableNameSize;
   for (const FieldLayout& f : layout.fields) {
     std::memcpy(b.data() + p, f.name.data(), f.name.size());
     p += f.name.size() + 1;
@@ -178,20 +180,20 @@ Bytes BuildTable(const TableLayout& layout) {
     const std::size_t at = BlockStart(layout, block);
     const int first = i * per;
     const int count = std::min(per, static_cast<int>(layout.records.size()) - first);
-    PutLe16(b, at, i + 1 < used ? static_cast<unsigned>(ChainBlock(layout, i + 1)) : 0);
-    PutLe16(b, at + 2, i > 0 ? static_cast<unsigned>(ChainBlock(layout, i - 1)) : 0);
-    PutLe16(b, at + 4, static_cast<std::uint16_t>((count - 1) * recordSize));
+    PutLe16(b, at + kBlockNextAt, i + 1 < used ? static_cast<unsigned>(ChainBlock(layout, i + 1)) : 0);
+    PutLe16(b, at + kBlockPreviousAt, i > 0 ? static_cast<unsigned>(ChainBlock(layout, i - 1)) : 0);
+    PutLe16(b, at + kBlockLastRecordAt, static_cast<std::uint16_t>((count - 1) * recordSize));
     for (int r = 0; r < count; ++r) {
       const Bytes& record = layout.records[static_cast<std::size_t>(first + r)];
-      std::memcpy(b.data() + at + 6 + static_cast<std::size_t>(r) * recordSize, record.data(),
+      std::memcpy(b.data() + at + kBlockRecordsAt + static_cast<std::size_t>(r) * recordSize, record.data(),
                   record.size());
     }
-    if (block == inFile) end = at + 6 + static_cast<std::size_t>(count) * recordSize;
+    if (block == inFile) end = at + kBlockRecordsAt + static_cast<std::size_t>(count) * recordSize;
   }
   for (int block = 1; block <= inFile; ++block) {
     bool inChain = false;
     for (int i = 0; i < used; ++i) inChain = inChain || ChainBlock(layout, i) == block;
-    if (!inChain) PutLe16(b, BlockStart(layout, block) + 4, static_cast<std::uint16_t>(-recordSize));
+    if (!inChain) PutLe16(b, BlockStart(layout, block) + kBlockLastRecordAt, static_cast<std::uint16_t>(-recordSize));
   }
   if (layout.cutLastBlock) b.resize(end);
   return b;
@@ -236,32 +238,33 @@ Bytes BuildIndex(const TableLayout& layout, int entriesPerBlock) {
   const int headerSize = 0x800;
   const int total = static_cast<int>(blocks.size());
   Bytes b(static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(total) * blockSize, 0);
-  PutLe16(b, 0x00, static_cast<unsigned>(entrySize));
-  PutLe16(b, 0x02, static_cast<unsigned>(headerSize));
-  b[0x04] = 1;
-  b[0x05] = static_cast<std::uint8_t>(layout.blockSizeCode);
+  PutLe16(b, kRecordSizeAt, static_cast<unsigned>(entrySize));
+  PutLe16(b, kHeaderSizeAt, static_cast<unsigned>(headerSize));
+  b[kFileTypeAt] = 1;
+  b[kBlockSizeAt] = static_cast<std::uint8_t>(layout.blockSizeCode);
   std::uint32_t entries = 0;
   for (const auto& block : blocks) entries += static_cast<std::uint32_t>(block.size());
-  PutLe32(b, 0x06, entries);
-  PutLe16(b, 0x0A, static_cast<unsigned>(total));
-  PutLe16(b, 0x0C, static_cast<unsigned>(total));
-  PutLe16(b, 0x0E, 1);
-  PutLe16(b, 0x10, static_cast<unsigned>(total));
-  PutLe16(b, 0x1E, static_cast<unsigned>(total));
-  b[0x20] = static_cast<std::uint8_t>(levels);
-  PutLe16(b, 0x21, static_cast<unsigned>(layout.keyFields));
-  b[0x29] = layout.sortOrder;
-  b[0x39] = layout.version;
+  PutLe32(b, kRecordCountAt, entries);
+  PutLe16(b, kBlocksInUseAt, static_cast<unsigned>(total));
+  PutLe16(b, kBlocksInFileAt, static_cast<unsigned>(total));
+  PutLe16(b, kFirstBlockAt, 1);
+  PutLe16(b, kLastBlockAt, static_cast<unsigned>(total));
+  PutLe16(b, kIndexRootAt, static_cast<unsigned>(total));
+  b[kIndexLevelsAt] = static_cast<std::uint8_t>(levels);
+  PutLe16(b, kFieldCountAt, static_cast<unsigned>(layout.keyFields));
+  b[kSortOrderAt] = layout.sortOrder;
+  b[kVersionAt] = layout.version;
   for (int i = 0; i < layout.keyFields; ++i) {
-    PutField(b, 0x58 + 2 * static_cast<std::size_t>(i), layout.fields[static_cast<std::size_t>(i)]);
+    PutField(b, kFieldList3xAt + 2 * static_cast<std::size_t>(i),
+             layout.fields[static_cast<std::size_t>(i)]);
   }
   for (int n = 1; n <= total; ++n) {
     const auto& block = blocks[static_cast<std::size_t>(n - 1)];
     const std::size_t at = static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(n - 1) * blockSize;
-    PutLe16(b, at, n < total ? static_cast<unsigned>(n + 1) : 0);
-    PutLe16(b, at + 2, static_cast<unsigned>(n - 1));
-    PutLe16(b, at + 4, static_cast<std::uint16_t>((block.size() - 1) * entrySize));
-    std::uint8_t* e = b.data() + at + 6;
+    PutLe16(b, at + kBlockNextAt, n < total ? static_cast<unsigned>(n + 1) : 0);
+    PutLe16(b, at + kBlockPreviousAt, static_cast<unsigned>(n - 1));
+    PutLe16(b, at + kBlockLastRecordAt, static_cast<std::uint16_t>((block.size() - 1) * entrySize));
+    std::uint8_t* e = b.data() + at + kBlockRecordsAt;
     for (const Entry& entry : block) {
       std::memcpy(e, entry.key.data(), entry.key.size());
       EncodeShort(static_cast<std::int16_t>(entry.child), e + keySize);
