@@ -76,7 +76,7 @@ class ReportProgram {
   Engine engine_;
   std::unique_ptr<output::ReportRun> run_;
   output::ReportChannel channel_;
-  std::optional<std::string> printError_;  // the printed copy could not be made
+  Status printError_;  // the printed copy could not be made
 };
 
 int ReportProgram::RunReport() {
@@ -84,7 +84,7 @@ int ReportProgram::RunReport() {
   if (auto end = Collect()) return EndAtOnce(*end);
   if (auto end = CompleteEntries()) return EndAtOnce(*end);
   Report();
-  return FinishRun(printError_ ? ExitError : ExitReport);
+  return FinishRun(printError_.ok() ? ExitReport : ExitError);
 }
 
 std::optional<RunEnd> ReportProgram::StartUp() {
@@ -197,7 +197,7 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
   run_->ScreenRows = screenRows_;
   output::ChannelOpening opening = output::OpenReportChannel(*run_, channel_);
   if (opening.quit) return RunEnd{ExitError};  // Esc at the printer prompt
-  if (opening.error) return FailWithUsage(console_, config_, *opening.error);
+  if (!opening.error.ok()) return FailWithUsage(console_, config_, opening.error.message());
   return std::nullopt;
 }
 
@@ -255,10 +255,11 @@ int ReportProgram::FinishRun(int status) {
   // cannot be written ends in error; a printer that did not take the report
   // is a warning, and the run ends as it would have.
   output::ChannelEnd end = output::EndReportChannel(*run_, channel_);
-  std::optional<std::string> error = end.error ? end.error : printError_;
-  if (end.warning) console_.MessageLine(std::string(output::OutputWarningPrefix) + *end.warning);
-  if (error) {
-    console_.MessageLine("  *** ERROR! - " + *error);
+  const Status& error = !end.error.ok() ? end.error : printError_;
+  if (!end.warning.ok())
+    console_.MessageLine(std::string(output::OutputWarningPrefix) + end.warning.message());
+  if (!error.ok()) {
+    console_.MessageLine("  *** ERROR! - " + error.message());
     status = ExitError;
   }
   console_.Flush();
