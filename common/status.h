@@ -41,7 +41,7 @@ class [[nodiscard]] Status {
 
 // The code for a failed system call: a missing file or folder is NotFound,
 // a lack of memory NoMemory, anything else `otherwise`.
-inline ErrorCode CodeOfSystemError(int error, ErrorCode otherwise) {
+inline ErrorCode ClassifySystemError(int error, ErrorCode otherwise) {
   if (error == ENOENT || error == ENOTDIR) return ErrorCode::NotFound;
   if (error == ENOMEM) return ErrorCode::NoMemory;
   return otherwise;

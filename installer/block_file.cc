@@ -22,11 +22,11 @@ Status Fail(const BlockFile& file, ErrorCode code, std::string_view reason) {
 // A failed system call; `otherwise` is the code for all but a missing file.
 Status FailWith(const BlockFile& file, int error, ErrorCode otherwise) {
   if (error == 0) error = EIO;
-  return Fail(file, CodeOfSystemError(error, otherwise), std::strerror(error));
+  return Fail(file, ClassifySystemError(error, otherwise), std::strerror(error));
 }
 
-constexpr std::string_view ShortReadReason = "the file ends inside the settings block";
-constexpr std::string_view ChangedReason =
+constexpr std::string_view kShortReadReason = "the file ends inside the settings block";
+constexpr std::string_view kChangedReason =
     "changed by another program since it was loaded; nothing was stored";
 
 // Reads up to count bytes at the position, retrying after interruptions and
@@ -93,7 +93,7 @@ Status FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t lengt
   for (;;) {
     ssize_t n = ReadFully(file.fd, start, window.get(), toRead);
     if (n < 0) return FailWith(file, errno, ErrorCode::Unreadable);
-    if (static_cast<std::size_t>(n) < toRead) return Fail(file, ErrorCode::Damaged, ShortReadReason);
+    if (static_cast<std::size_t>(n) < toRead) return Fail(file, ErrorCode::Damaged, kShortReadReason);
     const std::size_t filled = toRead + carried;
 
     const std::uint8_t* begin = window.get();
@@ -118,7 +118,7 @@ Status FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t lengt
 Status ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count) {
   ssize_t n = ReadFully(file.fd, position, static_cast<std::uint8_t*>(buffer), count);
   if (n < 0) return FailWith(file, errno, ErrorCode::Unreadable);
-  if (static_cast<std::size_t>(n) < count) return Fail(file, ErrorCode::Damaged, ShortReadReason);
+  if (static_cast<std::size_t>(n) < count) return Fail(file, ErrorCode::Damaged, kShortReadReason);
   return {};
 }
 
@@ -129,19 +129,19 @@ Status WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer,
   struct stat named {};
   if (stat(file.path.c_str(), &named) != 0 || named.st_dev != file.device ||
       named.st_ino != file.inode)
-    return Fail(file, ErrorCode::Changed, ChangedReason);
+    return Fail(file, ErrorCode::Changed, kChangedReason);
   struct stat st {};
   if (fstat(file.fd, &st) != 0) return FailWith(file, errno, ErrorCode::Unreadable);
   if (st.st_size != file.sizeAtOpen || st.st_mtim.tv_sec != file.modifiedAtOpen.tv_sec ||
       st.st_mtim.tv_nsec != file.modifiedAtOpen.tv_nsec)
-    return Fail(file, ErrorCode::Changed, ChangedReason);
+    return Fail(file, ErrorCode::Changed, kChangedReason);
 
   // What stands there now: the check against another writer, and the bytes
   // to put back should the write be cut short.
   std::vector<std::uint8_t> before(count);
   if (Status read = ReadBlockAt(file, position, before.data(), count); !read.ok()) return read;
   if (expectLength > count || std::memcmp(before.data(), expect, expectLength) != 0)
-    return Fail(file, ErrorCode::Changed, ChangedReason);
+    return Fail(file, ErrorCode::Changed, kChangedReason);
 
   ssize_t n;
   do {

@@ -67,7 +67,7 @@ class DevicePrinter final : public PrinterTarget {
     fd_ = OpenForWriting(path_, pipe ? O_NONBLOCK : 0);
     if (fd_ < 0) {
       const int error = errno;
-      return {CodeOfSystemError(error, ErrorCode::Unwritable),
+      return {ClassifySystemError(error, ErrorCode::Unwritable),
               path_ + " Cannot Be Opened: " + Reason(error)};
     }
     if (pipe) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);

@@ -74,7 +74,7 @@ Status ReportFile::Create(std::string_view name) {
     return Status(code, name_ + " Cannot Be Created: " + reason);
   };
   auto fail = [&](int error) {
-    return failWith(CodeOfSystemError(error, ErrorCode::Unwritable), std::strerror(error));
+    return failWith(ClassifySystemError(error, ErrorCode::Unwritable), std::strerror(error));
   };
   if (target_.empty()) return fail(ENOENT);
 
@@ -144,7 +144,7 @@ Status ReportFile::OpenInPlace(int error) {
     return {};
   }
   if (error == 0) error = errno;
-  return {CodeOfSystemError(error, ErrorCode::Unwritable),
+  return {ClassifySystemError(error, ErrorCode::Unwritable),
           name_ + " Cannot Be Created: " + std::strerror(error)};
 }
 
