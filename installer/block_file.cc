@@ -93,7 +93,8 @@ Status FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t lengt
   for (;;) {
     ssize_t n = ReadFully(file.fd, start, window.get(), toRead);
     if (n < 0) return FailWith(file, errno, ErrorCode::Unreadable);
-    if (static_cast<std::size_t>(n) < toRead) return Fail(file, ErrorCode::Damaged, kShortReadReason);
+    if (static_cast<std::size_t>(n) < toRead)
+      return Fail(file, ErrorCode::Damaged, kShortReadReason);
     const std::size_t filled = toRead + carried;
 
     const std::uint8_t* begin = window.get();
@@ -118,7 +119,8 @@ Status FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t lengt
 Status ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count) {
   ssize_t n = ReadFully(file.fd, position, static_cast<std::uint8_t*>(buffer), count);
   if (n < 0) return FailWith(file, errno, ErrorCode::Unreadable);
-  if (static_cast<std::size_t>(n) < count) return Fail(file, ErrorCode::Damaged, kShortReadReason);
+  if (static_cast<std::size_t>(n) < count)
+    return Fail(file, ErrorCode::Damaged, kShortReadReason);
   return {};
 }
 

@@ -118,9 +118,8 @@ std::string QueueNotReady(const Connection& connection, const std::string& queue
 
 // One Print-Job request carrying the whole document; the failure's message
 // is the reason the queue did not take it.
-Status SubmitJob(const Connection& connection, const std::string& queue,
-                                     const std::string& title, const char* format,
-                                     const std::string& document) {
+Status SubmitJob(const Connection& connection, const std::string& queue, const std::string& title,
+                 const char* format, const std::string& document) {
   const CupsApi& cups = connection.Cups();
   http_t* http = connection.Http();
   Ipp request(cups, NewQueueRequest(cups, IPP_OP_PRINT_JOB, queue));
@@ -160,7 +159,8 @@ class QueuePrinter final : public PrinterTarget {
   }
 
   Status Open() override {
-    if (!IsQueueName(queue_)) return {ErrorCode::BadArgument, Name() + " Is Not a Valid Queue Name"};
+    if (!IsQueueName(queue_))
+      return {ErrorCode::BadArgument, Name() + " Is Not a Valid Queue Name"};
     held_.clear();
     open_ = true;
     return {};

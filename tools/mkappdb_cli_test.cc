@@ -14,6 +14,7 @@ namespace {
 using testing::FieldBytes;
 using testing::LoadTable;
 using testing::ReadFile;
+using testing::Succeeded;
 using testing::TableBytes;
 using testing::TempDir;
 
@@ -133,8 +134,7 @@ TEST(MkappdbProgram, LargeTableWithSeed) {
   EXPECT_EQ(ta.records.size(), 10000u);
   EXPECT_TRUE(ta.records == tb.records);
   EXPECT_FALSE(std::filesystem::exists(dir / "a/APP.PX"));
-  std::string error;
-  EXPECT_TRUE(CheckPrimaryIndex(tb.file, ReadFile(dir / "b/APP.PX"), error)) << error;
+  EXPECT_TRUE(Succeeded(CheckPrimaryIndex(tb.file, ReadFile(dir / "b/APP.PX"))));
 }
 
 TEST(MkappdbProgram, TheDemoDescriptionBuilds) {

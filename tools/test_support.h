@@ -15,6 +15,12 @@
 
 namespace mkappdb::testing {
 
+// A status as an assertion: on a failure, its message.
+inline ::testing::AssertionResult Succeeded(const Status& status) {
+  if (status.ok()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << status.message();
+}
+
 class TempDir {
  public:
   TempDir() {
@@ -61,10 +67,10 @@ struct TableBytes {
 };
 
 inline ::testing::AssertionResult LoadTable(const std::string& path, TableBytes& t) {
-  std::string error;
   t.file = ReadFile(path);
-  if (!ParseHeader(t.file, t.header, error) || !WalkChain(t.file, t.header, t.chain, error))
-    return ::testing::AssertionFailure() << path << ": " << error;
+  Status read = ParseHeader(t.file, t.header);
+  if (read.ok()) read = WalkChain(t.file, t.header, t.chain);
+  if (!read.ok()) return ::testing::AssertionFailure() << path << ": " << read.message();
   t.records.clear();
   for (const RawBlock& b : t.chain)
     for (int i = 0; i < b.count; ++i)
