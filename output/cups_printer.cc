@@ -24,7 +24,7 @@ class Connection {
   explicit Connection(const CupsSettings& settings) {
     CupsLoad load = LoadCups(settings.library);
     if (load.api == nullptr) {
-      error_ = load.error;
+      error_ = load.status.message();
       return;
     }
     cups_ = load.api;

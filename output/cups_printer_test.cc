@@ -118,7 +118,7 @@ TEST(CupsPrinter, WithoutTheLibrary) {
   testing::TempDir dir;
   CupsSettings none = Quick;
   none.library = dir.File("libcups.so.2");
-  const std::string why = LoadCups(none.library).error;
+  const std::string why = LoadCups(none.library).status.message();
   EXPECT_EQ(why.rfind("CUPS library cannot be loaded: " + none.library, 0), 0u) << why;
   EXPECT_EQ(MakeQueuePrinter("office", none)->Ready().message(), "Print Queue office: " + why);
   auto queue = MakeQueuePrinter("office", none);
@@ -133,8 +133,9 @@ TEST(CupsPrinter, WithoutTheLibrary) {
             "the default CUPS destination: " + why + "; " + dir.File("missing/lp") +
                 ": No such file or directory");
   // A library that is there but lacks a function.
-  EXPECT_EQ(LoadCups("libc.so.6").error, "CUPS library libc.so.6 has no cupsSetPasswordCB2");
-  EXPECT_TRUE(LoadCups().api != nullptr) << LoadCups().error;
+  EXPECT_EQ(LoadCups("libc.so.6").status.message(),
+            "CUPS library libc.so.6 has no cupsSetPasswordCB2");
+  EXPECT_TRUE(LoadCups().api != nullptr) << LoadCups().status.message();
 }
 
 // A job the queue does not get is a warning at the end of the run, not an
