@@ -54,6 +54,10 @@ EngineResult ResultFor(px::ErrorCode code) {
     case px::ErrorCode::Damaged: return EngineTableDamaged;
     case px::ErrorCode::Unsupported:
     case px::ErrorCode::BadArgument: return EngineBadArgument;
+    case px::ErrorCode::Unwritable:  // the reader gives none of these
+    case px::ErrorCode::Changed:
+    case px::ErrorCode::NotReady:
+    case px::ErrorCode::NoMemory: break;
   }
   return EngineBadArgument;
 }

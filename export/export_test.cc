@@ -113,9 +113,9 @@ TEST(WriteCalendar, UidsStableAndDistinct) {
   cal.events = {Timed("row a"), Timed("row a"), Timed("row b")};
   cal.todos.push_back({"row a", Day(2025, 1, 8), 0, "", false, "Call", ""});
   std::string first, second;
-  ASSERT_FALSE(WriteCalendar(cal, first));
+  ASSERT_TRUE(WriteCalendar(cal, first).ok());
   cal.stamp = 86400 * 365;
-  ASSERT_FALSE(WriteCalendar(cal, second));
+  ASSERT_TRUE(WriteCalendar(cal, second).ok());
   const std::vector<std::string> uids = Uids(first);
   ASSERT_EQ(uids.size(), 4u);
   EXPECT_EQ(uids, Uids(second));
@@ -127,13 +127,13 @@ TEST(WriteCalendar, FloatingOrInTheZone) {
   Calendar cal;
   cal.events = {Timed("weekly", 2)};
   std::string floating, zoned;
-  ASSERT_FALSE(WriteCalendar(cal, floating));
+  ASSERT_TRUE(WriteCalendar(cal, floating).ok());
   EXPECT_THAT(floating, HasSubstr("DTSTART:20250106T233000\r\nDTEND:20250107T010000\r\n"));
   EXPECT_THAT(floating, HasSubstr("RRULE:FREQ=WEEKLY;UNTIL=20250331T233000;BYDAY=MO\r\n"));
   EXPECT_THAT(floating, Not(HasSubstr("VTIMEZONE")));
 
   cal.timeZone = "Europe/Berlin";
-  ASSERT_FALSE(WriteCalendar(cal, zoned));
+  ASSERT_TRUE(WriteCalendar(cal, zoned).ok());
   EXPECT_THAT(zoned, HasSubstr("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"));
   EXPECT_THAT(zoned, HasSubstr("DTSTART;TZID=Europe/Berlin:20250106T233000\r\n"));
   // UNTIL of a zoned rule is UTC: 23:30 in Berlin in winter is 22:30Z.
@@ -141,7 +141,7 @@ TEST(WriteCalendar, FloatingOrInTheZone) {
 
   cal.timeZone = "Mars/Base";
   std::string none;
-  EXPECT_EQ(WriteCalendar(cal, none), "Mars/Base Is Not a Time Zone of the System");
+  EXPECT_EQ(WriteCalendar(cal, none).message(), "Mars/Base Is Not a Time Zone of the System");
   EXPECT_FALSE(TimeZoneKnown("Mars/Base"));
 }
 

@@ -194,11 +194,11 @@ bool TimeZoneKnown(const std::string& zone) {
   return icaltimezone_get_builtin_timezone(zone.c_str()) != nullptr;
 }
 
-std::optional<std::string> WriteCalendar(const Calendar& cal, std::string& bytes) {
+Status WriteCalendar(const Calendar& cal, std::string& bytes) {
   icaltimezone* zone = nullptr;
   if (!cal.timeZone.empty()) {
     zone = icaltimezone_get_builtin_timezone(cal.timeZone.c_str());
-    if (zone == nullptr) return cal.timeZone + " Is Not a Time Zone of the System";
+    if (zone == nullptr) return {ErrorCode::NotFound, cal.timeZone + " Is Not a Time Zone of the System"};
   }
   Component root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
   icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
@@ -219,7 +219,7 @@ std::optional<std::string> WriteCalendar(const Calendar& cal, std::string& bytes
   for (const EventItem& e : cal.events) bytes += Serialized(w.Event(e).get());
   for (const TodoItem& t : cal.todos) bytes += Serialized(w.Todo(t).get());
   bytes += kEnd;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace agendo::exporting

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/status.h"
 #include "export/calendar_items.h"
 
 namespace agendo::exporting {
@@ -17,7 +18,7 @@ inline constexpr const char* ProductId = "-//agendo//agendo 1.03//EN";
 
 // The whole object into `bytes`; a message when the time zone is not in
 // the system's zone database.
-std::optional<std::string> WriteCalendar(const Calendar& calendar, std::string& bytes);
+Status WriteCalendar(const Calendar& calendar, std::string& bytes);
 
 // Whether the system's zone database has the zone.
 bool TimeZoneKnown(const std::string& zone);

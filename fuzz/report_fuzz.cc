@@ -31,10 +31,10 @@ class MemoryPrinter : public output::PrinterTarget {
  public:
   explicit MemoryPrinter(std::string* out) : out_(out) {}
   std::string Name() const override { return "memory"; }
-  output::Readiness Ready() override { return {}; }
-  std::optional<std::string> Open() override { return std::nullopt; }
+  Status Ready() override { return {}; }
+  Status Open() override { return {}; }
   void Write(std::string_view bytes) override { out_->append(bytes); }
-  std::optional<std::string> Close() override { return std::nullopt; }
+  Status Close() override { return {}; }
 
  private:
   std::string* out_;
@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     output::ChannelOpening opening = output::OpenReportChannel(run, channel);
     FUZZ_CHECK(opening.Opened(), where);
     output::WriteReport(run, channel);
-    FUZZ_CHECK(!output::FinishReportChannel(run, channel), where);
+    FUZZ_CHECK(output::FinishReportChannel(run, channel).ok(), where);
     CheckPaper(paper, config, where);
   } else {
     console.BeginScreen(false);
@@ -226,9 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    options.NoteLimit <= 0, where);
     output::WriteReport(run, channel);
     if (run.AlsoPrint) {
-      FUZZ_CHECK(!output::PrintCopy(run, channel), where);
+      FUZZ_CHECK(output::PrintCopy(run, channel).ok(), where);
     }
-    output::FinishReportChannel(run, channel);
+    (void)output::FinishReportChannel(run, channel);
     console.EndScreen();
     if (run.AlsoPrint) CheckPaper(paper, config, where + " (copy)");
   }

@@ -9,15 +9,25 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 namespace agendo::installer {
 namespace {
 
-bool Fail(BlockFile& file, int code) {
-  file.errorCode = static_cast<std::uint16_t>(code == 0 ? EIO : code);
-  return false;
+Status Fail(const BlockFile& file, ErrorCode code, std::string_view reason) {
+  return {code, file.path + ": " + std::string(reason)};
 }
+
+// A failed system call; `otherwise` is the code for all but a missing file.
+Status FailWith(const BlockFile& file, int error, ErrorCode otherwise) {
+  if (error == 0) error = EIO;
+  return Fail(file, ClassifySystemError(error, otherwise), std::strerror(error));
+}
+
+constexpr std::string_view kShortReadReason = "the file ends inside the settings block";
+constexpr std::string_view kChangedReason =
+    "changed by another program since it was loaded; nothing was stored";
 
 // Reads up to count bytes at the position, retrying after interruptions and
 // short reads; gives the number read or -1 (errno set).
@@ -37,39 +47,40 @@ ssize_t ReadFully(int fd, std::uint64_t position, std::uint8_t* buffer, std::siz
 
 }  // namespace
 
-bool OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting) {
+Status OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting) {
   file = BlockFile{};
   file.path = path;
+  const ErrorCode failed = forWriting ? ErrorCode::Unwritable : ErrorCode::Unreadable;
   int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Fail(file, errno);
+  if (fd < 0) return FailWith(file, errno, failed);
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     int code = errno;
     close(fd);
-    return Fail(file, code);
+    return FailWith(file, code, failed);
   }
   if (!S_ISREG(st.st_mode)) {
     close(fd);
-    return Fail(file, EINVAL);
+    return FailWith(file, EINVAL, ErrorCode::Unreadable);
   }
   file.fd = fd;
   file.device = st.st_dev;
   file.inode = st.st_ino;
   file.sizeAtOpen = st.st_size;
   file.modifiedAtOpen = st.st_mtim;
-  return true;
+  return {};
 }
 
-bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
-               std::uint64_t& position) {
-  file.errorCode = 0;
-  position = 0;
-  if (length == 0 || length >= SearchWindowSize) return Fail(file, EINVAL);
+Status FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
+                 std::optional<std::uint64_t>& position) {
+  position.reset();
+  if (length == 0 || length >= SearchWindowSize)
+    return FailWith(file, EINVAL, ErrorCode::BadArgument);
   std::unique_ptr<std::uint8_t[]> window(new (std::nothrow) std::uint8_t[SearchWindowSize]);
-  if (!window) return Fail(file, NoMemoryError);
+  if (!window) return Fail(file, ErrorCode::NoMemory, "out of memory");
 
   struct stat st {};
-  if (fstat(file.fd, &st) != 0) return Fail(file, errno);
+  if (fstat(file.fd, &st) != 0) return FailWith(file, errno, ErrorCode::Unreadable);
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
 
   // The window [start, end) holds the file's bytes of that range. The first
@@ -81,8 +92,9 @@ bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
   std::size_t carried = 0;
   for (;;) {
     ssize_t n = ReadFully(file.fd, start, window.get(), toRead);
-    if (n < 0) return Fail(file, errno);
-    if (static_cast<std::size_t>(n) < toRead) return Fail(file, ShortReadError);
+    if (n < 0) return FailWith(file, errno, ErrorCode::Unreadable);
+    if (static_cast<std::size_t>(n) < toRead)
+      return Fail(file, ErrorCode::Damaged, kShortReadReason);
     const std::size_t filled = toRead + carried;
 
     const std::uint8_t* begin = window.get();
@@ -90,9 +102,9 @@ bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
     const std::uint8_t* hit = std::search(begin, end, pattern, pattern + length);
     if (hit != end) {
       position = start + static_cast<std::uint64_t>(hit - begin);
-      return true;
+      return {};
     }
-    if (start == 0) return false;
+    if (start == 0) return {};
 
     // A window that does not start at 0 is full, so it has `length` bytes
     // to carry.
@@ -104,64 +116,63 @@ bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
   }
 }
 
-bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count) {
-  file.errorCode = 0;
+Status ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count) {
   ssize_t n = ReadFully(file.fd, position, static_cast<std::uint8_t*>(buffer), count);
-  if (n < 0) return Fail(file, errno);
-  if (static_cast<std::size_t>(n) < count) return Fail(file, ShortReadError);
-  return true;
+  if (n < 0) return FailWith(file, errno, ErrorCode::Unreadable);
+  if (static_cast<std::size_t>(n) < count)
+    return Fail(file, ErrorCode::Damaged, kShortReadReason);
+  return {};
 }
 
-bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
-                  const std::uint8_t* expect, std::size_t expectLength) {
-  file.errorCode = 0;
+Status WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer,
+                    std::size_t count, const std::uint8_t* expect, std::size_t expectLength) {
   // A file removed or replaced under its name (a new copy moved there) is
   // no longer the executable: writing into the old one would be lost.
   struct stat named {};
   if (stat(file.path.c_str(), &named) != 0 || named.st_dev != file.device ||
       named.st_ino != file.inode)
-    return Fail(file, FileChangedError);
+    return Fail(file, ErrorCode::Changed, kChangedReason);
   struct stat st {};
-  if (fstat(file.fd, &st) != 0) return Fail(file, errno);
+  if (fstat(file.fd, &st) != 0) return FailWith(file, errno, ErrorCode::Unreadable);
   if (st.st_size != file.sizeAtOpen || st.st_mtim.tv_sec != file.modifiedAtOpen.tv_sec ||
       st.st_mtim.tv_nsec != file.modifiedAtOpen.tv_nsec)
-    return Fail(file, FileChangedError);
+    return Fail(file, ErrorCode::Changed, kChangedReason);
 
   // What stands there now: the check against another writer, and the bytes
   // to put back should the write be cut short.
   std::vector<std::uint8_t> before(count);
-  if (!ReadBlockAt(file, position, before.data(), count)) return false;
+  if (Status read = ReadBlockAt(file, position, before.data(), count); !read.ok()) return read;
   if (expectLength > count || std::memcmp(before.data(), expect, expectLength) != 0)
-    return Fail(file, FileChangedError);
+    return Fail(file, ErrorCode::Changed, kChangedReason);
 
   ssize_t n;
   do {
     n = pwrite(file.fd, buffer, count, static_cast<off_t>(position));
   } while (n < 0 && errno == EINTR);
   if (n > 0) file.written = true;
-  if (n < 0) return Fail(file, errno);
+  if (n < 0) return FailWith(file, errno, ErrorCode::Unwritable);
   if (static_cast<std::size_t>(n) < count) {
     ssize_t undo = pwrite(file.fd, before.data(), static_cast<std::size_t>(n),
                           static_cast<off_t>(position));
     (void)undo;
     fsync(file.fd);
-    return Fail(file, ShortWriteError);
+    return Fail(file, ErrorCode::Unwritable,
+                "the write was cut short (the bytes before it were put back)");
   }
-  if (fsync(file.fd) != 0) return Fail(file, errno);
-  return true;
+  if (fsync(file.fd) != 0) return FailWith(file, errno, ErrorCode::Unwritable);
+  return {};
 }
 
-bool CloseBlockFile(BlockFile& file) {
-  file.errorCode = 0;
-  if (file.fd < 0) return Fail(file, EBADF);
+Status CloseBlockFile(BlockFile& file) {
+  if (file.fd < 0) return FailWith(file, EBADF, ErrorCode::BadArgument);
   int code = 0;
   // Access time untouched; only the modification time is the file's date.
   const timespec times[2] = {{0, UTIME_OMIT}, file.modifiedAtOpen};
   if (file.written && futimens(file.fd, times) != 0) code = errno;
   if (close(file.fd) != 0 && code == 0) code = errno;
   file.fd = -1;
-  if (code != 0) return Fail(file, code);
-  return true;
+  if (code != 0) return FailWith(file, code, ErrorCode::Unwritable);
+  return {};
 }
 
 }  // namespace agendo::installer

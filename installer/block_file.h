@@ -3,24 +3,21 @@
 //
 // The file is opened for reading and writing, never created or truncated.
 // Its modification time is read at opening and set back at closing, so a
-// store leaves the file with the date it had. Every operation sets
-// `errorCode`: 0 on success, otherwise a system errno value or one of the
-// codes below. Only zero or non-zero matters to the installer.
+// store leaves the file with the date it had. Every operation gives a
+// status whose message is "<path>: <reason>".
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <time.h>
 
-namespace agendo::installer {
+#include "common/status.h"
 
-inline constexpr std::uint16_t ShortReadError = 100;    // fewer bytes read than asked
-inline constexpr std::uint16_t ShortWriteError = 101;   // fewer bytes written than asked
-inline constexpr std::uint16_t FileChangedError = 102;  // changed by another program since opening
-inline constexpr std::uint16_t NoMemoryError = 203;     // no memory for the search window
+namespace agendo::installer {
 
 // The search goes backwards through the file in windows of this size.
 inline constexpr std::size_t SearchWindowSize = 4096;
@@ -33,40 +30,38 @@ struct BlockFile {
   off_t sizeAtOpen = 0;
   timespec modifiedAtOpen{};
   bool written = false;  // a write reached the file (in part or whole)
-  std::uint16_t errorCode = 0;
 };
 
 // Opens an existing file for reading and writing (or only for reading) and
 // keeps its size and modification time.
-bool OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting = true);
+Status OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting = true);
 
 // Searches the file for the pattern, from the last window towards the start
 // (consecutive windows overlap by `length` bytes, so an occurrence across a
 // seam is found). Gives the first occurrence inside the window nearest the
-// end of the file that holds one. False when the pattern is absent
-// (errorCode 0) or on an error (errorCode set).
-bool FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
-               std::uint64_t& position);
+// end of the file that holds one; position stays empty when the pattern is
+// absent.
+Status FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
+                 std::optional<std::uint64_t>& position);
 
-// Reads exactly count bytes at the position (fewer: ShortReadError).
-bool ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count);
+// Reads exactly count bytes at the position (fewer: Damaged, the file ends
+// inside the block).
+Status ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count);
 
 // Writes count bytes at the position with a single write and flushes them to
 // the disk. Just before writing it checks that the path still names the file
 // opened, that the file still has its size and modification time from the
 // opening and still holds `expect`
 // (expectLength bytes, typically the block as it was read) at the position;
-// otherwise nothing is written (FileChangedError). A short write is undone
-// by writing back the bytes that stood there before.
-bool WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
-                  const std::uint8_t* expect, std::size_t expectLength);
+// otherwise nothing is written (Changed). A short write is undone by writing
+// back the bytes that stood there before.
+Status WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer,
+                    std::size_t count, const std::uint8_t* expect, std::size_t expectLength);
 
 // Sets the modification time back to its value at opening when something
 // was written, and closes the file. A file that was not written keeps the
-// time it has, which is another program's when that one changed it. A
-// failure of either sets errorCode; the file is closed in any case.
-bool CloseBlockFile(BlockFile& file);
-
-inline std::uint16_t FileErrorCode(const BlockFile& file) { return file.errorCode; }
+// time it has, which is another program's when that one changed it. The
+// file is closed in any case; the status tells the first failure.
+Status CloseBlockFile(BlockFile& file);
 
 }  // namespace agendo::installer

@@ -56,14 +56,15 @@ TEST_F(BlockFileTest, FindBytesSearchesBackwardsInOverlappingWindows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BlockFile file;
-    ASSERT_TRUE(OpenBlockFile(file, Make(c.size, c.at)));
-    std::uint64_t position = 99;
-    EXPECT_EQ(FindBytes(file, IdPattern().data(), L, position), c.found);
-    EXPECT_EQ(FileErrorCode(file), 0);
+    ASSERT_TRUE(OpenBlockFile(file, Make(c.size, c.at)).ok());
+    std::optional<std::uint64_t> position = 99;
+    const Status searched = FindBytes(file, IdPattern().data(), L, position);
+    EXPECT_EQ(position.has_value(), c.found);
+    EXPECT_TRUE(searched.ok()) << searched.message();
     if (c.found) {
       EXPECT_EQ(position, c.position);
     }
-    EXPECT_TRUE(CloseBlockFile(file));
+    EXPECT_TRUE(CloseBlockFile(file).ok());
   }
 }
 
@@ -72,48 +73,49 @@ TEST_F(BlockFileTest, FindBytesFindsThePatternAtEveryPosition) {
   const std::string path = Make(size);
   const Bytes filler = testing::ReadFileBytes(path);
   BlockFile file;
-  ASSERT_TRUE(OpenBlockFile(file, path));
+  ASSERT_TRUE(OpenBlockFile(file, path).ok());
   for (std::size_t p = 0; p + IdPatternSize <= size; ++p) {
     ASSERT_EQ(pwrite(file.fd, IdPattern().data(), IdPatternSize, static_cast<off_t>(p)),
               static_cast<ssize_t>(IdPatternSize));
-    std::uint64_t position = 0;
-    ASSERT_TRUE(FindBytes(file, IdPattern().data(), IdPatternSize, position)) << p;
+    std::optional<std::uint64_t> position;
+    ASSERT_TRUE(FindBytes(file, IdPattern().data(), IdPatternSize, position).ok()) << p;
     ASSERT_EQ(position, p);
     ASSERT_EQ(pwrite(file.fd, filler.data() + p, IdPatternSize, static_cast<off_t>(p)),
               static_cast<ssize_t>(IdPatternSize));
   }
-  EXPECT_TRUE(CloseBlockFile(file));
+  EXPECT_TRUE(CloseBlockFile(file).ok());
 }
 
 TEST_F(BlockFileTest, OpenNeverCreatesAndReportsSystemErrors) {
   BlockFile file;
-  EXPECT_FALSE(OpenBlockFile(file, dir.File("missing")));
-  EXPECT_EQ(FileErrorCode(file), ENOENT);
+  const Status missing = OpenBlockFile(file, dir.File("missing"));
+  EXPECT_EQ(missing.code(), ErrorCode::NotFound);
+  EXPECT_EQ(missing.message(), dir.File("missing") + ": " + std::strerror(ENOENT));
   EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
-  EXPECT_FALSE(OpenBlockFile(file, dir.path()));
-  EXPECT_NE(FileErrorCode(file), 0);
+  EXPECT_FALSE(OpenBlockFile(file, dir.path()).ok());
 }
 
 TEST_F(BlockFileTest, ReadOnlyFileDoesNotOpen) {
   const std::string path = Make(1000, {10});
   if (!dir.MakeReadOnly(path)) GTEST_SKIP() << "cannot make a file unwritable here";
   BlockFile file;
-  EXPECT_FALSE(OpenBlockFile(file, path));
-  EXPECT_TRUE(FileErrorCode(file) == EPERM || FileErrorCode(file) == EACCES)
-      << FileErrorCode(file);
+  const Status opened = OpenBlockFile(file, path);
+  EXPECT_EQ(opened.code(), ErrorCode::Unwritable);
+  EXPECT_TRUE(opened.message() == path + ": " + std::strerror(EPERM) ||
+              opened.message() == path + ": " + std::strerror(EACCES))
+      << opened.message();
 }
 
 TEST_F(BlockFileTest, ShortReadAtTheBlockPosition) {
   const std::string path = Make(2000, {2000 - 300});
   BlockFile file;
-  ASSERT_TRUE(OpenBlockFile(file, path));
-  std::uint64_t position = 0;
-  ASSERT_TRUE(FindBytes(file, IdPattern().data(), IdPatternSize, position));
+  ASSERT_TRUE(OpenBlockFile(file, path).ok());
+  std::optional<std::uint64_t> position;
+  ASSERT_TRUE(FindBytes(file, IdPattern().data(), IdPatternSize, position).ok());
+  ASSERT_TRUE(position);
   std::uint8_t block[ConfigBlockSize];
-  EXPECT_FALSE(ReadBlockAt(file, position, block, ConfigBlockSize));
-  EXPECT_EQ(FileErrorCode(file), ShortReadError);
-  EXPECT_TRUE(ReadBlockAt(file, position, block, 300));
-  EXPECT_EQ(FileErrorCode(file), 0);
+  EXPECT_EQ(ReadBlockAt(file, *position, block, ConfigBlockSize).code(), ErrorCode::Damaged);
+  EXPECT_TRUE(ReadBlockAt(file, *position, block, 300).ok());
 }
 
 TEST_F(BlockFileTest, WriteChangesOnlyTheBlockAndKeepsSizeAndTime) {
@@ -122,12 +124,13 @@ TEST_F(BlockFileTest, WriteChangesOnlyTheBlockAndKeepsSizeAndTime) {
   const Bytes before = testing::ReadFileBytes(path);
 
   BlockFile file;
-  ASSERT_TRUE(OpenBlockFile(file, path));
+  ASSERT_TRUE(OpenBlockFile(file, path).ok());
   std::uint8_t block[ConfigBlockSize];
-  ASSERT_TRUE(ReadBlockAt(file, at, block, ConfigBlockSize));
+  ASSERT_TRUE(ReadBlockAt(file, at, block, ConfigBlockSize).ok());
   for (std::size_t i = IdPatternSize; i < ConfigBlockSize; ++i) block[i] ^= 0xFF;
-  ASSERT_TRUE(WriteBlockAt(file, at, block, ConfigBlockSize, IdPattern().data(), IdPatternSize));
-  ASSERT_TRUE(CloseBlockFile(file));
+  ASSERT_TRUE(
+      WriteBlockAt(file, at, block, ConfigBlockSize, IdPattern().data(), IdPatternSize).ok());
+  ASSERT_TRUE(CloseBlockFile(file).ok());
 
   const Bytes after = testing::ReadFileBytes(path);
   ASSERT_EQ(after.size(), before.size());
@@ -153,7 +156,7 @@ TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
     SCOPED_TRACE(c.what);
     const std::string path = Make(2000, {100});
     BlockFile file;
-    ASSERT_TRUE(OpenBlockFile(file, path));
+    ASSERT_TRUE(OpenBlockFile(file, path).ok());
     int other = open(path.c_str(), O_RDWR);
     c.change(other);
     close(other);
@@ -161,9 +164,10 @@ TEST_F(BlockFileTest, WriteRefusesAFileChangedSinceOpening) {
     testing::SetModified(path, otherTime);
     const Bytes changed = testing::ReadFileBytes(path);
     std::uint8_t block[ConfigBlockSize] = {};
-    EXPECT_FALSE(WriteBlockAt(file, 100, block, ConfigBlockSize, IdPattern().data(), IdPatternSize));
-    EXPECT_NE(FileErrorCode(file), 0);
-    EXPECT_TRUE(CloseBlockFile(file));
+    EXPECT_EQ(
+        WriteBlockAt(file, 100, block, ConfigBlockSize, IdPattern().data(), IdPatternSize).code(),
+        ErrorCode::Changed);
+    EXPECT_TRUE(CloseBlockFile(file).ok());
     EXPECT_EQ(testing::ReadFileBytes(path), changed);
     // Nothing was written, so the other program's date stays.
     EXPECT_TRUE(testing::SameTime(testing::Modified(path), otherTime));
@@ -175,7 +179,7 @@ TEST_F(BlockFileTest, WriteRefusesAFileReplacedOrRemovedSinceOpening) {
     SCOPED_TRACE(replace ? "replaced by a new copy" : "removed");
     const std::string path = Make(2000, {100});
     BlockFile file;
-    ASSERT_TRUE(OpenBlockFile(file, path));
+    ASSERT_TRUE(OpenBlockFile(file, path).ok());
     const Bytes bytes = testing::ReadFileBytes(path);
     std::filesystem::remove(path);
     if (replace) {
@@ -186,10 +190,10 @@ TEST_F(BlockFileTest, WriteRefusesAFileReplacedOrRemovedSinceOpening) {
     std::uint8_t block[ConfigBlockSize];
     std::copy(bytes.begin() + 100, bytes.begin() + 100 + ConfigBlockSize, block);
     block[200] ^= 1;
-    EXPECT_FALSE(WriteBlockAt(file, 100, block, ConfigBlockSize, bytes.data() + 100,
-                              ConfigBlockSize));
-    EXPECT_EQ(FileErrorCode(file), FileChangedError);
-    EXPECT_TRUE(CloseBlockFile(file));
+    EXPECT_EQ(
+        WriteBlockAt(file, 100, block, ConfigBlockSize, bytes.data() + 100, ConfigBlockSize).code(),
+        ErrorCode::Changed);
+    EXPECT_TRUE(CloseBlockFile(file).ok());
     if (replace) {
       EXPECT_EQ(testing::ReadFileBytes(path), bytes);
     }

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "installer/installer.h"
 
@@ -16,26 +18,11 @@ constexpr std::string_view LoadingErrorText =
 constexpr std::string_view StoringErrorText =
     "- Storing AGENDO for defaults. I/O Error or Disk Write Protected.";
 
-std::string Reason(std::uint16_t code) {
-  switch (code) {
-    case ShortReadError:
-      return "the file ends inside the settings block";
-    case ShortWriteError:
-      return "the write was cut short (the bytes before it were put back)";
-    case FileChangedError:
-      return "changed by another program since it was loaded; nothing was stored";
-    case NoMemoryError:
-      return "out of memory";
-    default:
-      return std::strerror(code);
-  }
-}
-
-// The message, the file with the reason, and the hint for a file of
-// another user.
-std::string FailureLines(std::string_view message, const BlockFile& file) {
+// The message, the file with the reason (the failure's own message), and
+// the hint for a file of another user.
+Status FailureLines(std::string_view message, const BlockFile& file, const Status& failure) {
   std::string lines = "Error! " + std::string(message) + "\n";
-  lines += "agenset: " + file.path + ": " + Reason(file.errorCode) + "\n";
+  lines += "agenset: " + failure.message() + "\n";
   struct stat st {};
   if (!file.path.empty() && stat(file.path.c_str(), &st) == 0 && st.st_uid != geteuid()) {
     lines +=
@@ -43,7 +30,11 @@ std::string FailureLines(std::string_view message, const BlockFile& file) {
         "into a folder of your own and run agenset there (see the README):\n"
         "  mkdir -p ~/bin && cp '" + file.path + "' ~/bin/ && cd ~/bin && agenset\n";
   }
-  return lines;
+  return {failure.code(), std::move(lines)};
+}
+
+Status LoadFailure(const BlockFile& file, const Status& failure) {
+  return FailureLines(LoadingErrorText, file, failure);
 }
 
 }  // namespace
@@ -52,9 +43,9 @@ ExeBlock::~ExeBlock() {
   if (file.fd >= 0) close(file.fd);
 }
 
-Load LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchPlaces& places,
-                  ExeBlock& exe, const std::function<void(std::string_view)>& progress,
-                  bool forWriting) {
+Status LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchPlaces& places,
+                    ExeBlock& exe, const std::function<void(std::string_view)>& progress,
+                    bool forWriting) {
   auto tell = [&](std::string_view step) {
     if (progress) progress(step);
   };
@@ -62,47 +53,41 @@ Load LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchP
   std::memcpy(pattern, &own, IdPatternSize);
   tell("Opening " + std::string(ExeFileName) + "...Finding ID string");
   std::string found = path;
-  if (found.empty() && !FindFile(ExeFileName, found, places)) return Load::NotFound;
+  if (found.empty() && !FindFile(ExeFileName, found, places)) {
+    return {ErrorCode::NotFound, "Error! " + std::string(ExeFileName) +
+                                     " not found in current directory or in current PATH\n"};
+  }
   // Messages name the file in full, so the way out they show works anywhere.
   std::error_code ignored;
   const auto full = std::filesystem::absolute(found, ignored);
   if (!full.empty()) found = full.lexically_normal().string();
-  if (!OpenBlockFile(exe.file, found, forWriting)) return Load::Failed;
-  if (!FindBytes(exe.file, pattern, IdPatternSize, exe.position))
-    return FileErrorCode(exe.file) != 0 ? Load::Failed : Load::Mismatch;
+  if (Status opened = OpenBlockFile(exe.file, found, forWriting); !opened.ok())
+    return LoadFailure(exe.file, opened);
+  std::optional<std::uint64_t> position;
+  if (Status searched = FindBytes(exe.file, pattern, IdPatternSize, position); !searched.ok())
+    return LoadFailure(exe.file, searched);
+  if (!position) {
+    return {ErrorCode::Unsupported,
+            "Error! Version Mismatch with " +
+                std::string(reinterpret_cast<const char*>(&own) + 1, IdPatternSize - 1) + "\n" +
+                "agenset: " + exe.file.path + " holds no settings block of this version\n"};
+  }
+  exe.position = *position;
   tell("Loading defaults...");
-  if (!ReadBlockAt(exe.file, exe.position, &exe.loaded, ConfigBlockSize)) return Load::Failed;
-  return Load::Loaded;
+  if (Status read = ReadBlockAt(exe.file, exe.position, &exe.loaded, ConfigBlockSize); !read.ok())
+    return LoadFailure(exe.file, read);
+  return {};
 }
 
-bool StoreExeBlock(ExeBlock& exe, const ConfigBlock& block) {
-  const bool written =
+Status StoreExeBlock(ExeBlock& exe, const ConfigBlock& block) {
+  const Status written =
       WriteBlockAt(exe.file, exe.position, &block, ConfigBlockSize,
                    reinterpret_cast<const std::uint8_t*>(&exe.loaded), ConfigBlockSize);
-  const std::uint16_t writeError = exe.file.errorCode;
-  const bool closed = CloseBlockFile(exe.file);
-  if (!written) exe.file.errorCode = writeError;  // the first failure is the one to tell
-  return written && closed;
-}
-
-std::string LoadFailureLines(Load result, const ConfigBlock& own, const ExeBlock& exe) {
-  switch (result) {
-    case Load::NotFound:
-      return "Error! " + std::string(ExeFileName) +
-             " not found in current directory or in current PATH\n";
-    case Load::Mismatch:
-      return "Error! Version Mismatch with " +
-             std::string(reinterpret_cast<const char*>(&own) + 1, IdPatternSize - 1) + "\n" +
-             "agenset: " + exe.file.path + " holds no settings block of this version\n";
-    case Load::Loaded:
-    case Load::Failed:
-      break;
-  }
-  return FailureLines(LoadingErrorText, exe.file);
-}
-
-std::string StoreFailureLines(const ExeBlock& exe) {
-  return FailureLines(StoringErrorText, exe.file);
+  const Status closed = CloseBlockFile(exe.file);
+  // The first failure is the one to tell.
+  const Status& failure = !written.ok() ? written : closed;
+  if (failure.ok()) return {};
+  return FailureLines(StoringErrorText, exe.file, failure);
 }
 
 }  // namespace agendo::installer

@@ -10,11 +10,10 @@
 
 #include "common/config_block.h"
 #include "common/file_search.h"
+#include "common/status.h"
 #include "installer/block_file.h"
 
 namespace agendo::installer {
-
-enum class Load { Loaded, NotFound, Mismatch, Failed };
 
 // The executable stays open from loading to storing; one that goes away
 // unstored closes it untouched. `loaded` keeps the block as it was read: the
@@ -34,18 +33,18 @@ struct ExeBlock {
 // reads the block that begins with the ID pattern of `own` (the running
 // program's block). `progress` is told of each step. Opened only for
 // reading, the file cannot be stored.
-Load LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchPlaces& places,
-                  ExeBlock& exe, const std::function<void(std::string_view)>& progress = {},
-                  bool forWriting = true);
+//
+// A failure's message is the lines to show: the message of the layout, then
+// the file and the system's reason, and when the file belongs to another
+// user the way to defaults of one's own; each line ends with a line end.
+// NotFound when the search finds no agendo, Unsupported when the file holds
+// no settings block of this version.
+Status LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchPlaces& places,
+                    ExeBlock& exe, const std::function<void(std::string_view)>& progress = {},
+                    bool forWriting = true);
 
 // Writes the block at its place, keeps the file's size and time, closes it.
-// On a failure exe.file.errorCode says why.
-bool StoreExeBlock(ExeBlock& exe, const ConfigBlock& block);
-
-// The lines that tell why a load failed: the message of the layout, then
-// the file and the reason, and when the file belongs to another user the
-// way to defaults of one's own. Each line ends with a line end.
-std::string LoadFailureLines(Load result, const ConfigBlock& own, const ExeBlock& exe);
-std::string StoreFailureLines(const ExeBlock& exe);
+// A failure's message is the lines to show, as for LoadExeBlock.
+Status StoreExeBlock(ExeBlock& exe, const ConfigBlock& block);
 
 }  // namespace agendo::installer

@@ -29,7 +29,7 @@ void EndWith(console::Console& console, std::string_view lines) {
 
 int FailAndExit(console::Console& console, std::string_view lines) {
   EndWith(console, "\n" + std::string(lines));
-  return FailedStatus;
+  return ExitError;
 }
 
 }  // namespace
@@ -52,9 +52,9 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
   if (!help.Prepare(HelpTopics(), console::HelpSettings{})) console::ErrorBeep(console);
 
   ExeBlock exe;
-  const Load load = LoadExeBlock({}, block, places, exe,
-                                 [&](std::string_view step) { ShowStatus(canvas, step); });
-  if (load != Load::Loaded) return FailAndExit(console, LoadFailureLines(load, block, exe));
+  const Status loaded = LoadExeBlock({}, block, places, exe,
+                                     [&](std::string_view step) { ShowStatus(canvas, step); });
+  if (!loaded.ok()) return FailAndExit(console, loaded.message());
   block = exe.loaded;
   const std::string path = exe.file.path;
   ShowStatus(canvas, KeyHint(path));
@@ -62,15 +62,16 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
   DefaultsForm form(canvas, block, help, path);
   if (form.Run() == FormEnd::Cancel) {
     EndWith(console, std::string(CancelText) + "\n" + path + " is unchanged.\n");
-    return CancelledStatus;
+    return ExitCancelled;
   }
 
   ShowStatus(canvas, "Storing defaults ...");
-  if (!StoreExeBlock(exe, block)) return FailAndExit(console, StoreFailureLines(exe));
+  if (Status stored = StoreExeBlock(exe, block); !stored.ok())
+    return FailAndExit(console, stored.message());
 
   EndWith(console, "\nDefaults successfully installed for " + block.IdString.Get() + "\nin " +
                        path + "\n\n");
-  return InstalledStatus;
+  return ExitDone;
 }
 
 }  // namespace agendo::installer

@@ -9,6 +9,7 @@
 
 #include "common/config_block.h"
 #include "common/file_search.h"
+#include "common/run_end.h"
 #include "console/console.h"
 
 namespace agendo::installer {
@@ -16,15 +17,11 @@ namespace agendo::installer {
 // The file name searched for.
 inline constexpr std::string_view ExeFileName = "agendo";
 
-// Exit statuses.
-inline constexpr int InstalledStatus = 0;
-inline constexpr int CancelledStatus = 1;
-inline constexpr int FailedStatus = 2;
-
 // The whole run of agenset on the console. `block` is the installer's own
 // settings block: its ID pattern is the search key, and it is overwritten
 // by the block loaded from the executable, then edited. `places` are the
-// search places beside the current directory. Gives the exit status.
+// search places beside the current directory. Gives the exit status:
+// ExitDone, ExitCancelled or ExitError.
 int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places);
 
 }  // namespace agendo::installer

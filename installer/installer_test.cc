@@ -95,7 +95,7 @@ TEST_F(InstallerTest, EditedDefaultsAreStoredInPlace) {
   console.QueueKey(keys::Space);
   for (auto k : Down(13)) console.QueueKey(k);
   console.QueueKeys({keys::Space, keys::F10});
-  EXPECT_EQ(RunAgenset({}), InstalledStatus);
+  EXPECT_EQ(RunAgenset({}), ExitDone);
   EXPECT_EQ(console.Messages(),
             "\nDefaults successfully installed for AGENDO 1.03\nin " + exe + "\n\n");
   EXPECT_EQ(console.KeysLeft(), 0u);
@@ -122,7 +122,7 @@ TEST_F(InstallerTest, EditedDefaultsAreStoredInPlace) {
   for (auto k : Down(28)) again.QueueKey(k);
   again.QueueKey(keys::F10);
   ConfigBlock own = detail::MakeShippedConfigBlock();
-  EXPECT_EQ(RunInstaller(again, own, places), InstalledStatus);
+  EXPECT_EQ(RunInstaller(again, own, places), ExitDone);
   EXPECT_EQ(testing::ReadFileBytes(exe), after);
   EXPECT_TRUE(testing::SameTime(testing::Modified(exe), testing::kOldTime));
 }
@@ -149,7 +149,7 @@ TEST_F(InstallerTest, StartScreenAndStatusLine) {
     EXPECT_EQ(console.AttrAt(24, 2), 0x70);
     EXPECT_EQ(console.AttrAt(24, 79), 0x70);
   };
-  EXPECT_EQ(RunAgenset({keys::Esc}), CancelledStatus);
+  EXPECT_EQ(RunAgenset({keys::Esc}), ExitCancelled);
   EXPECT_TRUE(checked);
 }
 
@@ -157,7 +157,7 @@ TEST_F(InstallerTest, CancelLeavesTheFileUntouched) {
   console.QueueKeys({keys::Down, keys::Del});
   console.QueueText("30");
   console.QueueKeys({keys::Enter, keys::Space, keys::Esc});
-  EXPECT_EQ(RunAgenset({}), CancelledStatus);
+  EXPECT_EQ(RunAgenset({}), ExitCancelled);
   EXPECT_EQ(console.Messages(), "AGENDO Installation Cancelled\n" + exe + " is unchanged.\n");
   EXPECT_FALSE(console.InScreen());
   ExpectUntouched(exe);
@@ -202,7 +202,7 @@ TEST_F(InstallerTest, FailuresEndWithTheirMessage) {
     ASSERT_FALSE(HasFatalFailure());
     c.arrange(t);
     t.console.QueueKey(keys::F10);
-    EXPECT_EQ(t.RunAgenset({}), FailedStatus);
+    EXPECT_EQ(t.RunAgenset({}), ExitError);
     std::string reason = c.reason;
     if (const auto at = reason.find('@'); at != std::string::npos) reason.replace(at, 1, t.exe);
     EXPECT_EQ(t.console.Messages(), "\nError! " + c.message + "\n" + (reason.empty() ? "" : reason + "\n"));
@@ -213,7 +213,7 @@ TEST_F(InstallerTest, FailuresEndWithTheirMessage) {
 
 TEST_F(InstallerTest, ReadOnlyExecutableGivesTheLoadingError) {
   if (!dir.MakeReadOnly(exe)) GTEST_SKIP() << "cannot make a file unwritable here";
-  EXPECT_EQ(RunAgenset({keys::F10}), FailedStatus);
+  EXPECT_EQ(RunAgenset({keys::F10}), ExitError);
   // The system's reason: the mode bits for a user, the immutable attribute for root.
   const std::string reason = geteuid() == 0 ? "Operation not permitted" : "Permission denied";
   EXPECT_EQ(console.Messages(),
@@ -226,7 +226,7 @@ TEST_F(InstallerTest, FileOfAnotherUserGivesTheWayToOwnDefaults) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
   ASSERT_EQ(chown(exe.c_str(), 65534, 65534), 0);
   if (!dir.MakeReadOnly(exe)) GTEST_SKIP() << "cannot make a file unwritable here";
-  EXPECT_EQ(RunAgenset({keys::F10}), FailedStatus);
+  EXPECT_EQ(RunAgenset({keys::F10}), ExitError);
   EXPECT_NE(console.Messages().find(
                 "agenset: the file belongs to another user. For defaults of your own, copy "
                 "agendo\ninto a folder of your own and run agenset there (see the README):\n"
@@ -263,7 +263,7 @@ TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
       testing::SetModified(t.exe, otherTime);
     };
     t.console.QueueKeys({keys::Down, keys::Space, keys::F10});
-    EXPECT_EQ(t.RunAgenset({}), FailedStatus);
+    EXPECT_EQ(t.RunAgenset({}), ExitError);
     EXPECT_EQ(t.console.Messages(),
               "\nError! - Storing AGENDO for defaults. I/O Error or Disk Write Protected.\n"
               "agenset: " + t.exe + ": changed by another program since it was loaded; nothing "
@@ -281,7 +281,7 @@ TEST_F(InstallerTest, CurrentDirectoryComesBeforePath) {
   console.QueueKeys({keys::Down, keys::Del, KeyForChar('9'), keys::F10});
   const int status = RunAgenset({});
   std::filesystem::current_path(cwd);
-  EXPECT_EQ(status, InstalledStatus);
+  EXPECT_EQ(status, ExitDone);
   EXPECT_EQ(BlockIn(local).DefaultDays.Get(), 9);
   ExpectUntouched(exe);
 }
@@ -289,7 +289,7 @@ TEST_F(InstallerTest, CurrentDirectoryComesBeforePath) {
 TEST_F(InstallerTest, WithoutATerminalNothingIsTouched) {
   HookedConsole pipe(25, false);
   ConfigBlock own = detail::MakeShippedConfigBlock();
-  EXPECT_EQ(RunInstaller(pipe, own, places), FailedStatus);
+  EXPECT_EQ(RunInstaller(pipe, own, places), ExitError);
   EXPECT_EQ(pipe.Messages(),
             "\nError! agenset needs an interactive terminal: standard input and output must be "
             "terminals.\n");

@@ -16,7 +16,7 @@ constexpr std::string_view UsageText =
     "       agenset --set NAME=VALUE... [FILE]   change them (- reads the lines from input)\n";
 
 CommandOutcome Usage(std::string_view problem) {
-  return {FailedStatus, {}, "agenset: " + std::string(problem) + "\n" + std::string(UsageText)};
+  return {ExitError, {}, "agenset: " + std::string(problem) + "\n" + std::string(UsageText)};
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ bool IsSettingsCommand(const std::vector<std::string>& args) { return !args.empt
 CommandOutcome RunSettingsCommand(const std::vector<std::string>& args, const ConfigBlock& own,
                                   const SearchPlaces& places, std::istream& input) {
   const std::string& option = args.front();
-  if (option == "--help") return {InstalledStatus, std::string(UsageText), {}};
+  if (option == "--help") return {ExitDone, std::string(UsageText), {}};
   const bool show = option == "--show";
   if (!show && option != "--set") return Usage("unknown option " + option);
 
@@ -49,19 +49,20 @@ CommandOutcome RunSettingsCommand(const std::vector<std::string>& args, const Co
     return Usage("--set needs NAME=VALUE");
 
   ExeBlock exe;
-  const Load load = LoadExeBlock(path, own, places, exe, {}, !show);
-  if (load != Load::Loaded) return {FailedStatus, {}, LoadFailureLines(load, own, exe)};
-  if (show) return {InstalledStatus, ShowSettings(exe.loaded), {}};
+  if (Status loaded = LoadExeBlock(path, own, places, exe, {}, !show); !loaded.ok())
+    return {ExitError, {}, loaded.message()};
+  if (show) return {ExitDone, ShowSettings(exe.loaded), {}};
 
   ConfigBlock block = exe.loaded;
   for (const std::string& assignment : assignments) {
     if (auto refused = ApplySetting(block, assignment))
-      return {FailedStatus, {},
+      return {ExitError, {},
               refused->message + "\nagenset: " + assignment + ": " + refused->accepted +
                   "; nothing was stored\n"};
   }
   if (std::memcmp(&block, &exe.loaded, ConfigBlockSize) == 0) return {};
-  if (!StoreExeBlock(exe, block)) return {FailedStatus, {}, StoreFailureLines(exe)};
+  if (Status stored = StoreExeBlock(exe, block); !stored.ok())
+    return {ExitError, {}, stored.message()};
   return {};
 }
 

@@ -14,11 +14,12 @@
 
 #include "common/config_block.h"
 #include "common/file_search.h"
+#include "common/run_end.h"
 
 namespace agendo::installer {
 
 struct CommandOutcome {
-  int status = 0;
+  int status = ExitDone;
   std::string out;  // for standard output
   std::string err;  // for standard error
 };

@@ -11,7 +11,7 @@ namespace {
 
 struct Loaded {
   CupsApi api{};
-  std::string error;
+  Status status;
 };
 
 // Looks `name` up and stores it in `slot`; false when it is missing.
@@ -27,7 +27,8 @@ std::unique_ptr<Loaded> Open(const std::string& file) {
   void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
-    loaded->error = "CUPS library cannot be loaded: " + std::string(why ? why : file);
+    loaded->status = {ErrorCode::NotFound,
+                      "CUPS library cannot be loaded: " + std::string(why ? why : file)};
     return loaded;
   }
   CupsApi& a = loaded->api;
@@ -62,7 +63,7 @@ std::unique_ptr<Loaded> Open(const std::string& file) {
   bind("ippGetBoolean", a.getBoolean);
   bind("ippLength", a.length);
   if (missing != nullptr) {
-    loaded->error = "CUPS library " + file + " has no " + missing;
+    loaded->status = {ErrorCode::Unsupported, "CUPS library " + file + " has no " + missing};
     ::dlclose(handle);
   }
   return loaded;
@@ -80,7 +81,7 @@ CupsLoad LoadCups(std::string_view file) {
     at = cache.emplace(name, Open(name)).first;
   }
   const Loaded& loaded = *at->second;
-  if (!loaded.error.empty()) return {nullptr, loaded.error};
+  if (!loaded.status.ok()) return {nullptr, loaded.status};
   return {&loaded.api, {}};
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
+
 namespace agendo::output {
 
 // The library's file as the dynamic loader looks it up (its soname).
@@ -43,12 +45,12 @@ struct CupsApi {
   decltype(&::ippLength) length;
 };
 
-// The functions of the library at `file`, or why it cannot be used (not
-// installed, not loadable, a function missing). Loaded once per file name;
-// the library stays for the life of the process.
+// The functions of the library at `file`, or the failure that says why it
+// cannot be used (not installed, not loadable, a function missing). Loaded
+// once per file name; the library stays for the life of the process.
 struct CupsLoad {
   const CupsApi* api = nullptr;
-  std::string error;
+  Status status;
 };
 CupsLoad LoadCups(std::string_view file = LibcupsFile);
 

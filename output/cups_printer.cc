@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "console/cp437.h"
 #include "output/cups_library.h"
@@ -25,7 +24,7 @@ class Connection {
   explicit Connection(const CupsSettings& settings) {
     CupsLoad load = LoadCups(settings.library);
     if (load.api == nullptr) {
-      error_ = load.error;
+      error_ = load.status.message();
       return;
     }
     cups_ = load.api;
@@ -117,11 +116,10 @@ std::string QueueNotReady(const Connection& connection, const std::string& queue
   return {};
 }
 
-// One Print-Job request carrying the whole document; the reason when the
-// queue did not take it.
-std::optional<std::string> SubmitJob(const Connection& connection, const std::string& queue,
-                                     const std::string& title, const char* format,
-                                     const std::string& document) {
+// One Print-Job request carrying the whole document; the failure's message
+// is the reason the queue did not take it.
+Status SubmitJob(const Connection& connection, const std::string& queue, const std::string& title,
+                 const char* format, const std::string& document) {
   const CupsApi& cups = connection.Cups();
   http_t* http = connection.Http();
   Ipp request(cups, NewQueueRequest(cups, IPP_OP_PRINT_JOB, queue));
@@ -136,11 +134,11 @@ std::optional<std::string> SubmitJob(const Connection& connection, const std::st
   if (status == HTTP_STATUS_CONTINUE) {
     status = cups.writeRequestData(http, document.data(), document.size());
   }
-  if (status != HTTP_STATUS_CONTINUE) return connection.LastError();
+  if (status != HTTP_STATUS_CONTINUE) return {ErrorCode::Unwritable, connection.LastError()};
   Ipp response(cups, cups.getResponse(http, resource.c_str()));
-  if (response.ipp == nullptr) return connection.LastError();
-  if (!Succeeded(cups, response.ipp)) return connection.LastError(false);
-  return std::nullopt;
+  if (response.ipp == nullptr) return {ErrorCode::Unwritable, connection.LastError()};
+  if (!Succeeded(cups, response.ipp)) return {ErrorCode::Unwritable, connection.LastError(false)};
+  return {};
 }
 
 class QueuePrinter final : public PrinterTarget {
@@ -151,7 +149,7 @@ class QueuePrinter final : public PrinterTarget {
   std::string Name() const override { return "Print Queue " + queue_; }
   std::string QueueName() const override { return queue_; }
 
-  Readiness Ready() override {
+  Status Ready() override {
     if (!IsQueueName(queue_)) return NotReady(Name() + ": not a valid queue name");
     Connection connection(settings_);
     if (connection.Http() == nullptr) return NotReady(Name() + ": " + connection.Error());
@@ -160,32 +158,33 @@ class QueuePrinter final : public PrinterTarget {
     return {};
   }
 
-  std::optional<std::string> Open() override {
-    if (!IsQueueName(queue_)) return Name() + " Is Not a Valid Queue Name";
+  Status Open() override {
+    if (!IsQueueName(queue_))
+      return {ErrorCode::BadArgument, Name() + " Is Not a Valid Queue Name"};
     held_.clear();
     open_ = true;
-    return std::nullopt;
+    return {};
   }
 
   void Write(std::string_view bytes) override {
     if (open_) held_.append(bytes);
   }
 
-  std::optional<std::string> Close() override {
-    if (!open_) return std::nullopt;
+  Status Close() override {
+    if (!open_) return {};
     open_ = false;
     std::string report = std::move(held_);
     held_.clear();
-    if (report.empty()) return std::nullopt;
+    if (report.empty()) return {};
     Connection connection(settings_);
-    if (connection.Http() == nullptr) return Name() + " Cannot Be Reached: " + connection.Error();
+    if (connection.Http() == nullptr)
+      return NotReady(Name() + " Cannot Be Reached: " + connection.Error());
     const bool text = ChooseJobFormat(report) == JobFormat::Text;
-    if (auto reason = SubmitJob(connection, queue_, title_,
-                                text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW,
-                                text ? TextJobDocument(report) : report)) {
-      return Name() + " Did Not Take the Report: " + *reason;
-    }
-    return std::nullopt;
+    const Status sent = SubmitJob(connection, queue_, title_,
+                                  text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW,
+                                  text ? TextJobDocument(report) : report);
+    if (!sent.ok()) return {sent.code(), Name() + " Did Not Take the Report: " + sent.message()};
+    return {};
   }
 
   void SetJobTitle(std::string_view title) override {
@@ -208,27 +207,27 @@ class DefaultDestinationPrinter final : public PrinterTarget {
   std::string Name() const override { return chosen_ ? chosen_->Name() : fallback_; }
   std::string QueueName() const override { return chosen_ ? chosen_->QueueName() : ""; }
 
-  Readiness Ready() override {
+  Status Ready() override {
     if (!open_) Choose();
-    Readiness readiness = chosen_->Ready();
-    if (!readiness) readiness.reason = how_ + readiness.reason;
+    Status readiness = chosen_->Ready();
+    if (!readiness.ok()) return {readiness.code(), how_ + readiness.message()};
     return readiness;
   }
 
-  std::optional<std::string> Open() override {
+  Status Open() override {
     if (!chosen_) Choose();
     chosen_->SetJobTitle(title_);
-    auto error = chosen_->Open();
-    open_ = !error;
-    return error;
+    Status opened = chosen_->Open();
+    open_ = opened.ok();
+    return opened;
   }
 
   void Write(std::string_view bytes) override {
     if (open_) chosen_->Write(bytes);
   }
 
-  std::optional<std::string> Close() override {
-    if (!open_) return std::nullopt;
+  Status Close() override {
+    if (!open_) return {};
     open_ = false;
     return chosen_->Close();
   }

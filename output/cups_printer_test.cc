@@ -95,19 +95,19 @@ TEST(CupsPrinter, AbsentServer) {
   ScopedVariable server("CUPS_SERVER", dir.File("no-cupsd.sock"));
   auto queue = MakeQueuePrinter("office", Quick);
   const std::string noServer = "no print server answers at " + dir.File("no-cupsd.sock");
-  EXPECT_EQ(queue->Ready().reason, "Print Queue office: " + noServer);
-  ASSERT_FALSE(queue->Open());
+  EXPECT_EQ(queue->Ready().message(), "Print Queue office: " + noServer);
+  ASSERT_TRUE(queue->Open().ok());
   queue->Write("report\r\n");
-  std::optional<std::string> error = queue->Close();
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "Print Queue office Cannot Be Reached: no print server answers at " +
+  Status error = queue->Close();
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.message(), "Print Queue office Cannot Be Reached: no print server answers at " +
                         dir.File("no-cupsd.sock"));
 
   // The default destination falls back to the device.
   auto fallback = MakeDefaultPrinter(dir.File("lp.out"), Quick);
-  EXPECT_TRUE(fallback->Ready());
+  EXPECT_TRUE(fallback->Ready().ok());
   EXPECT_EQ(fallback->Name(), dir.File("lp.out"));
-  EXPECT_EQ(MakeDefaultPrinter(dir.File("missing/lp"), Quick)->Ready().reason,
+  EXPECT_EQ(MakeDefaultPrinter(dir.File("missing/lp"), Quick)->Ready().message(),
             "the default CUPS destination: " + noServer + "; " + dir.File("missing/lp") +
                 ": No such file or directory");
 }
@@ -118,23 +118,24 @@ TEST(CupsPrinter, WithoutTheLibrary) {
   testing::TempDir dir;
   CupsSettings none = Quick;
   none.library = dir.File("libcups.so.2");
-  const std::string why = LoadCups(none.library).error;
+  const std::string why = LoadCups(none.library).status.message();
   EXPECT_EQ(why.rfind("CUPS library cannot be loaded: " + none.library, 0), 0u) << why;
-  EXPECT_EQ(MakeQueuePrinter("office", none)->Ready().reason, "Print Queue office: " + why);
+  EXPECT_EQ(MakeQueuePrinter("office", none)->Ready().message(), "Print Queue office: " + why);
   auto queue = MakeQueuePrinter("office", none);
-  ASSERT_FALSE(queue->Open());
+  ASSERT_TRUE(queue->Open().ok());
   queue->Write("report\r\n");
-  EXPECT_EQ(queue->Close(), "Print Queue office Cannot Be Reached: " + why);
+  EXPECT_EQ(queue->Close().message(), "Print Queue office Cannot Be Reached: " + why);
 
   auto fallback = MakeDefaultPrinter(dir.File("lp.out"), none);
-  EXPECT_TRUE(fallback->Ready());
+  EXPECT_TRUE(fallback->Ready().ok());
   EXPECT_EQ(fallback->QueueName(), "");
-  EXPECT_EQ(MakeDefaultPrinter(dir.File("missing/lp"), none)->Ready().reason,
+  EXPECT_EQ(MakeDefaultPrinter(dir.File("missing/lp"), none)->Ready().message(),
             "the default CUPS destination: " + why + "; " + dir.File("missing/lp") +
                 ": No such file or directory");
   // A library that is there but lacks a function.
-  EXPECT_EQ(LoadCups("libc.so.6").error, "CUPS library libc.so.6 has no cupsSetPasswordCB2");
-  EXPECT_TRUE(LoadCups().api != nullptr) << LoadCups().error;
+  EXPECT_EQ(LoadCups("libc.so.6").status.message(),
+            "CUPS library libc.so.6 has no cupsSetPasswordCB2");
+  EXPECT_TRUE(LoadCups().api != nullptr) << LoadCups().status.message();
 }
 
 // A job the queue does not get is a warning at the end of the run, not an
@@ -145,13 +146,13 @@ TEST(CupsPrinter, LostJobIsAWarning) {
   f.options.ToPrinter = true;
   f.options.ToScreen = false;
   ReportChannel channel;
-  ASSERT_FALSE(channel.OpenPrinter(MakeQueuePrinter("office", Quick)));
+  ASSERT_TRUE(channel.OpenPrinter(MakeQueuePrinter("office", Quick)).ok());
   channel.Write("report");
   channel.LineEnd();
   ChannelEnd end = EndReportChannel(f.run, channel);
-  EXPECT_FALSE(end.error);
-  ASSERT_TRUE(end.warning);
-  EXPECT_EQ(end.warning->rfind("Print Queue office Cannot Be Reached: ", 0), 0u) << *end.warning;
+  EXPECT_TRUE(end.error.ok());
+  ASSERT_FALSE(end.warning.ok());
+  EXPECT_EQ(end.warning.message().rfind("Print Queue office Cannot Be Reached: ", 0), 0u) << end.warning.message();
   EXPECT_EQ(channel.Kind(), ChannelKind::Closed);
 }
 
@@ -169,21 +170,21 @@ TEST(CupsPrinter, SilentServerIsNotReady) {
   ASSERT_EQ(::listen(fd, 8), 0);
   ScopedVariable server("CUPS_SERVER", path);
   auto queue = MakeQueuePrinter("office", Quick);
-  EXPECT_FALSE(queue->Ready());
-  ASSERT_FALSE(queue->Open());
+  EXPECT_FALSE(queue->Ready().ok());
+  ASSERT_TRUE(queue->Open().ok());
   queue->Write("report\r\n");
-  std::optional<std::string> error = queue->Close();
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("Print Queue office Did Not Take the Report: ", 0), 0u) << *error;
+  Status error = queue->Close();
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.message().rfind("Print Queue office Did Not Take the Report: ", 0), 0u) << error.message();
   ::close(fd);
 }
 
 TEST(CupsPrinter, BadQueueNameIsNeitherReadyNorOpened) {
   auto queue = MakeQueuePrinter("../admin", Quick);
-  EXPECT_EQ(queue->Ready().reason, "Print Queue ../admin: not a valid queue name");
-  std::optional<std::string> error = queue->Open();
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "Print Queue ../admin Is Not a Valid Queue Name");
+  EXPECT_EQ(queue->Ready().message(), "Print Queue ../admin: not a valid queue name");
+  Status error = queue->Open();
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.message(), "Print Queue ../admin Is Not a Valid Queue Name");
 }
 
 class CupsQueue : public ::testing::Test {
@@ -194,10 +195,9 @@ class CupsQueue : public ::testing::Test {
   }
 
   // Opens, writes and closes; the error of Close.
-  static std::optional<std::string> Print(PrinterTarget& printer, std::string_view title,
-                                          std::string_view bytes) {
+  static Status Print(PrinterTarget& printer, std::string_view title, std::string_view bytes) {
     printer.SetJobTitle(title);
-    if (auto error = printer.Open()) return error;
+    if (Status opened = printer.Open(); !opened.ok()) return opened;
     printer.Write(bytes);
     return printer.Close();
   }
@@ -207,16 +207,16 @@ class CupsQueue : public ::testing::Test {
 
 TEST_F(CupsQueue, ReadyFollowsTheQueueState) {
   auto queue = MakeQueuePrinter("q");
-  EXPECT_TRUE(queue->Ready());
+  EXPECT_TRUE(queue->Ready().ok());
   EXPECT_EQ(queue->QueueName(), "q");
-  EXPECT_EQ(MakeQueuePrinter("nosuch")->Ready().reason, "Print Queue nosuch: no such queue");
+  EXPECT_EQ(MakeQueuePrinter("nosuch")->Ready().message(), "Print Queue nosuch: no such queue");
 
   ASSERT_FALSE(server.Command("cupsdisable", {"q"}));
-  EXPECT_EQ(queue->Ready().reason, "Print Queue q: stopped");
+  EXPECT_EQ(queue->Ready().message(), "Print Queue q: stopped");
   ASSERT_FALSE(server.Command("cupsenable", {"q"}));
-  EXPECT_TRUE(queue->Ready());
+  EXPECT_TRUE(queue->Ready().ok());
   ASSERT_FALSE(server.Command("cupsreject", {"q"}));
-  EXPECT_EQ(queue->Ready().reason, "Print Queue q: not accepting jobs");
+  EXPECT_EQ(queue->Ready().message(), "Print Queue q: not accepting jobs");
 }
 
 TEST_F(CupsQueue, RawJobArrivesByteForByte) {
@@ -224,7 +224,7 @@ TEST_F(CupsQueue, RawJobArrivesByteForByte) {
   for (int b = 0; b < 256; ++b) report.push_back(static_cast<char>(b));
   report += "\r\nLast line\r\n\f\r\n\x1b" "E";
   auto queue = MakeQueuePrinter("q");
-  ASSERT_EQ(Print(*queue, "AGENDO 1.03", report), std::nullopt);
+  ASSERT_TRUE(Print(*queue, "AGENDO 1.03", report).ok());
   std::vector<std::string> jobs = server.WaitForJobs("q", 1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0], "AGENDO 1.03\tapplication/vnd.cups-raw");
@@ -234,7 +234,7 @@ TEST_F(CupsQueue, RawJobArrivesByteForByte) {
 TEST_F(CupsQueue, TextJobArrivesAsUtf8) {
   const std::string report = "Caf\x82 \xC4\xC4\r\nSecond line\r\n\f";
   auto queue = MakeQueuePrinter("q");
-  ASSERT_EQ(Print(*queue, "Agenda \x81", report), std::nullopt);
+  ASSERT_TRUE(Print(*queue, "Agenda \x81", report).ok());
   std::vector<std::string> jobs = server.WaitForJobs("q", 1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0], "Agenda \u00FC\ttext/plain");
@@ -244,8 +244,8 @@ TEST_F(CupsQueue, TextJobArrivesAsUtf8) {
 
 TEST_F(CupsQueue, NothingWrittenSendsNoJob) {
   auto queue = MakeQueuePrinter("q");
-  ASSERT_EQ(Print(*queue, "AGENDO 1.03", ""), std::nullopt);
-  ASSERT_EQ(Print(*queue, "AGENDO 1.03", "one\r\n"), std::nullopt);
+  ASSERT_TRUE(Print(*queue, "AGENDO 1.03", "").ok());
+  ASSERT_TRUE(Print(*queue, "AGENDO 1.03", "one\r\n").ok());
   std::vector<std::string> jobs = server.WaitForJobs("q", 1);
   EXPECT_EQ(jobs.size(), 1u);
   EXPECT_EQ(ReadWholeFile(server.JobFile("q")), "one\r\n");
@@ -254,38 +254,38 @@ TEST_F(CupsQueue, NothingWrittenSendsNoJob) {
 TEST_F(CupsQueue, RefusedJobIsReported) {
   ASSERT_FALSE(server.Command("cupsreject", {"q"}));
   auto queue = MakeQueuePrinter("q");
-  std::optional<std::string> error = Print(*queue, "AGENDO 1.03", "report\r\n");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("Print Queue q Did Not Take the Report: ", 0), 0u) << *error;
-  EXPECT_NE(error->find("not accepting jobs"), std::string::npos) << "the server's reason";
+  Status error = Print(*queue, "AGENDO 1.03", "report\r\n");
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.message().rfind("Print Queue q Did Not Take the Report: ", 0), 0u) << error.message();
+  EXPECT_NE(error.message().find("not accepting jobs"), std::string::npos) << "the server's reason";
 
   error = Print(*MakeQueuePrinter("nosuch"), "AGENDO 1.03", "report\r\n");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("Print Queue nosuch Did Not Take the Report: ", 0), 0u) << *error;
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.message().rfind("Print Queue nosuch Did Not Take the Report: ", 0), 0u) << error.message();
 }
 
 TEST_F(CupsQueue, DefaultDestination) {
   testing::TempDir dir;
   auto printer = MakeDefaultPrinter(dir.File("lp.out"));
-  EXPECT_TRUE(printer->Ready());
+  EXPECT_TRUE(printer->Ready().ok());
   EXPECT_EQ(printer->Name(), dir.File("lp.out")) << "no default yet: the device";
-  EXPECT_EQ(MakeDefaultPrinter(dir.File("missing/lp"))->Ready().reason,
+  EXPECT_EQ(MakeDefaultPrinter(dir.File("missing/lp"))->Ready().message(),
             "the default CUPS destination: no default destination; " + dir.File("missing/lp") +
                 ": No such file or directory");
 
   ASSERT_FALSE(server.AddQueue("office", true));
-  EXPECT_TRUE(printer->Ready()) << "looked up again";
+  EXPECT_TRUE(printer->Ready().ok()) << "looked up again";
   EXPECT_EQ(printer->Name(), "Print Queue office");
-  ASSERT_EQ(Print(*printer, "AGENDO 1.03", "to the default\r\n"), std::nullopt);
+  ASSERT_TRUE(Print(*printer, "AGENDO 1.03", "to the default\r\n").ok());
   ASSERT_EQ(server.WaitForJobs("office", 1).size(), 1u);
   EXPECT_EQ(ReadWholeFile(server.JobFile("office")), "to the default\r\n");
   EXPECT_EQ(ReadWholeFile(dir.File("lp.out")), "");
 
   ASSERT_FALSE(server.Command("cupsdisable", {"office"}));
-  EXPECT_EQ(printer->Ready().reason, "the default CUPS destination, Print Queue office: stopped");
+  EXPECT_EQ(printer->Ready().message(), "the default CUPS destination, Print Queue office: stopped");
   {
     ScopedVariable variable("LPDEST", "q");
-    EXPECT_TRUE(printer->Ready()) << "LPDEST names the user's default";
+    EXPECT_TRUE(printer->Ready().ok()) << "LPDEST names the user's default";
     EXPECT_EQ(printer->Name(), "Print Queue q");
   }
 }
@@ -310,7 +310,7 @@ TEST_F(CupsQueue, ReportIsOneJob) {
   ReportChannel channel;
   ASSERT_TRUE(OpenReportChannel(f.run, channel).Opened());
   WriteReport(f.run, channel);
-  ASSERT_FALSE(FinishReportChannel(f.run, channel));
+  ASSERT_TRUE(FinishReportChannel(f.run, channel).ok());
   std::vector<std::string> jobs = server.WaitForJobs("q", 1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0], "AGENDO 1.03\ttext/plain");

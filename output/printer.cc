@@ -39,7 +39,7 @@ class DevicePrinter final : public PrinterTarget {
 
   std::string Name() const override { return path_; }
 
-  Readiness Ready() override {
+  Status Ready() override {
     // Non-blocking, so the parallel port driver does not refuse or wait on a
     // printer that is off: its state is what we want to read.
     int fd = OpenForWriting(path_, O_NONBLOCK);
@@ -58,17 +58,21 @@ class DevicePrinter final : public PrinterTarget {
     return {};
   }
 
-  std::optional<std::string> Open() override {
-    if (fd_ >= 0) return std::nullopt;
+  Status Open() override {
+    if (fd_ >= 0) return {};
     // A pipe whose reader left after the readiness test is not waited for:
     // it cannot be opened. Its writes wait as a device's do.
     struct stat st{};
     const bool pipe = ::stat(path_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
     fd_ = OpenForWriting(path_, pipe ? O_NONBLOCK : 0);
-    if (fd_ < 0) return path_ + " Cannot Be Opened: " + Reason(errno);
+    if (fd_ < 0) {
+      const int error = errno;
+      return {ClassifySystemError(error, ErrorCode::Unwritable),
+              path_ + " Cannot Be Opened: " + Reason(error)};
+    }
     if (pipe) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     failure_.clear();
-    return std::nullopt;
+    return {};
   }
 
   void Write(std::string_view bytes) override {
@@ -76,13 +80,13 @@ class DevicePrinter final : public PrinterTarget {
     if (held_.size() >= FlushSize) Flush();
   }
 
-  std::optional<std::string> Close() override {
-    if (fd_ < 0) return std::nullopt;
+  Status Close() override {
+    if (fd_ < 0) return {};
     Flush();
     ::close(fd_);
     fd_ = -1;
-    if (failure_.empty()) return std::nullopt;
-    return path_ + " Write Failed: " + failure_;
+    if (failure_.empty()) return {};
+    return {ErrorCode::Unwritable, path_ + " Write Failed: " + failure_};
   }
 
  private:
@@ -148,6 +152,6 @@ std::unique_ptr<PrinterTarget> MakePrinterTarget() {
   return MakeDefaultPrinter(std::string(DefaultPrinterPath));
 }
 
-Readiness PrinterReady() { return MakePrinterTarget()->Ready(); }
+Status PrinterReady() { return MakePrinterTarget()->Ready(); }
 
 }  // namespace agendo::output

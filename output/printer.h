@@ -9,24 +9,20 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/status.h"
 
 namespace agendo::output {
 
 inline constexpr std::string_view PrinterVariable = "AGENDO_PRINTER";
 inline constexpr std::string_view DefaultPrinterPath = "/dev/lp0";
 
-// Whether a printer can take the report now, and when not, why: a line that
-// names the printer (its path, "Print Queue " and its name, or the default
-// CUPS destination) and the reason.
-struct Readiness {
-  bool ready = true;
-  std::string reason;
-  explicit operator bool() const { return ready; }
-};
-inline Readiness NotReady(std::string reason) { return {false, std::move(reason)}; }
+// A printer that cannot take the report now; the message names the printer
+// (its path, "Print Queue " and its name, or the default CUPS destination)
+// and the reason.
+inline Status NotReady(std::string reason) { return {ErrorCode::NotReady, std::move(reason)}; }
 
 class PrinterTarget {
  public:
@@ -34,15 +30,15 @@ class PrinterTarget {
   // What the target is, for messages (the path, or "Print Queue " and its name).
   virtual std::string Name() const = 0;
   // Ready to print: not busy, selected and no error (a print queue: there,
-  // not stopped and accepting jobs).
-  virtual Readiness Ready() = 0;
-  // Nothing on success, else a message naming the target and the reason.
-  virtual std::optional<std::string> Open() = 0;
+  // not stopped and accepting jobs); else NotReady.
+  virtual Status Ready() = 0;
+  // On a failure the message names the target and the reason.
+  virtual Status Open() = 0;
   // The bytes as they are (code page 437, line ends already in them).
   virtual void Write(std::string_view bytes) = 0;
-  // Sends what is still held; a message when that or an earlier write failed.
+  // Sends what is still held; a failure when that or an earlier write failed.
   // A print queue takes the whole report here, as one job.
-  virtual std::optional<std::string> Close() = 0;
+  virtual Status Close() = 0;
   // The title of the print job (code page 437); devices have no use for it.
   virtual void SetJobTitle(std::string_view /*title*/) {}
   // The CUPS queue the report goes to, for the line after the routing
@@ -70,7 +66,7 @@ std::unique_ptr<PrinterTarget> MakeDevicePrinter(std::string path);
 std::unique_ptr<PrinterTarget> MakePrinterTarget();
 
 // Whether the printer of this process is ready.
-Readiness PrinterReady();
+Status PrinterReady();
 
 // The LPGETSTATUS status byte read as ready. The port inverts the busy line,
 // so bit 7 set means not busy; bit 4 set is selected, bit 3 set no error.

@@ -50,18 +50,18 @@ TEST(Printer, StatusByte) {
 
 TEST(Printer, ReadyWhenTheTargetCanBeOpened) {
   testing::TempDir dir;
-  EXPECT_TRUE(MakeDevicePrinter(dir.File("lp.out"))->Ready());
+  EXPECT_TRUE(MakeDevicePrinter(dir.File("lp.out"))->Ready().ok());
   // Not ready: the path and the error of opening it.
   const std::string missing = dir.File("missing/lp.out");
-  EXPECT_EQ(MakeDevicePrinter(missing)->Ready().reason,
+  EXPECT_EQ(MakeDevicePrinter(missing)->Ready().message(),
             missing + ": No such file or directory");
-  EXPECT_EQ(MakeDevicePrinter(dir.path())->Ready().reason, dir.path() + ": Is a directory");
-  EXPECT_EQ(MakeDevicePrinter("/dev/agendo-no-such-printer")->Ready().reason,
+  EXPECT_EQ(MakeDevicePrinter(dir.path())->Ready().message(), dir.path() + ": Is a directory");
+  EXPECT_EQ(MakeDevicePrinter("/dev/agendo-no-such-printer")->Ready().message(),
             "/dev/agendo-no-such-printer: No such file or directory");
   EXPECT_FALSE(std::filesystem::exists("/dev/agendo-no-such-printer")) << "no file under /dev";
 
   ::setenv("AGENDO_PRINTER", dir.File("missing/lp.out").c_str(), 1);
-  EXPECT_FALSE(PrinterReady());
+  EXPECT_FALSE(PrinterReady().ok());
   ::setenv("AGENDO_PRINTER", "", 1);
   EXPECT_EQ(PrinterPath(), "/dev/lp0");
   ::unsetenv("AGENDO_PRINTER");
@@ -77,12 +77,12 @@ TEST(Printer, APipeWithoutItsReaderFailsTheWrite) {
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   auto printer = MakeDevicePrinter(fifo);
-  ASSERT_FALSE(printer->Open());
+  ASSERT_TRUE(printer->Open().ok());
   ::close(reader);
   printer->Write(std::string(10000, 'x'));
-  std::optional<std::string> error = printer->Close();
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, fifo + " Write Failed: Broken pipe");
+  Status error = printer->Close();
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.message(), fifo + " Write Failed: Broken pipe");
   sigset_t pending;
   sigemptyset(&pending);
   ASSERT_EQ(sigpending(&pending), 0);
@@ -96,11 +96,11 @@ TEST(Printer, APipeWithoutAReaderCannotBeOpened) {
   const std::string fifo = dir.File("lp.fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   auto printer = MakeDevicePrinter(fifo);
-  EXPECT_FALSE(printer->Ready());
-  std::optional<std::string> error = printer->Open();
+  EXPECT_FALSE(printer->Ready().ok());
+  Status error = printer->Open();
   ::alarm(0);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, fifo + " Cannot Be Opened: No such device or address");
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.message(), fifo + " Cannot Be Opened: No such device or address");
 }
 
 TEST(Printer, PagesLineEndsAndReset) {
@@ -147,15 +147,15 @@ class ScriptedPrinter final : public PrinterTarget {
  public:
   ScriptedPrinter(std::deque<bool> ready, std::string* sink) : ready_(ready), sink_(sink) {}
   std::string Name() const override { return "scripted"; }
-  Readiness Ready() override {
+  Status Ready() override {
     ++*readyCalls;
     bool r = ready_.empty() ? true : ready_.front();
     if (!ready_.empty()) ready_.pop_front();
-    return {r, r ? "" : "scripted: off"};
+    return r ? Status() : NotReady("scripted: off");
   }
-  std::optional<std::string> Open() override { return std::nullopt; }
+  Status Open() override { return {}; }
   void Write(std::string_view bytes) override { sink_->append(bytes); }
-  std::optional<std::string> Close() override { return std::nullopt; }
+  Status Close() override { return {}; }
   int* readyCalls = nullptr;
 
  private:
@@ -191,7 +191,7 @@ TEST(Printer, StartUpWaitsForThePrinter) {
     ReportChannel channel;
     ChannelOpening opening = OpenReportChannel(f.run, channel);
     EXPECT_EQ(opening.quit, c.quit);
-    EXPECT_FALSE(opening.error);
+    EXPECT_TRUE(opening.error.ok());
     EXPECT_EQ(channel.Kind(), c.quit ? ChannelKind::Closed : ChannelKind::Printer);
     EXPECT_EQ(f.console.Messages(), warning + prompt + "\n" + warning + prompt + "\n");
   }
@@ -214,7 +214,7 @@ TEST(Printer, PrintedCopyWarnsOnceAndPrints) {
   channel.OpenScreen(f.console);
   f.run.AlsoPrint = true;
   f.console.QueueKey(console::keys::Space);
-  EXPECT_FALSE(PrintCopy(f.run, channel));
+  EXPECT_TRUE(PrintCopy(f.run, channel).ok());
   EXPECT_EQ(readyCalls, 1);
   const std::string warning = std::string(PrinterNotReadyWarning) + "\n" +
                               std::string(PrinterReasonIndent) + "scripted: off\n";
@@ -222,7 +222,7 @@ TEST(Printer, PrintedCopyWarnsOnceAndPrints) {
             warning + console::AnyKeyPrompt());
   EXPECT_EQ(f.console.KeysRead(), 1);
   EXPECT_EQ(channel.Kind(), ChannelKind::Printer);
-  EXPECT_FALSE(FinishReportChannel(f.run, channel));
+  EXPECT_TRUE(FinishReportChannel(f.run, channel).ok());
   EXPECT_NE(printed.find("   09:00a Dentist"), std::string::npos);
   EXPECT_EQ(printed.back(), '\f') << "PrinterReset after the printed copy";
 }

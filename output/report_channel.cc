@@ -9,34 +9,34 @@ void PageHistory::Record(int page, const WalkState& start) {
 }
 
 void ReportChannel::OpenScreen(console::Console& console) {
-  Close();
+  (void)Close();
   kind_ = ChannelKind::Screen;
   console_ = &console;
 }
 
-std::optional<std::string> ReportChannel::OpenPrinter(std::unique_ptr<PrinterTarget> printer) {
-  Close();
-  if (auto error = printer->Open()) return error;
+Status ReportChannel::OpenPrinter(std::unique_ptr<PrinterTarget> printer) {
+  (void)Close();
+  if (Status opened = printer->Open(); !opened.ok()) return opened;
   printer_ = std::move(printer);
   kind_ = ChannelKind::Printer;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> ReportChannel::OpenFile(std::string_view name) {
-  Close();
-  if (auto error = file_.Create(name)) return error;
+Status ReportChannel::OpenFile(std::string_view name) {
+  (void)Close();
+  if (Status created = file_.Create(name); !created.ok()) return created;
   kind_ = ChannelKind::File;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> ReportChannel::Close() {
-  std::optional<std::string> error;
-  if (printer_) error = printer_->Close();
+Status ReportChannel::Close() {
+  Status closed;
+  if (printer_) closed = printer_->Close();
   printer_.reset();
-  if (file_.IsOpen()) error = file_.Close();
+  if (file_.IsOpen()) closed = file_.Close();
   console_ = nullptr;
   kind_ = ChannelKind::Closed;
-  return error;
+  return closed;
 }
 
 bool ReportChannel::Paged() const {

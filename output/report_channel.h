@@ -8,10 +8,10 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
 #include "console/console.h"
 #include "output/printer.h"
 #include "output/report_file.h"
@@ -49,13 +49,13 @@ class ReportChannel {
   ReportChannel(const ReportChannel&) = delete;
   ReportChannel& operator=(const ReportChannel&) = delete;
 
-  // Each Open closes what was open before. The errors name the file or
+  // Each Open closes what was open before. The failures name the file or
   // printer and the reason.
   void OpenScreen(console::Console& console);
-  std::optional<std::string> OpenPrinter(std::unique_ptr<PrinterTarget> printer);
-  std::optional<std::string> OpenFile(std::string_view name);
-  // A disk file takes its name here; the error when its report is lost.
-  std::optional<std::string> Close();
+  Status OpenPrinter(std::unique_ptr<PrinterTarget> printer);
+  Status OpenFile(std::string_view name);
+  // A disk file takes its name here; a failure when its report is lost.
+  Status Close();
 
   ChannelKind Kind() const { return kind_; }
   // The interactive screen: pages pause for a key. A screen channel whose

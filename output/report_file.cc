@@ -65,18 +65,22 @@ std::string TempPattern(const std::string& target) {
 
 ReportFile::~ReportFile() { Discard(); }
 
-std::optional<std::string> ReportFile::Create(std::string_view name) {
+Status ReportFile::Create(std::string_view name) {
   Discard();
   name_ = std::string(name);
   target_ = name_;
   std::replace(target_.begin(), target_.end(), '\\', '/');
-  auto failWith = [&](const std::string& reason) { return name_ + " Cannot Be Created: " + reason; };
-  auto fail = [&](int error) { return failWith(std::strerror(error)); };
+  auto failWith = [&](ErrorCode code, const std::string& reason) {
+    return Status(code, name_ + " Cannot Be Created: " + reason);
+  };
+  auto fail = [&](int error) {
+    return failWith(ClassifySystemError(error, ErrorCode::Unwritable), std::strerror(error));
+  };
   if (target_.empty()) return fail(ENOENT);
 
   struct stat st{};
   if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !LinkMayBeFollowed(target_, st))
-    return failWith("it is a link of another user in a folder open to all");
+    return failWith(ErrorCode::Unwritable, "it is a link of another user in a folder open to all");
 
   bool existing = false;
   if (::stat(target_.c_str(), &st) == 0) {
@@ -85,11 +89,12 @@ std::optional<std::string> ReportFile::Create(std::string_view name) {
       // Opened without waiting: a pipe that nobody reads fails at once.
       fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
       if (fd_ < 0) {
-        if (errno == ENXIO && S_ISFIFO(st.st_mode)) return failWith("a pipe that nobody reads");
+        if (errno == ENXIO && S_ISFIFO(st.st_mode))
+          return failWith(ErrorCode::Unwritable, "a pipe that nobody reads");
         return fail(errno);
       }
       ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-      return std::nullopt;
+      return {};
     }
     // An existing report: the same rights as opening it would need, and its
     // place behind any link.
@@ -128,17 +133,19 @@ std::optional<std::string> ReportFile::Create(std::string_view name) {
     Discard();
     return OpenInPlace(0);
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> ReportFile::OpenInPlace(int error) {
+Status ReportFile::OpenInPlace(int error) {
   // The report is held in memory and written over the old one at Close.
   fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd_ >= 0) {
     inPlace_ = true;
-    return std::nullopt;
+    return {};
   }
-  return name_ + " Cannot Be Created: " + std::strerror(error != 0 ? error : errno);
+  if (error == 0) error = errno;
+  return {ClassifySystemError(error, ErrorCode::Unwritable),
+          name_ + " Cannot Be Created: " + std::strerror(error)};
 }
 
 void ReportFile::Write(std::string_view bytes) {
@@ -163,8 +170,8 @@ void ReportFile::Flush() {
   held_.clear();
 }
 
-std::optional<std::string> ReportFile::Close() {
-  if (fd_ < 0) return std::nullopt;
+Status ReportFile::Close() {
+  if (fd_ < 0) return {};
   if (inPlace_) {
     // Room for the whole report before the old one is written over, so a
     // full disk leaves the old report as it was. The new report goes over
@@ -197,10 +204,10 @@ std::optional<std::string> ReportFile::Close() {
     temp_.clear();
   }
   held_.clear();
-  if (failure_.empty()) return std::nullopt;
-  std::string message = name_ + " Cannot Be Written: " + failure_;
+  if (failure_.empty()) return {};
+  Status failed(ErrorCode::Unwritable, name_ + " Cannot Be Written: " + failure_);
   failure_.clear();
-  return message;
+  return failed;
 }
 
 void ReportFile::Discard() {

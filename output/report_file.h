@@ -12,9 +12,10 @@
 // part is followed only as the kernel's protected-symlinks rule allows.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/status.h"
 
 namespace agendo::output {
 
@@ -25,21 +26,21 @@ class ReportFile {
   ReportFile& operator=(const ReportFile&) = delete;
   ~ReportFile();  // without Close, what was written is discarded
 
-  // Nothing on success, else "<name> Cannot Be Created: <reason>". A '\' in
-  // the name is read as '/'.
-  std::optional<std::string> Create(std::string_view name);
+  // On a failure the message is "<name> Cannot Be Created: <reason>". A '\'
+  // in the name is read as '/'.
+  Status Create(std::string_view name);
   bool IsOpen() const { return fd_ >= 0; }
   void Write(std::string_view bytes);
-  // Writes out what is held and puts the file in place; a message when the
+  // Writes out what is held and puts the file in place; a failure when the
   // report could not be written.
-  std::optional<std::string> Close();
+  Status Close();
 
  private:
   void Flush();
   void Discard();
   // Writes over the existing target at Close; error is the reason given
   // when it cannot be opened either (0: the open's own).
-  std::optional<std::string> OpenInPlace(int error);
+  Status OpenInPlace(int error);
 
   std::string name_;    // as given, for messages
   std::string target_;  // the path that receives the report

@@ -29,7 +29,7 @@ TEST(ReportFile, ExistingReportReplacedOnlyAtClose) {
   ::chmod(path.c_str(), 0640);
   {
     ReportChannel channel;
-    ASSERT_FALSE(channel.OpenFile(path));
+    ASSERT_TRUE(channel.OpenFile(path).ok());
     channel.Write("new");
     channel.LineEnd();
     EXPECT_EQ(ReadWholeFile(path), "old report\n");
@@ -38,10 +38,10 @@ TEST(ReportFile, ExistingReportReplacedOnlyAtClose) {
   EXPECT_EQ(FilesIn(dir.path()), 1);
 
   ReportChannel channel;
-  ASSERT_FALSE(channel.OpenFile(path));
+  ASSERT_TRUE(channel.OpenFile(path).ok());
   channel.Write("new");
   channel.LineEnd();
-  EXPECT_FALSE(channel.Close());
+  EXPECT_TRUE(channel.Close().ok());
   EXPECT_EQ(ReadWholeFile(path), "new\n");
   EXPECT_EQ(FilesIn(dir.path()), 1);
   struct stat st{};
@@ -55,22 +55,22 @@ TEST(ReportFile, ThroughLinksAndBackslashes) {
   WriteWholeFile(real, "old");
   std::filesystem::create_symlink(real, dir.File("link.rpt"));
   ReportChannel channel;
-  ASSERT_FALSE(channel.OpenFile(dir.File("link.rpt")));
+  ASSERT_TRUE(channel.OpenFile(dir.File("link.rpt")).ok());
   channel.Write("x");
-  ASSERT_FALSE(channel.Close());
+  ASSERT_TRUE(channel.Close().ok());
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.rpt")));
   EXPECT_EQ(ReadWholeFile(real), "x");
 
   std::filesystem::create_directory(dir.File("sub"));
   std::string dos = dir.path() + "\\sub\\NEW.RPT";
-  ASSERT_FALSE(channel.OpenFile(dos));
+  ASSERT_TRUE(channel.OpenFile(dos).ok());
   channel.Write("y");
-  ASSERT_FALSE(channel.Close());
+  ASSERT_TRUE(channel.Close().ok());
   EXPECT_EQ(ReadWholeFile(dir.File("sub/NEW.RPT")), "y");
 
-  ASSERT_FALSE(channel.OpenFile("/dev/null")) << "not a regular file: written directly";
+  ASSERT_TRUE(channel.OpenFile("/dev/null").ok()) << "not a regular file: written directly";
   channel.Write("z");
-  EXPECT_FALSE(channel.Close());
+  EXPECT_TRUE(channel.Close().ok());
 }
 
 TEST(ReportFile, CannotBeCreated) {
@@ -78,17 +78,20 @@ TEST(ReportFile, CannotBeCreated) {
   struct Case {
     std::string name;
     std::string message;
+    ErrorCode code;
   } cases[] = {
       {dir.File("missing/APP.RPT"),
-       dir.File("missing/APP.RPT") + " Cannot Be Created: No such file or directory"},
-      {dir.path(), dir.path() + " Cannot Be Created: Is a directory"},
-      {"", " Cannot Be Created: No such file or directory"},
+       dir.File("missing/APP.RPT") + " Cannot Be Created: No such file or directory",
+       ErrorCode::NotFound},
+      {dir.path(), dir.path() + " Cannot Be Created: Is a directory", ErrorCode::Unwritable},
+      {"", " Cannot Be Created: No such file or directory", ErrorCode::NotFound},
   };
   for (const Case& c : cases) {
     ReportChannel channel;
-    std::optional<std::string> error = channel.OpenFile(c.name);
-    ASSERT_TRUE(error) << c.name;
-    EXPECT_EQ(*error, c.message);
+    Status error = channel.OpenFile(c.name);
+    ASSERT_FALSE(error.ok()) << c.name;
+    EXPECT_EQ(error.message(), c.message);
+    EXPECT_EQ(error.code(), c.code) << c.name;
     EXPECT_EQ(channel.Kind(), ChannelKind::Closed);
   }
 }

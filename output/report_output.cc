@@ -7,9 +7,9 @@ namespace agendo::output {
 namespace {
 
 // The warning, and on the line after it which printer and why.
-void WarnNotReady(console::Console& console, const Readiness& readiness) {
+void WarnNotReady(console::Console& console, const Status& readiness) {
   console.MessageLine(PrinterNotReadyWarning);
-  console.MessageLine(std::string(PrinterReasonIndent) + readiness.reason);
+  console.MessageLine(std::string(PrinterReasonIndent) + readiness.message());
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel) {
   }
   if (options.ToPrinter) {
     std::unique_ptr<PrinterTarget> printer = run.MakePrinter();
-    for (Readiness readiness; !(readiness = printer->Ready());) {
+    for (Status readiness; !(readiness = printer->Ready()).ok();) {
       WarnNotReady(console, readiness);
       console::KeyCode key =
           console::PromptKey(console, std::string(PrinterQuitPrompt) + console::AnyKeyPrompt());
@@ -46,25 +46,25 @@ ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel) {
   return opening;
 }
 
-std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel) {
+Status PrintCopy(ReportRun& run, ReportChannel& channel) {
   console::Console& console = run.console;
   if (console.InScreen()) {
     console.SetWindow(1, 1, console::ScreenColumns, run.ScreenRows);
     console.ClearWindow();
   }
-  channel.Close();
+  (void)channel.Close();
   std::unique_ptr<PrinterTarget> printer = run.MakePrinter();
-  if (Readiness readiness = printer->Ready(); !readiness) {
+  if (Status readiness = printer->Ready(); !readiness.ok()) {
     WarnNotReady(console, readiness);
     console::PromptKey(console, console::AnyKeyPrompt());
     console.Message("\n");
   }
   printer->SetJobTitle(run.config.IdString.Get());
-  if (auto error = channel.OpenPrinter(std::move(printer))) return error;
+  if (Status opened = channel.OpenPrinter(std::move(printer)); !opened.ok()) return opened;
   run.options.ToPrinter = true;
   run.options.ToScreen = false;
   WriteReport(run, channel);
-  return std::nullopt;
+  return {};
 }
 
 ChannelEnd EndReportChannel(ReportRun& run, ReportChannel& channel) {
@@ -79,9 +79,9 @@ ChannelEnd EndReportChannel(ReportRun& run, ReportChannel& channel) {
   return end;
 }
 
-std::optional<std::string> FinishReportChannel(ReportRun& run, ReportChannel& channel) {
+Status FinishReportChannel(ReportRun& run, ReportChannel& channel) {
   ChannelEnd end = EndReportChannel(run, channel);
-  return end.error ? end.error : end.warning;
+  return !end.error.ok() ? end.error : end.warning;
 }
 
 }  // namespace agendo::output

@@ -33,9 +33,9 @@ inline constexpr std::string_view OutputWarningPrefix = "  *** Warning: ";
 struct ChannelOpening {
   bool quit = false;  // Esc at the printer prompt: the run ends at once
   // The report file or printer cannot be opened; the driver ends the run
-  // with "  *** ERROR! - " and this message.
-  std::optional<std::string> error;
-  bool Opened() const { return !quit && !error; }
+  // with "  *** ERROR! - " and its message.
+  Status error;
+  bool Opened() const { return !quit && error.ok(); }
 };
 
 // Start-up: a disk file when ToFile is set, else the printer once it is
@@ -45,24 +45,24 @@ ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel);
 
 // The printed copy after a screen pass with Alt-P: the screen is cleared,
 // the channel closed, the printer waited for once, and a second pass goes
-// to the printer. The error when the printer cannot be opened.
-std::optional<std::string> PrintCopy(ReportRun& run, ReportChannel& channel);
+// to the printer. A failure when the printer cannot be opened.
+Status PrintCopy(ReportRun& run, ReportChannel& channel);
 
 // Exit: PrinterReset goes to the printer after printed output (ToPrinter
 // without ToFile), never into a disk file; then the channel is closed, which
 // writes out a disk file and sends a print queue its job.
 struct ChannelEnd {
   // A disk file's report could not be written: the run ends in error.
-  std::optional<std::string> error;
+  Status error;
   // The printer did not take the report (a device write failed, a print queue
   // could not be reached or refused the job): shown after
   // OutputWarningPrefix, and the run ends as it would have.
-  std::optional<std::string> warning;
+  Status warning;
 };
 ChannelEnd EndReportChannel(ReportRun& run, ReportChannel& channel);
 
 // EndReportChannel with both kinds of message in one: the error, else the
 // warning.
-std::optional<std::string> FinishReportChannel(ReportRun& run, ReportChannel& channel);
+Status FinishReportChannel(ReportRun& run, ReportChannel& channel);
 
 }  // namespace agendo::output

@@ -236,7 +236,7 @@ TEST(ScreenPaging, WithoutTerminalTheListingIsWrittenThrough) {
   ReportChannel channel;
   ASSERT_TRUE(OpenReportChannel(f.run, channel).Opened());
   WriteReport(f.run, channel);
-  FinishReportChannel(f.run, channel);
+  (void)FinishReportChannel(f.run, channel);
   const auto& c = f.console;
   EXPECT_EQ(c.KeysRead() + c.UnscriptedReads(), 0);
   EXPECT_EQ(PagePrompts(c), 0);

@@ -204,23 +204,26 @@ std::vector<ListedItem> ListedItems(const Collection& c) {
   return items;
 }
 
-std::optional<std::string> OpenExportFile(const std::string& name,
+Status OpenExportFile(const std::string& name,
                                           std::unique_ptr<output::ReportFile>& file) {
-  if (name == "-") return std::nullopt;
+  if (name == "-") return {};
   file = std::make_unique<output::ReportFile>();
   return file->Create(name);
 }
 
-std::optional<std::string> WriteExportFile(output::ReportFile* file, const std::string& bytes) {
+Status WriteExportFile(output::ReportFile* file, const std::string& bytes) {
   if (file == nullptr) {
     output::SigpipeHeld held;
     for (std::size_t done = 0; done < bytes.size();) {
       const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return std::string(output::StandardOutputName) + " Cannot Be Written: " + std::strerror(errno);
+      if (n <= 0) {
+        return {ErrorCode::Unwritable,
+                std::string(output::StandardOutputName) + " Cannot Be Written: " + std::strerror(errno)};
+      }
       done += static_cast<std::size_t>(n);
     }
-    return std::nullopt;
+    return {};
   }
   file->Write(bytes);
   return file->Close();

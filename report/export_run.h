@@ -11,6 +11,7 @@
 
 #include "collect/collection.h"
 #include "common/run_end.h"
+#include "common/status.h"
 #include "export/calendar_items.h"
 #include "output/report_file.h"
 
@@ -31,11 +32,11 @@ std::vector<exporting::ListedItem> ListedItems(const Collection& c);
 // An export's file, opened at start-up as a report file is (written whole
 // or not at all); none for "-", standard output. The message of a file
 // that cannot be created.
-std::optional<std::string> OpenExportFile(const std::string& name,
+Status OpenExportFile(const std::string& name,
                                           std::unique_ptr<output::ReportFile>& file);
 
 // Writes the bytes into the file and puts it in place, or without a file to
 // standard output; the message of a file that cannot be written.
-std::optional<std::string> WriteExportFile(output::ReportFile* file, const std::string& bytes);
+Status WriteExportFile(output::ReportFile* file, const std::string& bytes);
 
 }  // namespace agendo::report

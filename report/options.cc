@@ -151,15 +151,122 @@ std::optional<RunEnd> ExportOption(console::Console& console, const ConfigBlock&
   return std::nullopt;
 }
 
-}  // namespace
+// The /B and /E arguments in full: a text longer than the field is no date,
+// even where its first ten characters would be one.
+struct DateArguments {
+  std::string begin, end;
+};
 
-ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
-                         const CommandLine& line, DateSerial today) {
-  RunOptions o = Defaults(block, today);
-  // The full /B and /E arguments: a text longer than the field is no date,
-  // even where its first ten characters would be one.
-  std::string beginArg, endArg;
+// The path after /F or /T (text is the option's word); the setting's path,
+// with index back at the option, when what follows looks like an option.
+std::string NextPath(const CommandLine& line, std::string text, int& index,
+                     const std::string& setting) {
+  const int remembered = index;
+  NextParam(line, text, index, false, true);
+  std::string path = Cut(text, kTextLength);
+  if (!LooksLikeOptionNotPath(path)) return path;
+  index = remembered;
+  return setting;
+}
 
+// One option word that begins with its letter (p); index may move on to the
+// words it takes. The end of the run for /H and /?.
+std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBlock& block,
+                                       const CommandLine& line, const std::string& p, int& index,
+                                       RunOptions& o, DateArguments& dates) {
+  char letter = p[1];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  const int remembered = index;
+  std::string text = p;
+  switch (letter) {
+    case 'B':
+      NextParam(line, text, index, false, true);
+      dates.begin = text;
+      o.BeginDateText = Cut(text, kDateTextLength);
+      break;
+    case 'C':
+      NextParam(line, text, index, false, true);
+      o.CalendarFile = Cut(text, kTextLength);
+      break;
+    case 'D':
+      o.SpanDays = NextNumber(line, index);
+      if (o.SpanDays < 1) index = remembered;
+      break;
+    case 'E':
+      NextParam(line, text, index, false, true);
+      dates.end = text;
+      o.EndDateText = Cut(text, kDateTextLength);
+      break;
+    case 'F':
+      o.ToFile = true;
+      o.OutputFile = NextPath(line, text, index, block.OutputFileName.Get());
+      break;
+    case 'G':
+      break;
+    case 'H':
+    case '?':
+      return ShowUsage(console, block);
+    case 'L': {
+      o.LookAheadEnabled = true;
+      std::int16_t n = NextNumber(line, index);
+      if (n >= 1 && n <= 365) {
+        o.LookAheadDays = n;
+      } else {
+        index = remembered;
+      }
+      break;
+    }
+    case 'N': {
+      o.PrintNotes = true;
+      std::int16_t n = NextNumber(line, index);
+      if (n != 0) {
+        o.NoteLimit = n;
+      } else {
+        o.NoteLimit = 50;
+        index = remembered;
+      }
+      break;
+    }
+    case 'P':
+      o.ToPrinter = true;
+      break;
+    case 'R':
+      o.RemindersOnly = true;
+      break;
+    case 'S':
+      o.SearchMode = true;
+      NextParam(line, text, index, true, false);
+      o.SearchArgument = text;
+      o.SearchText = UpperCase437(Cut(text, kTextLength));
+      if (LooksLikeOption(o.SearchText)) {
+        o.SearchText.clear();
+        o.SearchArgument.clear();
+        index = remembered;
+      }
+      break;
+    case 'T':
+      o.IncludeTasks = true;
+      o.TaskFile = NextPath(line, text, index, block.TaskFilePath.Get());
+      break;
+    case 'V':
+      o.VideoMax = true;
+      break;
+    case 'W':
+      o.WeeklySeparators = true;
+      break;
+    default:
+      console.MessageLine("Unrecognized option: " + p);
+      console::PromptKey(console, console::AnyKeyPrompt());
+      break;
+  }
+  return std::nullopt;
+}
+
+// The option loop: every word of the command line read into the options.
+// The end of the run for --help, --version, /H and /?.
+std::optional<RunEnd> ReadOptionWords(console::Console& console, const ConfigBlock& block,
+                                      const CommandLine& line, RunOptions& o,
+                                      DateArguments& dates) {
   for (int index = 1; index <= line.Count(); ++index) {
     const std::string p = Cut(line.Param(index), kParamCopyLength);
     if (p == "--help") return ShowUsage(console, block, UsageRequest::AskedLong);
@@ -175,106 +282,18 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
     if (auto end = ExportOption(console, block, line, p, index, o, exportOption)) return *end;
     if (exportOption) continue;
     if (p.size() < 2 || !LooksLikeOption(p)) continue;
-
-    char letter = p[1];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    const int remembered = index;
-    std::string text = p;
-    switch (letter) {
-      case 'B':
-        NextParam(line, text, index, false, true);
-        beginArg = text;
-        o.BeginDateText = Cut(text, kDateTextLength);
-        break;
-      case 'C':
-        NextParam(line, text, index, false, true);
-        o.CalendarFile = Cut(text, kTextLength);
-        break;
-      case 'D':
-        o.SpanDays = NextNumber(line, index);
-        if (o.SpanDays < 1) index = remembered;
-        break;
-      case 'E':
-        NextParam(line, text, index, false, true);
-        endArg = text;
-        o.EndDateText = Cut(text, kDateTextLength);
-        break;
-      case 'F':
-        o.ToFile = true;
-        NextParam(line, text, index, false, true);
-        o.OutputFile = Cut(text, kTextLength);
-        if (LooksLikeOptionNotPath(o.OutputFile)) {
-          o.OutputFile = block.OutputFileName.Get();
-          index = remembered;
-        }
-        break;
-      case 'G':
-        break;
-      case 'H':
-      case '?':
-        return ShowUsage(console, block);
-      case 'L': {
-        o.LookAheadEnabled = true;
-        std::int16_t n = NextNumber(line, index);
-        if (n >= 1 && n <= 365) {
-          o.LookAheadDays = n;
-        } else {
-          index = remembered;
-        }
-        break;
-      }
-      case 'N': {
-        o.PrintNotes = true;
-        std::int16_t n = NextNumber(line, index);
-        if (n != 0) {
-          o.NoteLimit = n;
-        } else {
-          o.NoteLimit = 50;
-          index = remembered;
-        }
-        break;
-      }
-      case 'P':
-        o.ToPrinter = true;
-        break;
-      case 'R':
-        o.RemindersOnly = true;
-        break;
-      case 'S':
-        o.SearchMode = true;
-        NextParam(line, text, index, true, false);
-        o.SearchArgument = text;
-        o.SearchText = UpperCase437(Cut(text, kTextLength));
-        if (LooksLikeOption(o.SearchText)) {
-          o.SearchText.clear();
-          o.SearchArgument.clear();
-          index = remembered;
-        }
-        break;
-      case 'T':
-        o.IncludeTasks = true;
-        NextParam(line, text, index, false, true);
-        o.TaskFile = Cut(text, kTextLength);
-        if (LooksLikeOptionNotPath(o.TaskFile)) {
-          o.TaskFile = block.TaskFilePath.Get();
-          index = remembered;
-        }
-        break;
-      case 'V':
-        o.VideoMax = true;
-        break;
-      case 'W':
-        o.WeeklySeparators = true;
-        break;
-      default:
-        console.MessageLine("Unrecognized option: " + p);
-        console::PromptKey(console, console::AnyKeyPrompt());
-        break;
-    }
+    if (auto end = ReadLetterOption(console, block, line, p, index, o, dates)) return end;
   }
+  return std::nullopt;
+}
 
+// The completion of the span once every word is read: the begin date, a
+// search's limits, the number of days, the end date, and where the report
+// goes. The end of the run for a date or search text that cannot be used.
+std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock& block,
+                                   const DateArguments& dates, RunOptions& o) {
   if (!o.BeginDateText.empty()) {
-    o.BeginDate = beginArg.size() > kDateTextLength ? NoDate : ReadOptionDate(o.BeginDateText);
+    o.BeginDate = dates.begin.size() > kDateTextLength ? NoDate : ReadOptionDate(o.BeginDateText);
     if (o.BeginDate == NoDate) {
       return FailWithUsage(console, block, o.BeginDateText + " Invalid Begin Date Specified.");
     }
@@ -292,7 +311,7 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
     o.SpanDays = static_cast<std::int16_t>(block.DefaultDays.Get());
   }
   if (!o.EndDateText.empty()) {
-    o.EndDate = endArg.size() > kDateTextLength ? NoDate : ReadOptionDate(o.EndDateText);
+    o.EndDate = dates.end.size() > kDateTextLength ? NoDate : ReadOptionDate(o.EndDateText);
     if (o.EndDate == NoDate) {
       return FailWithUsage(console, block, o.EndDateText + " Invalid End Date Specified.");
     }
@@ -309,6 +328,17 @@ ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
     return FailWithUsage(console, block, std::string(o.ExportAll ? "--all" : "--tz") +
                                              " Needs --ics or --json.");
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
+                         const CommandLine& line, DateSerial today) {
+  RunOptions o = Defaults(block, today);
+  DateArguments dates;
+  if (auto end = ReadOptionWords(console, block, line, o, dates)) return *end;
+  if (auto end = CompleteSpan(console, block, dates, o)) return *end;
   return o;
 }
 

@@ -83,7 +83,7 @@ class ReportProgram {
   Engine engine_;
   std::unique_ptr<output::ReportRun> run_;
   output::ReportChannel channel_;
-  std::optional<std::string> printError_;  // the printed copy could not be made
+  Status printError_;  // the printed copy could not be made
   exporting::Calendar calendar_;           // --ics
   console::CodePage page_ = console::CodePage::k437;  // of the table
   std::unique_ptr<output::ReportFile> icsFile_, jsonFile_;  // none for standard output
@@ -95,7 +95,7 @@ int ReportProgram::RunReport() {
   if (auto end = CompleteEntries()) return EndAtOnce(*end);
   if (options_.Exporting()) return WriteExports();
   Report();
-  return FinishRun(printError_ ? ExitError : ExitReport);
+  return FinishRun(printError_.ok() ? ExitReport : ExitError);
 }
 
 std::optional<RunEnd> ReportProgram::StartUp() {
@@ -231,7 +231,7 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
   run_->ScreenRows = screenRows_;
   output::ChannelOpening opening = output::OpenReportChannel(*run_, channel_);
   if (opening.quit) return RunEnd{ExitError};  // Esc at the printer prompt
-  if (opening.error) return FailWithUsage(console_, config_, *opening.error);
+  if (!opening.error.ok()) return FailWithUsage(console_, config_, opening.error.message());
   return std::nullopt;
 }
 
@@ -293,10 +293,11 @@ int ReportProgram::FinishRun(int status) {
   // cannot be written ends in error; a printer that did not take the report
   // is a warning, and the run ends as it would have.
   output::ChannelEnd end = output::EndReportChannel(*run_, channel_);
-  std::optional<std::string> error = end.error ? end.error : printError_;
-  if (end.warning) console_.MessageLine(std::string(output::OutputWarningPrefix) + *end.warning);
-  if (error) {
-    console_.MessageLine("  *** ERROR! - " + *error);
+  const Status& error = !end.error.ok() ? end.error : printError_;
+  if (!end.warning.ok())
+    console_.MessageLine(std::string(output::OutputWarningPrefix) + end.warning.message());
+  if (!error.ok()) {
+    console_.MessageLine("  *** ERROR! - " + error.message());
     status = ExitError;
   }
   console_.Flush();
@@ -321,14 +322,14 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
     if (auto what = name == "-" ? std::nullopt : OrganiserFileAt(target)) {
       return FailWithUsage(console_, config_, name + " Cannot Be Created: it is the " + *what);
     }
-    if (auto error = OpenExportFile(name, file)) return FailWithUsage(console_, config_, *error);
+    if (Status s = OpenExportFile(name, file); !s.ok()) return FailWithUsage(console_, config_, s.message());
   }
   return std::nullopt;
 }
 
 int ReportProgram::WriteExports() {
   Collection& c = *collection_;
-  std::optional<std::string> error;
+  Status error;
   const console::CodePage page = page_;
   if (!options_.IcsFile.empty()) {
     AddListedTasks(c, calendar_);
@@ -337,17 +338,17 @@ int ReportProgram::WriteExports() {
     calendar_.stamp = std::time(nullptr);
     std::string bytes;
     error = exporting::WriteCalendar(calendar_, bytes);
-    if (!error) error = WriteExportFile(icsFile_.get(), bytes);
+    if (error.ok()) error = WriteExportFile(icsFile_.get(), bytes);
   }
-  if (!error && !options_.JsonFile.empty()) {
+  if (error.ok() && !options_.JsonFile.empty()) {
     std::string bytes;
     for (const exporting::ListedItem& item : ListedItems(c))
       bytes += exporting::JsonLine(item, page);
     error = WriteExportFile(jsonFile_.get(), bytes);
   }
-  if (error) console_.MessageLine("  *** ERROR! - " + *error);
+  if (!error.ok()) console_.MessageLine("  *** ERROR! - " + error.message());
   console_.Flush();
-  return error ? ExitError : ExitReport;
+  return error.ok() ? ExitReport : ExitError;
 }
 
 int ReportProgram::EndAtOnce(const RunEnd& end) {

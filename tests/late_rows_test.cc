@@ -183,8 +183,8 @@ TEST(LateRowsTest, GeneratedTableGivesTheSameReport) {
   large.rows = mkappdb::kLargeMin;
   large.seed = 3;
   large.today = mkappdb::ParadoxDay(1995, 1, 5);  // dates from 1970 to 2000
-  std::string error;
-  ASSERT_TRUE(mkappdb::WriteLargeFolder(large, mkappdb::TableOptions{}, f.Dir(), error)) << error;
+  const auto written = mkappdb::WriteLargeFolder(large, mkappdb::TableOptions{}, f.Dir());
+  ASSERT_TRUE(written.ok()) << written.message();
   const Args cases[] = {
       {"/B", "01/05/85", "/D", "7"},
       {"/B", "01/05/85", "/D", "7", "/L", "/N"},

@@ -55,7 +55,7 @@ namespace mkappdb {
 
 using namespace detail;  // the line and value readers
 
-bool ApplySetting(std::string_view setting, Folder& folder, std::string& error) {
+Status ApplySetting(std::string_view setting, Folder& folder) {
   std::size_t eq = setting.find('=');
   std::string key(setting.substr(0, eq));
   std::string value(eq == std::string_view::npos ? "" : setting.substr(eq + 1));
@@ -101,11 +101,10 @@ bool ApplySetting(std::string_view setting, Folder& folder, std::string& error) 
     folder.task_file = value;
     folder.write_task_file = true;
   } else {
-    error = "unknown setting '" + key + "'";
-    return false;
+    return {ErrorCode::BadArgument, "unknown setting '" + key + "'"};
   }
-  if (!ok) error = "bad setting '" + std::string(setting) + "'";
-  return ok;
+  if (!ok) return {ErrorCode::BadArgument, "bad setting '" + std::string(setting) + "'"};
+  return {};
 }
 
 namespace {
@@ -119,14 +118,13 @@ class LineParser {
   LineParser(const ParseContext& context, Folder& folder) : context_(context), folder_(folder) {}
 
   // fields[0] is the item's word; the rest its arguments.
-  bool Parse(const std::vector<Field>& fields, std::string& error) {
+  Status Parse(const std::vector<Field>& fields) {
     std::string word = fields[0].value;
     for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     args_.assign(fields.begin() + 1, fields.end());
-    error_.clear();
-    bool ok = Dispatch(word);
-    if (!ok) error = word + ": " + error_;
-    return ok;
+    failure_ = {};
+    if (!Dispatch(word)) return {failure_.code(), word + ": " + failure_.message()};
+    return {};
   }
 
  private:
@@ -142,16 +140,19 @@ class LineParser {
     if (word == "taskraw") return Count(1, 1) && TaskNote(true);
     if (word == "table") {
       for (const Field& f : args_)
-        if (!ApplySetting(f.value, folder_, error_)) return false;
+        if (!Take(ApplySetting(f.value, folder_))) return false;
       return true;
     }
     return Fail("unknown item (appt repeat todo row note noteraw task tasknote taskraw table)");
   }
 
-  bool Fail(std::string text) {
-    error_ = std::move(text);
-    return false;
+  // The items read through a chain of steps that stops at the first one
+  // that fails; failure_ keeps why.
+  bool Take(Status status) {
+    if (!status.ok()) failure_ = std::move(status);
+    return failure_.ok();
   }
+  bool Fail(std::string text) { return Take({ErrorCode::BadArgument, std::move(text)}); }
   bool Count(std::size_t min, std::size_t max) {
     if (args_.size() >= min && args_.size() <= max) return true;
     return Fail("takes " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) +
@@ -162,20 +163,20 @@ class LineParser {
     return k < args_.size() ? args_[k] : kNone;
   }
   bool DateArg(std::size_t k, Date& out) {
-    return ParseDateValue(Arg(k).value, context_.today, out, error_);
+    return Take(ParseDateValue(Arg(k).value, context_.today, out));
   }
   bool ShortArg(std::size_t k, Short& out, int absent) {
     if (k >= args_.size() || (Arg(k).value.empty() && !Arg(k).quoted)) {
       out = absent;
       return true;
     }
-    return ParseShort(Arg(k), out, error_);
+    return Take(ParseShort(Arg(k), out));
   }
   bool TextArgs(std::size_t k, Row& row) {
     row.text = Arg(k).value;
     row.note = Arg(k + 1).value;
-    return CheckWidth(row.text, kTextWidth, "text", error_) &&
-           CheckWidth(row.note, kNoteWidth, "note name", error_);
+    return Take(CheckWidth(row.text, kTextWidth, "text")) &&
+           Take(CheckWidth(row.note, kNoteWidth, "note name"));
   }
   void ApplyMarks(const Marks& m, Row& row, bool todo) {
     if (!todo) row.mark = m.a ? 1 : 0;
@@ -189,8 +190,8 @@ class LineParser {
     Row r;
     Marks m;
     r.kind = 0;
-    if (!DateArg(0, r.date) || !ParseStart(Arg(1), r.start, error_) ||
-        !ShortArg(2, r.duration, 0) || !ParseMarks(Arg(3).value, false, m, error_) ||
+    if (!DateArg(0, r.date) || !Take(ParseStart(Arg(1), r.start)) ||
+        !ShortArg(2, r.duration, 0) || !Take(ParseMarks(Arg(3).value, false, m)) ||
         !TextArgs(4, r))
       return false;
     r.last_date = r.date;
@@ -204,11 +205,11 @@ class LineParser {
     Marks m;
     r.kind = 1;
     if (!DateArg(0, r.date) || !DateArg(1, r.last_date) ||
-        !ParseStart(Arg(3), r.start, error_) || !ShortArg(4, r.duration, 0) ||
-        !ParseMarks(Arg(5).value, false, m, error_) || !TextArgs(6, r))
+        !Take(ParseStart(Arg(3), r.start)) || !ShortArg(4, r.duration, 0) ||
+        !Take(ParseMarks(Arg(5).value, false, m)) || !TextArgs(6, r))
       return false;
     ApplyMarks(m, r, false);
-    if (!ParseNamed(Arg(2), kRepeatTypes, 1, r.type, error_)) return false;
+    if (!Take(ParseNamed(Arg(2), kRepeatTypes, 1, r.type))) return false;
     folder_.rows.push_back(std::move(r));
     return true;
   }
@@ -219,10 +220,10 @@ class LineParser {
     r.kind = 2;
     r.start = "   -1";
     r.duration = 0;
-    if (!DateArg(0, r.date) || !ParseMarks(Arg(2).value, true, m, error_) || !TextArgs(3, r))
+    if (!DateArg(0, r.date) || !Take(ParseMarks(Arg(2).value, true, m)) || !TextArgs(3, r))
       return false;
     r.mark = 0;
-    if (!Arg(1).value.empty() && !ParseNamed(Arg(1), kPriorities, 0, r.mark, error_))
+    if (!Arg(1).value.empty() && !Take(ParseNamed(Arg(1), kPriorities, 0, r.mark)))
       return false;
     r.last_date = r.date;
     ApplyMarks(m, r, true);
@@ -232,17 +233,17 @@ class LineParser {
 
   bool FullRow() {
     Row r;
-    bool ok = ParseShort(Arg(0), r.kind, error_) && DateArg(1, r.date) &&
-              ParseStart(Arg(2), r.start, error_) && ParseShort(Arg(3), r.duration, error_) &&
-              DateArg(5, r.last_date) && ParseShort(Arg(6), r.mark, error_) &&
-              ParseShort(Arg(7), r.type, error_) && ParseShort(Arg(8), r.spare9, error_) &&
-              ParseShort(Arg(9), r.holiday, error_) && ParseShort(Arg(10), r.confirmed, error_);
+    bool ok = Take(ParseShort(Arg(0), r.kind)) && DateArg(1, r.date) &&
+              Take(ParseStart(Arg(2), r.start)) && Take(ParseShort(Arg(3), r.duration)) &&
+              DateArg(5, r.last_date) && Take(ParseShort(Arg(6), r.mark)) &&
+              Take(ParseShort(Arg(7), r.type)) && Take(ParseShort(Arg(8), r.spare9)) &&
+              Take(ParseShort(Arg(9), r.holiday)) && Take(ParseShort(Arg(10), r.confirmed));
     r.spare5 = Arg(4).value;
     r.text = Arg(11).value;
     r.note = Arg(12).value;
-    if (!ok || !CheckWidth(r.spare5, kSpare5Width, "field 5", error_) ||
-        !CheckWidth(r.text, kTextWidth, "text", error_) ||
-        !CheckWidth(r.note, kNoteWidth, "note name", error_))
+    if (!ok || !Take(CheckWidth(r.spare5, kSpare5Width, "field 5")) ||
+        !Take(CheckWidth(r.text, kTextWidth, "text")) ||
+        !Take(CheckWidth(r.note, kNoteWidth, "note name")))
       return false;
     folder_.rows.push_back(std::move(r));
     return true;
@@ -281,8 +282,8 @@ class LineParser {
     const std::string& status = Arg(3).value;
     if (status.size() > 1) return Fail("status '" + status + "' is more than one character");
     if (!status.empty()) t.status = status[0];
-    if (!CheckWidth(t.text, kTaskTextWidth, "task text", error_) ||
-        !CheckWidth(t.label, kTaskLabelWidth, "label", error_))
+    if (!Take(CheckWidth(t.text, kTaskTextWidth, "task text")) ||
+        !Take(CheckWidth(t.label, kTaskLabelWidth, "label")))
       return false;
     folder_.tasks.push_back(std::move(t));
     folder_.write_task_file = true;
@@ -308,13 +309,12 @@ class LineParser {
   const ParseContext& context_;
   Folder& folder_;
   std::vector<Field> args_;
-  std::string error_;
+  Status failure_;
 };
 
 }  // namespace
 
-bool ParseDescription(std::string_view text, const ParseContext& context, Folder& folder,
-                      std::string& error) {
+Status ParseDescription(std::string_view text, const ParseContext& context, Folder& folder) {
   LineParser parser(context, folder);
   int number = 0;
   while (!text.empty()) {
@@ -326,13 +326,12 @@ bool ParseDescription(std::string_view text, const ParseContext& context, Folder
     std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos || line[first] == '#') continue;
     std::vector<Field> fields;
-    std::string message;
-    if (!SplitFields(line, fields, message) || !parser.Parse(fields, message)) {
-      error = context.source + ":" + std::to_string(number) + ": " + message;
-      return false;
-    }
+    Status read = SplitFields(line, fields);
+    if (read.ok()) read = parser.Parse(fields);
+    if (!read.ok())
+      return {read.code(), context.source + ":" + std::to_string(number) + ": " + read.message()};
   }
-  return true;
+  return {};
 }
 
 const char* DescriptionHelp() {

@@ -16,14 +16,13 @@ struct ParseContext {
 };
 
 // Adds the description's items to the folder. Errors name the source and line.
-bool ParseDescription(std::string_view text, const ParseContext& context, Folder& folder,
-                      std::string& error);
+Status ParseDescription(std::string_view text, const ParseContext& context, Folder& folder);
 // One table setting "key=value" (index, sort, codepage, block, pxblock,
 // version, fill, name, tasks).
-bool ApplySetting(std::string_view setting, Folder& folder, std::string& error);
+Status ApplySetting(std::string_view setting, Folder& folder);
 // A date as the description writes it: 1995-01-05, +3, -10, 0 or today, #N
 // (raw day number), ~ (blank).
-bool ParseDateValue(std::string_view text, std::int32_t today, Date& date, std::string& error);
+Status ParseDateValue(std::string_view text, std::int32_t today, Date& date);
 
 // The format's description for the usage text.
 const char* DescriptionHelp();

@@ -22,35 +22,32 @@ int HexDigit(char c) {
 }
 
 // Decodes the escape at line[i] == '\\' into out and moves i past it.
-bool TakeEscape(std::string_view line, std::size_t& i, std::string& out, std::string& error) {
+Status TakeEscape(std::string_view line, std::size_t& i, std::string& out) {
   if (i + 1 >= line.size()) {
-    error = "'\\' at the end of the line";
-    return false;
+    return {ErrorCode::BadArgument, "'\\' at the end of the line"};
   }
   char c = line[i + 1];
   i += 2;
   switch (c) {
-    case '\\': case '|': case '"': out += c; return true;
-    case 't': out += '\t'; return true;
-    case 'r': out += '\r'; return true;
-    case 'n': out += '\n'; return true;
+    case '\\': case '|': case '"': out += c; return {};
+    case 't': out += '\t'; return {};
+    case 'r': out += '\r'; return {};
+    case 'n': out += '\n'; return {};
     case 'x':
       if (i + 1 < line.size() && HexDigit(line[i]) >= 0 && HexDigit(line[i + 1]) >= 0) {
         out += static_cast<char>(HexDigit(line[i]) * 16 + HexDigit(line[i + 1]));
         i += 2;
-        return true;
+        return {};
       }
-      error = "\\x needs two hex digits";
-      return false;
+      return {ErrorCode::BadArgument, "\\x needs two hex digits"};
     default:
-      error = std::string("unknown escape \\") + c;
-      return false;
+      return {ErrorCode::BadArgument, std::string("unknown escape \\") + c};
   }
 }
 
 }  // namespace
 
-bool SplitFields(std::string_view line, std::vector<Field>& fields, std::string& error) {
+Status SplitFields(std::string_view line, std::vector<Field>& fields) {
   std::size_t i = 0;
   const std::size_t n = line.size();
   for (;;) {
@@ -61,7 +58,7 @@ bool SplitFields(std::string_view line, std::vector<Field>& fields, std::string&
       bool closed = false;
       for (++i; i < n && !closed;) {
         if (line[i] == '\\') {
-          if (!TakeEscape(line, i, f.value, error)) return false;
+          if (Status s = TakeEscape(line, i, f.value); !s.ok()) return s;
         } else if (line[i] == '"') {
           closed = true;
           ++i;
@@ -71,14 +68,14 @@ bool SplitFields(std::string_view line, std::vector<Field>& fields, std::string&
       }
       while (i < n && IsBlank(line[i])) ++i;
       if (!closed || (i < n && line[i] != '|')) {
-        error = closed ? "text after a closing quote" : "quote not closed";
-        return false;
+        return {ErrorCode::BadArgument,
+                closed ? "text after a closing quote" : "quote not closed"};
       }
     } else {
       std::size_t keep = 0;  // escaped blanks are kept, trailing plain ones dropped
       while (i < n && line[i] != '|') {
         if (line[i] == '\\') {
-          if (!TakeEscape(line, i, f.value, error)) return false;
+          if (Status s = TakeEscape(line, i, f.value); !s.ok()) return s;
           keep = f.value.size();
         } else {
           if (!IsBlank(line[i])) keep = f.value.size() + 1;
@@ -88,7 +85,7 @@ bool SplitFields(std::string_view line, std::vector<Field>& fields, std::string&
       f.value.resize(keep);
     }
     fields.push_back(std::move(f));
-    if (i >= n) return true;
+    if (i >= n) return {};
     ++i;  // the '|'
   }
 }
@@ -108,21 +105,20 @@ bool ParseInt(std::string_view text, long min, long max, long& value) {
   return value >= min && value <= max;
 }
 
-bool ParseShort(const Field& f, Short& out, std::string& error) {
+Status ParseShort(const Field& f, Short& out) {
   if (!f.quoted && f.value == "~") {
     out.reset();
-    return true;
+    return {};
   }
   long v;
   if (!ParseInt(f.value, -32768, 32767, v)) {
-    error = "'" + f.value + "' is not a number from -32768 to 32767";
-    return false;
+    return {ErrorCode::BadArgument, "'" + f.value + "' is not a number from -32768 to 32767"};
   }
   out = static_cast<int>(v);
-  return true;
+  return {};
 }
 
-bool ParseStart(const Field& f, std::string& out, std::string& error) {
+Status ParseStart(const Field& f, std::string& out) {
   const std::string& v = f.value;
   if (f.quoted) {
     out = v;
@@ -136,28 +132,26 @@ bool ParseStart(const Field& f, std::string& out, std::string& error) {
     for (std::size_t k = 0; ok && k < v.size(); ++k)
       ok = k == colon || (v[k] >= '0' && v[k] <= '9');
     if (!ok) {
-      error = "start '" + v + "' is not H:MM, HH:MM, - or a quoted text";
-      return false;
+      return {ErrorCode::BadArgument,
+              "start '" + v + "' is not H:MM, HH:MM, - or a quoted text"};
     }
     out = std::string(5 - v.size(), ' ') + v;
   }
   if (out.size() > kStartWidth) {
-    error = "start '" + out + "' is longer than 5";
-    return false;
+    return {ErrorCode::BadArgument, "start '" + out + "' is longer than 5"};
   }
-  return true;
+  return {};
 }
 
-bool CheckWidth(const std::string& text, std::size_t width, const char* what,
-                std::string& error) {
-  if (text.size() <= width) return true;
-  error = std::string(what) + " '" + text + "' is " + std::to_string(text.size()) +
-          " bytes, at most " + std::to_string(width);
-  return false;
+Status CheckWidth(const std::string& text, std::size_t width, const char* what) {
+  if (text.size() <= width) return {};
+  return {ErrorCode::BadArgument, std::string(what) + " '" + text + "' is " +
+                                      std::to_string(text.size()) + " bytes, at most " +
+                                      std::to_string(width)};
 }
 
-bool ParseMarks(const std::string& text, bool todo, Marks& m, std::string& error) {
-  if (text == "-") return true;
+Status ParseMarks(const std::string& text, bool todo, Marks& m) {
+  if (text == "-") return {};
   for (char c : text) {
     char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (u == 'A' && !todo) m.a = true;
@@ -165,29 +159,28 @@ bool ParseMarks(const std::string& text, bool todo, Marks& m, std::string& error
     else if (u == '?') m.unconfirmed = true;
     else if (u == 'X' && todo) m.hidden = true;
     else {
-      error = std::string("mark '") + c + "' is not one of " + (todo ? "H ? X" : "A H ?");
-      return false;
+      return {ErrorCode::BadArgument,
+              std::string("mark '") + c + "' is not one of " + (todo ? "H ? X" : "A H ?")};
     }
   }
-  return true;
+  return {};
 }
 
-bool ParseNamed(const Field& f, const char* const names[], int first, Short& out,
-                std::string& error) {
+Status ParseNamed(const Field& f, const char* const names[], int first, Short& out) {
   for (int k = 0; names[k] != nullptr; ++k) {
     if (strcasecmp(f.value.c_str(), names[k]) == 0) {
       out = first + k;
-      return true;
+      return {};
     }
   }
-  return ParseShort(f, out, error);
+  return ParseShort(f, out);
 }
 
 }  // namespace mkappdb::detail
 
 namespace mkappdb {
 
-bool ParseDateValue(std::string_view t, std::int32_t today, Date& date, std::string& error) {
+Status ParseDateValue(std::string_view t, std::int32_t today, Date& date) {
   long v;
   auto digits = [&](std::size_t at, std::size_t n) {
     int r = 0;
@@ -213,12 +206,12 @@ bool ParseDateValue(std::string_view t, std::int32_t today, Date& date, std::str
       d = digits(8, 2);
     }
     if (!DateIsValid(y, m, d)) {
-      error = "date '" + std::string(t) + "' is not YYYY-MM-DD, +N, -N, today, #N or ~";
-      return false;
+      return {ErrorCode::BadArgument,
+              "date '" + std::string(t) + "' is not YYYY-MM-DD, +N, -N, today, #N or ~"};
     }
     date = ParadoxDay(y, m, d);
   }
-  return true;
+  return {};
 }
 
 

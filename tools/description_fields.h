@@ -17,22 +17,20 @@ struct Field {
 
 // Splits at '|' (outside quotes), drops blanks around unquoted fields and
 // decodes the escapes.
-bool SplitFields(std::string_view line, std::vector<Field>& fields, std::string& error);
+Status SplitFields(std::string_view line, std::vector<Field>& fields);
 // Decimal or 0x hexadecimal, optionally signed, within min..max.
 bool ParseInt(std::string_view text, long min, long max, long& value);
 // A number or ~ (blank).
-bool ParseShort(const Field& f, Short& out, std::string& error);
+Status ParseShort(const Field& f, Short& out);
 // H:MM, HH:MM, - (no time), ~ or empty (blank), or a quoted text.
-bool ParseStart(const Field& f, std::string& out, std::string& error);
-bool CheckWidth(const std::string& text, std::size_t width, const char* what,
-                std::string& error);
+Status ParseStart(const Field& f, std::string& out);
+Status CheckWidth(const std::string& text, std::size_t width, const char* what);
 
 struct Marks {
   bool a = false, holiday = false, unconfirmed = false, hidden = false;
 };
-bool ParseMarks(const std::string& text, bool todo, Marks& m, std::string& error);
+Status ParseMarks(const std::string& text, bool todo, Marks& m);
 // One of the names (case ignored; the first counts as `first`) or a number.
-bool ParseNamed(const Field& f, const char* const names[], int first, Short& out,
-                std::string& error);
+Status ParseNamed(const Field& f, const char* const names[], int first, Short& out);
 
 }  // namespace mkappdb::detail

@@ -4,8 +4,12 @@
 
 #include <sstream>
 
+#include "tools/test_support.h"
+
 namespace mkappdb {
 namespace {
+
+using testing::Succeeded;
 
 const std::int32_t kToday = ParadoxDay(1996, 5, 4);
 
@@ -24,8 +28,8 @@ std::string Show(const Row& r) {
 
 std::string Day(std::int32_t offset) { return "#" + std::to_string(kToday + offset); }
 
-bool Parse(const std::string& text, Folder& folder, std::string& error) {
-  return ParseDescription(text, ParseContext{kToday, "desc"}, folder, error);
+Status Parse(const std::string& text, Folder& folder) {
+  return ParseDescription(text, ParseContext{kToday, "desc"}, folder);
 }
 
 TEST(Description, ItemsGiveRows) {
@@ -61,8 +65,7 @@ TEST(Description, ItemsGiveRows) {
   };
   for (const Case& c : cases) {
     Folder folder;
-    std::string error;
-    ASSERT_TRUE(Parse(c.line, folder, error)) << c.line << "\n" << error;
+    ASSERT_TRUE(Succeeded(Parse(c.line, folder))) << c.line;
     ASSERT_EQ(folder.rows.size(), 1u) << c.line;
     EXPECT_EQ(Show(folder.rows[0]), c.row) << c.line;
   }
@@ -81,31 +84,26 @@ TEST(Description, DatesAreAbsoluteRelativeOrRaw) {
                         {"#-7", -7}, {"~", std::nullopt}, {"2000-02-29", 730179}};
   for (const Case& c : cases) {
     Date date = 12345;
-    std::string error;
-    EXPECT_TRUE(ParseDateValue(c.text, kToday, date, error)) << c.text << ": " << error;
+    EXPECT_TRUE(Succeeded(ParseDateValue(c.text, kToday, date))) << c.text;
     EXPECT_EQ(date, c.date) << c.text;
   }
   for (const char* bad : {"1999-02-29", "1996-5-04", "96-05-04", "3", "+", "#", "", "+1x"}) {
     Date date;
-    std::string error;
-    EXPECT_FALSE(ParseDateValue(bad, kToday, date, error)) << bad;
+    EXPECT_FALSE(ParseDateValue(bad, kToday, date).ok()) << bad;
   }
 }
 
 TEST(Description, CommentsBlankLinesAndCrLf) {
   Folder folder;
-  std::string error;
-  ASSERT_TRUE(Parse("# a comment\r\n\r\n   \n  # indented | comment\nappt | 0 | - | 0 | | x\r\n",
-                    folder, error))
-      << error;
+  ASSERT_TRUE(Succeeded(Parse("# a comment\r\n\r\n   \n  # indented | comment\nappt | 0 | - | 0 | | x\r\n",
+                    folder)));
   ASSERT_EQ(folder.rows.size(), 1u);
   EXPECT_EQ(folder.rows[0].text, "x");
 }
 
 TEST(Description, NotesAndTasks) {
   Folder folder;
-  std::string error;
-  ASSERT_TRUE(Parse("note | DENT | Bring the X-rays\n"
+  ASSERT_TRUE(Succeeded(Parse("note | DENT | Bring the X-rays\n"
                     "note | MEET\n"
                     "noteraw | DENT | no end\\x1A\n"
                     "note | DENT | \"  indented\"\n"
@@ -115,8 +113,7 @@ TEST(Description, NotesAndTasks) {
                     "task | Done one | #0 | | -\n"
                     "task | Raw | +0\n"
                     "taskraw | \\x1Aafter\n",
-                    folder, error))
-      << error;
+                    folder)));
   ASSERT_EQ(folder.notes.size(), 2u);
   EXPECT_EQ(folder.notes[0].name, "DENT");
   EXPECT_EQ(folder.notes[0].bytes, "Bring the X-rays\r\nno end\x1A  indented\r\n");
@@ -140,11 +137,9 @@ TEST(Description, NotesAndTasks) {
 
 TEST(Description, TableSettings) {
   Folder folder;
-  std::string error;
-  ASSERT_TRUE(Parse("table | index=no | sort=0xB7 | codepage=865 | block=4 | version=4 | "
+  ASSERT_TRUE(Succeeded(Parse("table | index=no | sort=0xB7 | codepage=865 | block=4 | version=4 | "
                     "fill=3,1 | name=app.db | pxblock=8\n",
-                    folder, error))
-      << error;
+                    folder)));
   const TableOptions& o = folder.table;
   EXPECT_FALSE(o.write_index);
   EXPECT_EQ(o.sort_order, 0xB7);
@@ -155,7 +150,7 @@ TEST(Description, TableSettings) {
   EXPECT_EQ(o.fill, (std::vector<int>{3, 1}));
   EXPECT_EQ(o.name, "app.db");
   EXPECT_FALSE(folder.write_task_file);
-  ASSERT_TRUE(ApplySetting("tasks=TODO.RTM", folder, error)) << error;
+  ASSERT_TRUE(Succeeded(ApplySetting("tasks=TODO.RTM", folder)));
   EXPECT_TRUE(folder.write_task_file);
   EXPECT_EQ(folder.task_file, "TODO.RTM");
 }
@@ -198,8 +193,9 @@ TEST(Description, ErrorsNameTheLine) {
   };
   for (const Case& c : cases) {
     Folder folder;
-    std::string error;
-    EXPECT_FALSE(Parse("# first line\n\n" + c.line, folder, error)) << c.line;
+    const Status failed = Parse("# first line\n\n" + c.line, folder);
+    const std::string& error = failed.message();
+    EXPECT_FALSE(failed.ok()) << c.line;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.line << "\n" << error;
     bool second_line = c.line.find('\n') != std::string::npos;
     EXPECT_EQ(error.rfind(second_line ? "desc:4: " : "desc:3: ", 0), 0u) << error;

@@ -21,15 +21,14 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
 
 }  // namespace
 
-bool SaveFile(const std::string& path, const std::string& bytes, std::string& error) {
+Status SaveFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    error = path + ": cannot write the file";
-    return false;
+    return {ErrorCode::Unwritable, path + ": cannot write the file"};
   }
-  return true;
+  return {};
 }
 
 std::int32_t ParadoxDay(int year, int month, int day) {
@@ -52,13 +51,13 @@ bool IsPlainFileName(const std::string& name) {
 // date, a little-endian DateSerial; 53 length byte and 10 characters of
 // label; 64 status character; 65..429 note text, CR LF lines ended by the
 // byte 26, the rest zero.
-bool TaskRecordBytes(const Task& t, std::string& record, std::string& error) {
+Status TaskRecordBytes(const Task& t, std::string& record) {
   std::string note = t.raw_note ? t.note : t.note + '\x1A';
   if (t.text.size() > kTaskTextWidth || t.label.size() > kTaskLabelWidth ||
       note.size() > kTaskNoteArea) {
-    error = "task '" + t.text + "': text over 50, label over 10 or note over " +
-            std::to_string(kTaskNoteArea - (t.raw_note ? 0 : 1)) + " bytes";
-    return false;
+    return {ErrorCode::BadArgument,
+            "task '" + t.text + "': text over 50, label over 10 or note over " +
+                std::to_string(kTaskNoteArea - (t.raw_note ? 0 : 1)) + " bytes"};
   }
   record.assign(kTaskRecordSize, '\0');
   record[0] = static_cast<char>(t.text.size());
@@ -69,36 +68,35 @@ bool TaskRecordBytes(const Task& t, std::string& record, std::string& error) {
   record.replace(54, t.label.size(), t.label);
   record[64] = t.status;
   record.replace(65, note.size(), note);
-  return true;
+  return {};
 }
 
-bool WriteFolder(const Folder& f, const std::string& dir, std::string& error) {
+Status WriteFolder(const Folder& f, const std::string& dir) {
   std::filesystem::path folder(dir);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!std::filesystem::is_directory(folder)) {
-    error = dir + ": cannot make the folder";
-    return false;
+    return {ErrorCode::Unwritable, dir + ": cannot make the folder"};
   }
-  if (!WriteTable(f.table, f.rows, dir, error)) return false;
+  if (Status s = WriteTable(f.table, f.rows, dir); !s.ok()) return s;
   for (const NoteFile& note : f.notes) {
     if (!IsPlainFileName(note.name)) {
-      error = "note name '" + note.name + "' is not a plain file name";
-      return false;
+      return {ErrorCode::BadArgument, "note name '" + note.name + "' is not a plain file name"};
     }
-    if (!SaveFile((folder / (note.name + ".TPN")).string(), note.bytes, error)) return false;
+    if (Status s = SaveFile((folder / (note.name + ".TPN")).string(), note.bytes); !s.ok())
+      return s;
   }
-  if (!f.write_task_file) return true;
+  if (!f.write_task_file) return {};
   if (!IsPlainFileName(f.task_file)) {
-    error = "task file name '" + f.task_file + "' is not a plain file name";
-    return false;
+    return {ErrorCode::BadArgument,
+            "task file name '" + f.task_file + "' is not a plain file name"};
   }
   std::string bytes, record;
   for (const Task& task : f.tasks) {
-    if (!TaskRecordBytes(task, record, error)) return false;
+    if (Status s = TaskRecordBytes(task, record); !s.ok()) return s;
     bytes += record;
   }
-  return SaveFile((folder / f.task_file).string(), bytes, error);
+  return SaveFile((folder / f.task_file).string(), bytes);
 }
 
 }  // namespace mkappdb

@@ -24,7 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "common/status.h"
+
 namespace mkappdb {
+
+using agendo::ErrorCode;
+using agendo::Status;
 
 using Short = std::optional<int>;       // S field; nullopt = blank
 using Date = std::optional<std::int32_t>;  // D field: day 1 = 1 January of year 1
@@ -98,12 +103,12 @@ bool DateIsValid(int year, int month, int day);
 namespace mkappdb {
 
 // The 430 bytes of a task record. Fails when a text does not fit.
-bool TaskRecordBytes(const Task& task, std::string& record, std::string& error);
+Status TaskRecordBytes(const Task& task, std::string& record);
 // Writes the table, the note files and the task file into dir (made when
 // missing).
-bool WriteFolder(const Folder& folder, const std::string& dir, std::string& error);
+Status WriteFolder(const Folder& folder, const std::string& dir);
 // Writes the bytes to the file, replacing it.
-bool SaveFile(const std::string& path, const std::string& bytes, std::string& error);
+Status SaveFile(const std::string& path, const std::string& bytes);
 // A name that stays inside the folder: not empty, no '/', not "." or "..".
 bool IsPlainFileName(const std::string& name);
 

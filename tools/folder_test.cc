@@ -10,6 +10,7 @@ namespace {
 
 using testing::Hex;
 using testing::ReadWholeFile;
+using testing::Succeeded;
 using testing::TempDir;
 
 TEST(TaskRecord, FieldsStandAtTheirOffsets) {
@@ -19,8 +20,8 @@ TEST(TaskRecord, FieldsStandAtTheirOffsets) {
   t.label = "OFFICE";
   t.status = '-';
   t.note = "Number\r\n";
-  std::string record, error;
-  ASSERT_TRUE(TaskRecordBytes(t, record, error)) << error;
+  std::string record;
+  ASSERT_TRUE(Succeeded(TaskRecordBytes(t, record)));
   ASSERT_EQ(record.size(), 430u);
   std::string expected(430, '\0');
   expected[0] = 20;
@@ -52,8 +53,9 @@ TEST(TaskRecord, WidthsAndTheNoteArea) {
     t.label.assign(c.label, 'L');
     t.note.assign(c.note, 'n');
     t.raw_note = c.raw;
-    std::string record, error;
-    ASSERT_EQ(TaskRecordBytes(t, record, error), c.fits) << error;
+    std::string record;
+    const Status made = TaskRecordBytes(t, record);
+    ASSERT_EQ(made.ok(), c.fits) << made.message();
     if (!c.fits) continue;
     EXPECT_EQ(static_cast<unsigned char>(record[0]), c.text);
     EXPECT_EQ(static_cast<unsigned char>(record[53]), c.label);
@@ -65,19 +67,17 @@ TEST(TaskRecord, WidthsAndTheNoteArea) {
 
 TEST(WriteFolder, WritesTheTableNotesAndTaskFile) {
   Folder folder;
-  std::string error;
-  ASSERT_TRUE(ParseDescription("appt | 0 | 9:00 | 30 | | Dentist | DENT\n"
+  ASSERT_TRUE(Succeeded(ParseDescription("appt | 0 | 9:00 | 30 | | Dentist | DENT\n"
                                "note | DENT | Bring the X-rays\n"
                                "note | DENT | Caf\\x82\n"
                                "noteraw | RAW | a\\nb\n"
                                "task | One | +1\n"
                                "tasknote | line\n"
                                "task | Two | +2 | L | -\n",
-                               ParseContext{ParadoxDay(1996, 5, 4), "desc"}, folder, error))
-      << error;
+                               ParseContext{ParadoxDay(1996, 5, 4), "desc"}, folder)));
   TempDir dir;
   std::string out = dir.File("sub/folder");  // made when missing
-  ASSERT_TRUE(WriteFolder(folder, out, error)) << error;
+  ASSERT_TRUE(Succeeded(WriteFolder(folder, out)));
   EXPECT_EQ(ReadWholeFile(out + "/DENT.TPN"), "Bring the X-rays\r\nCaf\x82\r\n");
   EXPECT_EQ(ReadWholeFile(out + "/RAW.TPN"), "a\nb");
   std::string tasks = ReadWholeFile(out + "/TASKS.RTM");
@@ -95,11 +95,10 @@ TEST(WriteFolder, WritesTheTableNotesAndTaskFile) {
 TEST(WriteFolder, TaskFileOnlyWhenAskedFor) {
   TempDir dir;
   Folder folder;
-  std::string error;
-  ASSERT_TRUE(WriteFolder(folder, dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteFolder(folder, dir.path())));
   EXPECT_FALSE(std::filesystem::exists(dir.File("TASKS.RTM")));
-  ASSERT_TRUE(ApplySetting("tasks=EMPTY.RTM", folder, error));
-  ASSERT_TRUE(WriteFolder(folder, dir.path(), error)) << error;
+  ASSERT_TRUE(ApplySetting("tasks=EMPTY.RTM", folder).ok());
+  ASSERT_TRUE(Succeeded(WriteFolder(folder, dir.path())));
   EXPECT_TRUE(std::filesystem::exists(dir.File("EMPTY.RTM")));
   EXPECT_EQ(std::filesystem::file_size(dir.File("EMPTY.RTM")), 0u);
 }
@@ -107,11 +106,10 @@ TEST(WriteFolder, TaskFileOnlyWhenAskedFor) {
 TEST(WriteFolder, NoIndexRemovesAStaleOne) {
   TempDir dir;
   Folder folder;
-  std::string error;
-  ASSERT_TRUE(WriteFolder(folder, dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteFolder(folder, dir.path())));
   ASSERT_TRUE(std::filesystem::exists(dir.File("APP.PX")));
   folder.table.write_index = false;
-  ASSERT_TRUE(WriteFolder(folder, dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteFolder(folder, dir.path())));
   EXPECT_FALSE(std::filesystem::exists(dir.File("APP.PX")));
 }
 

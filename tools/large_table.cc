@@ -143,11 +143,9 @@ int LargeBlockKib(long rows, const TableOptions& table) {
   return o.block_kib;
 }
 
-bool WriteLargeFolder(const LargeOptions& large, TableOptions table, const std::string& dir,
-                      std::string& error) {
+Status WriteLargeFolder(const LargeOptions& large, TableOptions table, const std::string& dir) {
   if (large.rows < kLargeMin || large.rows > kLargeMax) {
-    error = "--large takes 10000 to 2000000 rows";
-    return false;
+    return {ErrorCode::BadArgument, "--large takes 10000 to 2000000 rows"};
   }
   if (large.choose_block && table.fill.empty()) table.block_kib = LargeBlockKib(large.rows, table);
   Draw d(large.seed);
@@ -165,12 +163,12 @@ bool WriteLargeFolder(const LargeOptions& large, TableOptions table, const std::
                      else if (i < one_time + repeat_rows.size()) row = repeat_rows[i - one_time];
                      else row = todo_rows[i - one_time - repeat_rows.size()];
                    }};
-  if (!WriteTable(table, source, dir, error)) return false;
+  if (Status s = WriteTable(table, source, dir); !s.ok()) return s;
   for (int k = 0; k < kNoteNames; ++k) {
     std::string text = "Memo " + std::to_string(k) + "\r\nSee the file for the details.\r\n";
-    if (!SaveFile(dir + "/" + NoteName(k) + ".TPN", text, error)) return false;
+    if (Status s = SaveFile(dir + "/" + NoteName(k) + ".TPN", text); !s.ok()) return s;
   }
-  return true;
+  return {};
 }
 
 }  // namespace mkappdb

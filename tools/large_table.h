@@ -25,7 +25,6 @@ int LargeBlockKib(long rows, const TableOptions& table);
 
 // Writes the table (options as given, the block size perhaps raised) and its
 // note files into dir. The same rows, seed and today give the same files.
-bool WriteLargeFolder(const LargeOptions& large, TableOptions table, const std::string& dir,
-                      std::string& error);
+Status WriteLargeFolder(const LargeOptions& large, TableOptions table, const std::string& dir);
 
 }  // namespace mkappdb

@@ -13,6 +13,7 @@ namespace {
 using testing::FieldBytes;
 using testing::LoadTable;
 using testing::ReadWholeFile;
+using testing::Succeeded;
 using testing::TableBytes;
 using testing::TempDir;
 
@@ -33,12 +34,11 @@ TEST(LargeTable, RealisticMixInKeyOrder) {
   large.rows = 10000;
   large.seed = 7;
   large.today = ParadoxDay(1996, 5, 4);
-  std::string error;
-  ASSERT_TRUE(WriteLargeFolder(large, TableOptions{}, dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteLargeFolder(large, TableOptions{}, dir.path())));
   TableBytes t;
   ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   ASSERT_EQ(t.records.size(), 10000u);
-  EXPECT_TRUE(CheckPrimaryIndex(t.file, ReadWholeFile(dir.File("APP.PX")), error)) << error;
+  EXPECT_TRUE(Succeeded(CheckPrimaryIndex(t.file, ReadWholeFile(dir.File("APP.PX")))));
 
   int kinds[3] = {0, 0, 0}, timed = 0, marked = 0, look_ahead = 0;
   std::int32_t first = 0, last = 0;
@@ -84,8 +84,7 @@ TEST(LargeTable, SameSeedSameRows) {
     large.rows = 10000;
     large.seed = seed;
     large.today = ParadoxDay(2001, 1, 1);
-    std::string error;
-    EXPECT_TRUE(WriteLargeFolder(large, TableOptions{}, dir.path(), error)) << error;
+    EXPECT_TRUE(Succeeded(WriteLargeFolder(large, TableOptions{}, dir.path())));
     TableBytes t;
     EXPECT_TRUE(LoadTable(dir.File("APP.DB"), t));
     return t.records;
@@ -105,10 +104,9 @@ TEST(LargeTable, BlocksGrowSoThatTheRowsFit) {
   LargeOptions large;
   large.rows = 9999;
   TempDir dir;
-  std::string error;
-  EXPECT_FALSE(WriteLargeFolder(large, o, dir.path(), error));
+  EXPECT_FALSE(WriteLargeFolder(large, o, dir.path()).ok());
   large.rows = 2000001;
-  EXPECT_FALSE(WriteLargeFolder(large, o, dir.path(), error));
+  EXPECT_FALSE(WriteLargeFolder(large, o, dir.path()).ok());
 }
 
 }  // namespace

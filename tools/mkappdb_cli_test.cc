@@ -15,6 +15,7 @@ namespace {
 using testing::FieldBytes;
 using testing::LoadTable;
 using testing::ReadWholeFile;
+using testing::Succeeded;
 using testing::TableBytes;
 using testing::TempDir;
 
@@ -110,8 +111,7 @@ TEST(MkappdbProgram, LargeTableWithSeed) {
   EXPECT_EQ(ta.records.size(), 10000u);
   EXPECT_TRUE(ta.records == tb.records);
   EXPECT_FALSE(std::filesystem::exists(dir.File("a/APP.PX")));
-  std::string error;
-  EXPECT_TRUE(CheckPrimaryIndex(tb.file, ReadWholeFile(dir.File("b/APP.PX")), error)) << error;
+  EXPECT_TRUE(Succeeded(CheckPrimaryIndex(tb.file, ReadWholeFile(dir.File("b/APP.PX")))));
 }
 
 TEST(MkappdbProgram, TheDemoDescriptionBuilds) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_end.h"
 #include "tools/description.h"
 #include "tools/folder.h"
 #include "tools/large_table.h"
@@ -32,7 +33,7 @@ const char kUsage[] =
 
 int Fail(const std::string& message) {
   std::cerr << "mkappdb: " << message << "\n";
-  return 2;
+  return agendo::ExitError;
 }
 
 bool ReadAll(const std::string& path, std::string& text) {
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     std::string v;
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage << mkappdb::DescriptionHelp();
-      return 0;
+      return agendo::ExitDone;
     } else if (arg == "--today" || arg == "--large" || arg == "--seed" || arg == "--set") {
       if (!value(v)) return Fail(arg + " needs a value (see --help)");
       if (arg == "--today") today_text = v;
@@ -86,12 +87,11 @@ int main(int argc, char** argv) {
   const bool large = !large_text.empty();
   if (operands.size() != (large ? 1u : 2u)) return Fail("wrong number of operands (see --help)");
 
-  std::string error;
   std::int32_t today = SystemToday();
   if (!today_text.empty()) {
     mkappdb::Date date;
     if (today_text[0] == '+' || today_text[0] == '-' || today_text[0] == '#' ||
-        !mkappdb::ParseDateValue(today_text, today, date, error) || !date)
+        !mkappdb::ParseDateValue(today_text, today, date).ok() || !date)
       return Fail("--today " + today_text + ": give YYYY-MM-DD");
     today = *date;
   }
@@ -101,11 +101,13 @@ int main(int argc, char** argv) {
     std::string text;
     if (!ReadAll(operands[0], text)) return Fail(operands[0] + ": cannot read the file");
     mkappdb::ParseContext context{today, operands[0]};
-    if (!mkappdb::ParseDescription(text, context, folder, error)) return Fail(error);
+    if (auto read = mkappdb::ParseDescription(text, context, folder); !read.ok())
+      return Fail(read.message());
   }
   bool block_set = false;
   for (const std::string& s : settings) {
-    if (!mkappdb::ApplySetting(s, folder, error)) return Fail("--set: " + error);
+    if (auto applied = mkappdb::ApplySetting(s, folder); !applied.ok())
+      return Fail("--set: " + applied.message());
     block_set = block_set || s.rfind("block=", 0) == 0;
   }
   const std::string& out = operands.back();
@@ -120,9 +122,10 @@ int main(int argc, char** argv) {
     }
     options.today = today;
     options.choose_block = !block_set;
-    if (!mkappdb::WriteLargeFolder(options, folder.table, out, error)) return Fail(error);
-    return 0;
+    if (auto written = mkappdb::WriteLargeFolder(options, folder.table, out); !written.ok())
+      return Fail(written.message());
+    return agendo::ExitDone;
   }
-  if (!mkappdb::WriteFolder(folder, out, error)) return Fail(error);
-  return 0;
+  if (auto written = mkappdb::WriteFolder(folder, out); !written.ok()) return Fail(written.message());
+  return agendo::ExitDone;
 }

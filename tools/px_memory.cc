@@ -91,11 +91,9 @@ int PxMemoryDoc::CookieSeek(void* self, off64_t* offset, int whence) {
   return 0;
 }
 
-bool PxMemoryDoc::Create(const std::vector<PxFieldLayout>& fields, int fileType,
-                         std::string& error) {
+Status PxMemoryDoc::Create(const std::vector<PxFieldLayout>& fields, int fileType) {
   if (doc_ == nullptr) {
-    error = "pxlib: cannot make a document";
-    return false;
+    return {ErrorCode::Unwritable, "pxlib: cannot make a document"};
   }
   // pxlib frees the field list and names itself, so they come from its allocator.
   auto* list = static_cast<pxfield_t*>(
@@ -110,12 +108,10 @@ bool PxMemoryDoc::Create(const std::vector<PxFieldLayout>& fields, int fileType,
                            &PxMemoryDoc::CookieSeek, nullptr};
   cookie_ = fopencookie(this, "w+", io);
   if (cookie_ == nullptr) {
-    error = "cannot open a memory stream";
-    return false;
+    return {ErrorCode::Unwritable, "cannot open a memory stream"};
   }
   if (PX_create_fp(doc_, list, static_cast<int>(fields.size()), cookie_, fileType) < 0) {
-    error = "pxlib: cannot create the file: " + errors_;
-    return false;
+    return {ErrorCode::Unwritable, "pxlib: cannot create the file: " + errors_};
   }
   open_ = true;
   fflush(cookie_);
@@ -123,19 +119,16 @@ bool PxMemoryDoc::Create(const std::vector<PxFieldLayout>& fields, int fileType,
   doc_->write = doc_->px_stream->write = &PxMemoryDoc::Write;
   doc_->seek = doc_->px_stream->seek = &PxMemoryDoc::Seek;
   doc_->tell = doc_->px_stream->tell = &PxMemoryDoc::Tell;
-  return true;
+  return {};
 }
 
-bool PxMemoryDoc::Close(std::string& error) {
+Status PxMemoryDoc::Close() {
   if (open_) {
     PX_close(doc_);
     open_ = false;
   }
-  if (!errors_.empty()) {
-    error = "pxlib: " + errors_;
-    return false;
-  }
-  return true;
+  if (!errors_.empty()) return {ErrorCode::Unwritable, "pxlib: " + errors_};
+  return {};
 }
 
 }  // namespace mkappdb

@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "common/status.h"
+
 extern "C" {
 #include <paradox.h>
 }
 
 namespace mkappdb {
+
+using agendo::ErrorCode;
+using agendo::Status;
 
 struct PxFieldLayout {
   const char* name;
@@ -30,9 +35,9 @@ class PxMemoryDoc {
   PxMemoryDoc& operator=(const PxMemoryDoc&) = delete;
 
   // fileType: pxfFileTypIndexDB or pxfFileTypPrimIndex.
-  bool Create(const std::vector<PxFieldLayout>& fields, int fileType, std::string& error);
+  Status Create(const std::vector<PxFieldLayout>& fields, int fileType);
   // Closes the document; bytes() then holds the whole file.
-  bool Close(std::string& error);
+  Status Close();
 
   pxdoc_t* doc() { return doc_; }
   std::string& bytes() { return bytes_; }

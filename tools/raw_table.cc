@@ -39,11 +39,11 @@ int DecodeIndexWord(std::string_view b, std::size_t at) {
 
 }  // namespace
 
-bool ParseHeader(std::string_view b, RawHeader& h, std::string& error) {
+Status ParseHeader(std::string_view b, RawHeader& h) {
   h = RawHeader{};
   if (b.size() < paradox::kFieldList3xAt) {
-    error = "header: file of " + std::to_string(b.size()) + " bytes is too short";
-    return false;
+    return {ErrorCode::Damaged,
+            "header: file of " + std::to_string(b.size()) + " bytes is too short"};
   }
   h.record_size = Word(b, paradox::kRecordSizeAt);
   h.header_size = Word(b, paradox::kHeaderSizeAt);
@@ -64,8 +64,8 @@ bool ParseHeader(std::string_view b, RawHeader& h, std::string& error) {
   const std::size_t end = std::min<std::size_t>(b.size(), h.header_size);
   const std::size_t list = (index || h.version < 5) ? paradox::kFieldList3xAt : paradox::kFieldList4xAt;
   if (h.field_count < 1 || h.field_count > 255 || list + 2 * h.field_count + 4 > end) {
-    error = "header: field count " + std::to_string(h.field_count) + " does not fit";
-    return false;
+    return {ErrorCode::Damaged,
+            "header: field count " + std::to_string(h.field_count) + " does not fit"};
   }
   if (!index && h.version >= 5) h.code_page = Word(b, paradox::kCodePageAt);
   for (int i = 0; i < h.field_count; ++i) {
@@ -75,57 +75,51 @@ bool ParseHeader(std::string_view b, RawHeader& h, std::string& error) {
   h.name_area = list + 2 * h.field_count + 4 + (index ? 0 : 4 * h.field_count);
   h.name_area_size = h.version <= 0x0B ? paradox::kTableNameSize : paradox::kTableNameSize7x;
   if (h.name_area + h.name_area_size > end && !index) {
-    error = "header: table name area passes the header's end";
-    return false;
+    return {ErrorCode::Damaged, "header: table name area passes the header's end"};
   }
   std::size_t at = h.name_area;
   std::size_t name_end = std::min(end, h.name_area + h.name_area_size);
   std::size_t nul = b.find('\0', at);
   h.table_name.assign(b.substr(at, std::min(nul, name_end) - at));
-  if (index) return true;
+  if (index) return {};
   at = h.name_area + h.name_area_size;
   for (int i = 0; i < h.field_count; ++i) {
     std::string name;
     if (!TakeName(b, at, end, name)) {
-      error = "header: field name " + std::to_string(i + 1) + " is not ended within the header";
-      return false;
+      return {ErrorCode::Damaged, "header: field name " + std::to_string(i + 1) +
+                                      " is not ended within the header"};
     }
     h.field_names.push_back(name);
   }
   if (h.version >= 5) {
     if (at + 2 * h.field_count > end) {
-      error = "header: field numbers pass the header's end";
-      return false;
+      return {ErrorCode::Damaged, "header: field numbers pass the header's end"};
     }
     for (int i = 0; i < h.field_count; ++i) h.field_numbers.push_back(Word(b, at + 2 * i));
     at += 2 * h.field_count;
     if (!TakeName(b, at, end, h.sort_order_name)) {
-      error = "header: sort order name is not ended within the header";
-      return false;
+      return {ErrorCode::Damaged, "header: sort order name is not ended within the header"};
     }
   }
   h.names_end = at;
-  return true;
+  return {};
 }
 
-bool WalkChain(std::string_view b, const RawHeader& h, std::vector<RawBlock>& chain,
-               std::string& error) {
+Status WalkChain(std::string_view b, const RawHeader& h, std::vector<RawBlock>& chain) {
   chain.clear();
   if (h.record_size <= 0 || h.block_size <= 0) {
-    error = "chain: record size or block size is 0";
-    return false;
+    return {ErrorCode::Damaged, "chain: record size or block size is 0"};
   }
   std::set<int> seen;
   std::uint64_t total = 0;
   for (int n = h.first_block; n != 0;) {
     std::size_t at = h.header_size + static_cast<std::size_t>(n - 1) * h.block_size;
     if (n < 0 || at + 6 > b.size()) {
-      error = "chain: block " + std::to_string(n) + " lies past the end of the file";
-      return false;
+      return {ErrorCode::Damaged,
+              "chain: block " + std::to_string(n) + " lies past the end of the file"};
     }
     if (!seen.insert(n).second) {
-      error = "chain: block " + std::to_string(n) + " is reached twice";
-      return false;
+      return {ErrorCode::Damaged, "chain: block " + std::to_string(n) + " is reached twice"};
     }
     RawBlock block;
     block.number = n;
@@ -136,19 +130,19 @@ bool WalkChain(std::string_view b, const RawHeader& h, std::vector<RawBlock>& ch
     block.records = at + paradox::kBlockRecordsAt;
     if (block.records + static_cast<std::size_t>(block.count) * h.record_size > b.size() ||
         6 + block.count * h.record_size > h.block_size) {
-      error = "chain: block " + std::to_string(n) + " holds more records than fit";
-      return false;
+      return {ErrorCode::Damaged,
+              "chain: block " + std::to_string(n) + " holds more records than fit"};
     }
     total += block.count;
     chain.push_back(block);
     n = block.next;
   }
   if (total != h.records) {
-    error = "chain: " + std::to_string(total) + " records in the chain, header says " +
-            std::to_string(h.records);
-    return false;
+    return {ErrorCode::Damaged, "chain: " + std::to_string(total) +
+                                    " records in the chain, header says " +
+                                    std::to_string(h.records)};
   }
-  return true;
+  return {};
 }
 
 namespace {
@@ -220,35 +214,33 @@ struct IndexWalk {
 
 }  // namespace
 
-bool CheckPrimaryIndex(std::string_view db, std::string_view px, std::string& error) {
+Status CheckPrimaryIndex(std::string_view db, std::string_view px) {
   IndexWalk w{db, px, {}, {}, {}, 0, {}, {}, {}};
-  if (!ParseHeader(db, w.dbh, error) || !WalkChain(db, w.dbh, w.chain, error)) return false;
-  if (!ParseHeader(px, w.pxh, error)) return false;
+  if (Status s = ParseHeader(db, w.dbh); !s.ok()) return s;
+  if (Status s = WalkChain(db, w.dbh, w.chain); !s.ok()) return s;
+  if (Status s = ParseHeader(px, w.pxh); !s.ok()) return s;
   if (w.pxh.file_type != 1 || w.pxh.field_count != w.dbh.key_fields || w.dbh.key_fields < 1) {
-    error = "index: not a primary index of the table's key fields";
-    return false;
+    return {ErrorCode::Damaged, "index: not a primary index of the table's key fields"};
   }
   for (int i = 0; i < w.dbh.key_fields; ++i) w.key_size += w.dbh.fields[i].size;
   if (static_cast<std::size_t>(w.pxh.record_size) != w.key_size + 6) {
-    error = "index: record size " + std::to_string(w.pxh.record_size) + " is not key size + 6";
-    return false;
+    return {ErrorCode::Damaged, "index: record size " + std::to_string(w.pxh.record_size) +
+                                    " is not key size + 6"};
   }
   std::string first;
   long records = 0;
-  if (w.chain.empty() && w.pxh.index_root == 0) return true;  // an empty table
+  if (w.chain.empty() && w.pxh.index_root == 0) return {};  // an empty table
   if (!w.Visit(w.pxh.index_root, w.pxh.index_levels, first, records)) {
-    error = w.error;
-    return false;
+    return {ErrorCode::Damaged, w.error};
   }
   std::vector<int> chain_blocks;
   for (const RawBlock& c : w.chain) chain_blocks.push_back(c.number);
   if (w.data_children != chain_blocks) {
-    error = "index: level 1 names " + std::to_string(w.data_children.size()) +
+    return {ErrorCode::Damaged, "index: level 1 names " + std::to_string(w.data_children.size()) +
             " blocks, the chain has " + std::to_string(chain_blocks.size()) +
-            " (or another order)";
-    return false;
+            " (or another order)"};
   }
-  return true;
+  return {};
 }
 
 }  // namespace mkappdb

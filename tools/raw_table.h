@@ -25,7 +25,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/status.h"
+
 namespace mkappdb {
+
+using agendo::ErrorCode;
+using agendo::Status;
 
 struct RawField {
   int type = 0;
@@ -70,13 +75,12 @@ struct RawBlock {
 std::uint16_t Word(std::string_view bytes, std::size_t at);
 std::uint32_t Long(std::string_view bytes, std::size_t at);
 
-bool ParseHeader(std::string_view file, RawHeader& header, std::string& error);
+Status ParseHeader(std::string_view file, RawHeader& header);
 // The blocks along the chain from the first block, checked for loops, ends
 // past the file and a record count that differs from the header's.
-bool WalkChain(std::string_view file, const RawHeader& header, std::vector<RawBlock>& chain,
-               std::string& error);
+Status WalkChain(std::string_view file, const RawHeader& header, std::vector<RawBlock>& chain);
 // Every index entry names the right child, its first key and record count,
 // and the level-1 entries cover the data chain in order.
-bool CheckPrimaryIndex(std::string_view db, std::string_view px, std::string& error);
+Status CheckPrimaryIndex(std::string_view db, std::string_view px);
 
 }  // namespace mkappdb

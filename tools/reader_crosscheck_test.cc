@@ -22,6 +22,7 @@ namespace {
 
 namespace px = agendo::paradox;
 using testing::ReadWholeFile;
+using testing::Succeeded;
 using testing::TempDir;
 
 std::span<const std::uint8_t> Span(const std::string& s) {
@@ -133,10 +134,7 @@ TEST(ReaderCrossCheck, DescribedTables) {
     SCOPED_TRACE(::testing::Message() << "version " << c.version << " sort " << c.sort
                                       << " block " << c.block);
     Folder folder;
-    std::string error;
-    ASSERT_TRUE(ParseDescription(kDescription, ParseContext{ParadoxDay(1996, 5, 4), "d"}, folder,
-                                 error))
-        << error;
+    ASSERT_TRUE(Succeeded(ParseDescription(kDescription, ParseContext{ParadoxDay(1996, 5, 4), "d"}, folder)));
     folder.table.version = c.version;
     folder.table.sort_order = c.sort;
     folder.table.code_page = c.code_page;
@@ -144,7 +142,7 @@ TEST(ReaderCrossCheck, DescribedTables) {
     folder.table.fill = c.fill;
     folder.table.write_index = c.index;
     TempDir dir;
-    ASSERT_TRUE(WriteTable(folder.table, folder.rows, dir.path(), error)) << error;
+    ASSERT_TRUE(Succeeded(WriteTable(folder.table, folder.rows, dir.path())));
     CrossCheck(dir.path(), folder.table, folder.rows.size());
   }
 }
@@ -159,8 +157,7 @@ TEST(ReaderCrossCheck, LargeTables) {
     TableOptions o;
     o.version = version;
     o.block_kib = 1;  // a two-level index
-    std::string error;
-    ASSERT_TRUE(WriteLargeFolder(large, o, dir.path(), error)) << error;
+    ASSERT_TRUE(Succeeded(WriteLargeFolder(large, o, dir.path())));
     CrossCheck(dir.path(), o, 20000);
   }
 }
@@ -168,8 +165,7 @@ TEST(ReaderCrossCheck, LargeTables) {
 TEST(ReaderCrossCheck, EmptyTable) {
   TempDir dir;
   TableOptions o;
-  std::string error;
-  ASSERT_TRUE(WriteTable(o, std::vector<Row>{}, dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteTable(o, std::vector<Row>{}, dir.path())));
   CrossCheck(dir.path(), o, 0);
 }
 

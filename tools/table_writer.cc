@@ -136,11 +136,8 @@ std::string SortOrderName(int sort_order) {
 
 int RecordsPerBlock(const TableOptions& o) { return (o.block_kib * 1024 - 6) / kRecordSize; }
 
-bool CheckOptions(const TableOptions& o, std::string& error) {
-  auto fail = [&](std::string text) {
-    error = std::move(text);
-    return false;
-  };
+Status CheckOptions(const TableOptions& o) {
+  auto fail = [](std::string text) { return Status(ErrorCode::BadArgument, std::move(text)); };
   if (o.block_kib < 1 || o.block_kib > 32) return fail("block size must be 1 to 32 KiB");
   if (o.index_block_kib < 0 || o.index_block_kib > 32)
     return fail("index block size must be 1 to 32 KiB");
@@ -154,12 +151,12 @@ bool CheckOptions(const TableOptions& o, std::string& error) {
   if (o.name.empty() || o.name.find('/') != std::string::npos || o.name == "." ||
       o.name == "..")
     return fail("table name '" + o.name + "' is not a plain file name");
-  return true;
+  return {};
 }
 
-bool RewriteHeader(std::string& db, int version, std::string& error) {
+Status RewriteHeader(std::string& db, int version) {
   RawHeader h;
-  if (!ParseHeader(db, h, error)) return false;
+  if (Status s = ParseHeader(db, h); !s.ok()) return s;
   const std::size_t area = version == 4 ? paradox::kTableNameSize : paradox::kTableNameSize7x;
   std::string sort = SortOrderName(h.sort_order);
   if (sort.empty()) sort = h.sort_order_name;
@@ -172,8 +169,7 @@ bool RewriteHeader(std::string& db, int version, std::string& error) {
   }
   tail += sort + '\0';
   if (h.name_area + tail.size() > static_cast<std::size_t>(h.header_size)) {
-    error = "header: the reworked names do not fit the header";
-    return false;
+    return {ErrorCode::Damaged, "header: the reworked names do not fit the header"};
   }
   std::fill(db.begin() + h.name_area, db.begin() + std::max(h.names_end, h.name_area + tail.size()),
             '\0');
@@ -181,20 +177,19 @@ bool RewriteHeader(std::string& db, int version, std::string& error) {
   db[paradox::kVersionAt] = static_cast<char>(version == 4 ? 0x09 : 0x0C);
   PutWord(db, paradox::kFileVersionAt, version == 4 ? 0x0109 : 0x010C);
   PutWord(db, paradox::kFileVersionAt + 2, version == 4 ? 0x0109 : 0x010C);
-  return true;
+  return {};
 }
 
-bool WriteTable(const TableOptions& o, const RowSource& rows, const std::string& dir,
-                std::string& error) {
-  if (!CheckOptions(o, error)) return false;
+Status WriteTable(const TableOptions& o, const RowSource& rows, const std::string& dir) {
+  if (Status s = CheckOptions(o); !s.ok()) return s;
   const long blocks = BlocksNeeded(o, rows.count);
   if (blocks > 65535) {
-    error = std::to_string(rows.count) + " rows need " + std::to_string(blocks) +
-            " blocks, more than 65535: take larger blocks";
-    return false;
+    return {ErrorCode::BadArgument, std::to_string(rows.count) + " rows need " +
+                                        std::to_string(blocks) +
+                                        " blocks, more than 65535: take larger blocks"};
   }
   PxMemoryDoc db;
-  if (!db.Create(TableFields(), pxfFileTypIndexDB, error)) return false;
+  if (Status s = db.Create(TableFields(), pxfFileTypIndexDB); !s.ok()) return s;
   pxdoc_t* doc = db.doc();
   // pxlib writes the header when a value is set and, once records exist, on
   // closing: the plain fields go first so that even an empty table has them.
@@ -215,8 +210,7 @@ bool WriteTable(const TableOptions& o, const RowSource& rows, const std::string&
     rows.get(i, row);
     std::uint64_t key = RowKey(row);
     if (key < last_key) {
-      error = "row " + std::to_string(i + 1) + " is out of key order";
-      return false;
+      return {ErrorCode::BadArgument, "row " + std::to_string(i + 1) + " is out of key order"};
     }
     last_key = key;
     if (!o.fill.empty() && in_block == o.fill[block % o.fill.size()]) {
@@ -226,8 +220,8 @@ bool WriteTable(const TableOptions& o, const RowSource& rows, const std::string&
     FillRecord(doc, row, buf);
     long pos = o.fill.empty() ? static_cast<long>(i) : block * per_block + in_block;
     if (PX_put_recordn(doc, buf, static_cast<int>(pos)) < 0) {
-      error = "pxlib: cannot put row " + std::to_string(i + 1) + ": " + db.errors();
-      return false;
+      return {ErrorCode::Unwritable,
+              "pxlib: cannot put row " + std::to_string(i + 1) + ": " + db.errors()};
     }
     ++in_block;
   }
@@ -237,41 +231,40 @@ bool WriteTable(const TableOptions& o, const RowSource& rows, const std::string&
   PxMemoryDoc px;
   if (o.write_index) {
     std::vector<PxFieldLayout> keys(TableFields().begin(), TableFields().begin() + 2);
-    if (!px.Create(keys, pxfFileTypPrimIndex, error)) return false;
+    if (Status s = px.Create(keys, pxfFileTypPrimIndex); !s.ok()) return s;
     px.doc()->px_head->px_maxtablesize = IndexBlockKib(o, blocks);
     px.doc()->px_head->px_sortorder = static_cast<char>(o.sort_order);
     px.doc()->px_head->px_refintegrity = 0;
     if (PX_write_primary_index(doc, px.doc()) < 0) {
-      error = "pxlib: cannot write the primary index: " + px.errors() + db.errors();
-      return false;
+      return {ErrorCode::Unwritable,
+              "pxlib: cannot write the primary index: " + px.errors() + db.errors()};
     }
-    if (!px.Close(error)) return false;
+    if (Status s = px.Close(); !s.ok()) return s;
     // pxlib leaves the header of an empty index as it first wrote it.
     std::string& pxb = px.bytes();
     pxb[paradox::kBlockSizeAt] = static_cast<char>(IndexBlockKib(o, blocks));
     pxb[paradox::kSortOrderAt] = static_cast<char>(o.sort_order);
     pxb[paradox::kVersionAt] = static_cast<char>(o.version == 4 ? 0x09 : 0x0C);
   }
-  if (!db.Close(error)) return false;
-  if (!RewriteHeader(db.bytes(), o.version, error)) return false;
-  if (o.write_index && !CheckPrimaryIndex(db.bytes(), px.bytes(), error)) {
-    error = "the index pxlib wrote is not sound (" + error + ")";
-    return false;
+  if (Status s = db.Close(); !s.ok()) return s;
+  if (Status s = RewriteHeader(db.bytes(), o.version); !s.ok()) return s;
+  if (o.write_index) {
+    if (Status s = CheckPrimaryIndex(db.bytes(), px.bytes()); !s.ok())
+      return {s.code(), "the index pxlib wrote is not sound (" + s.message() + ")"};
   }
 
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (!SaveFile((folder / o.name).string(), db.bytes(), error)) return false;
-  if (o.write_index) return SaveFile(px_path.string(), px.bytes(), error);
+  if (Status s = SaveFile((folder / o.name).string(), db.bytes()); !s.ok()) return s;
+  if (o.write_index) return SaveFile(px_path.string(), px.bytes());
   std::filesystem::remove(px_path, ec);  // a stale index would not match the table
-  return true;
+  return {};
 }
 
-bool WriteTable(const TableOptions& o, const std::vector<Row>& rows, const std::string& dir,
-                std::string& error) {
+Status WriteTable(const TableOptions& o, const std::vector<Row>& rows, const std::string& dir) {
   std::vector<std::size_t> order = KeyOrder(rows);
   RowSource source{rows.size(), [&](std::size_t i, Row& out) { out = rows[order[i]]; }};
-  return WriteTable(o, source, dir, error);
+  return WriteTable(o, source, dir);
 }
 
 }  // namespace mkappdb

@@ -31,19 +31,18 @@ std::vector<std::size_t> KeyOrder(const std::vector<Row>& rows);
 std::string IndexFileName(std::string_view table_name);
 // The name a header carries for a sort order byte; empty when not known.
 std::string SortOrderName(int sort_order);
-bool CheckOptions(const TableOptions& options, std::string& error);
+Status CheckOptions(const TableOptions& options);
 // Records a data block of the options' size holds.
 int RecordsPerBlock(const TableOptions& options);
 
 // Writes dir/<name> and, when asked, its .PX; the rows must be in key order.
-bool WriteTable(const TableOptions& options, const RowSource& rows, const std::string& dir,
-                std::string& error);
+Status WriteTable(const TableOptions& options, const RowSource& rows, const std::string& dir);
 // Sorts the rows into key order first.
-bool WriteTable(const TableOptions& options, const std::vector<Row>& rows,
-                const std::string& dir, std::string& error);
+Status WriteTable(const TableOptions& options, const std::vector<Row>& rows,
+                  const std::string& dir);
 
 // Reworks a 7.x .DB header written by pxlib for the given version (4 or 7)
 // and puts the sort order's name in it.
-bool RewriteHeader(std::string& db, int version, std::string& error);
+Status RewriteHeader(std::string& db, int version);
 
 }  // namespace mkappdb

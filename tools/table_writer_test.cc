@@ -15,6 +15,7 @@ using testing::FieldBytes;
 using testing::Hex;
 using testing::LoadTable;
 using testing::ReadWholeFile;
+using testing::Succeeded;
 using testing::TableBytes;
 using testing::TempDir;
 
@@ -61,8 +62,7 @@ TEST(TableWriter, HeaderCarriesTheOptions) {
     o.block_kib = c.block;
     o.version = c.version;
     o.write_index = c.index;
-    std::string error;
-    ASSERT_TRUE(WriteTable(o, SomeRows(50), dir.path(), error)) << error;
+    ASSERT_TRUE(Succeeded(WriteTable(o, SomeRows(50), dir.path())));
     std::string db = ReadWholeFile(dir.File("APP.DB"));
     ASSERT_GE(db.size(), 0x800u);
     auto byte = [&](std::size_t at) { return static_cast<unsigned char>(db[at]); };
@@ -82,8 +82,7 @@ TEST(TableWriter, HeaderCarriesTheOptions) {
     EXPECT_EQ(db.substr(names, 10), std::string("Kind\0Date\0", 10));
     EXPECT_EQ(db.substr(names - (c.version == 4 ? 79 : 261), 7), std::string("APP.DB\0", 7));
     RawHeader h;
-    std::string error2;
-    ASSERT_TRUE(ParseHeader(db, h, error2)) << error2;
+    ASSERT_TRUE(Succeeded(ParseHeader(db, h)));
     ASSERT_EQ(h.field_names.size(), 13u);
     EXPECT_EQ(h.field_names[12], "Note");
     EXPECT_EQ(h.field_numbers.back(), 13);
@@ -98,7 +97,7 @@ TEST(TableWriter, HeaderCarriesTheOptions) {
       EXPECT_EQ(Word(px, 0x00), 12);  // the key (2 + 4 bytes) and three shorts
       EXPECT_EQ(static_cast<unsigned char>(px[0x29]), c.sort);
       EXPECT_EQ(static_cast<unsigned char>(px[0x39]), c.version == 4 ? 0x09 : 0x0C);
-      EXPECT_TRUE(CheckPrimaryIndex(db, px, error2)) << error2;
+      EXPECT_TRUE(Succeeded(CheckPrimaryIndex(db, px)));
     }
   }
 }
@@ -118,8 +117,7 @@ TEST(TableWriter, ValuesAreStoredBigEndianWithTheTopBitFlipped) {
   r.text = std::string("Caf\x82 \x01\xFF", 7);
   r.note = "DENT";  // spare9 stays blank
   TempDir dir;
-  std::string error;
-  ASSERT_TRUE(WriteTable(TableOptions{}, std::vector<Row>{r}, dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteTable(TableOptions{}, std::vector<Row>{r}, dir.path())));
   TableBytes t;
   ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   ASSERT_EQ(t.records.size(), 1u);
@@ -139,8 +137,7 @@ TEST(TableWriter, BlankValuesAreAllZeroAndTextsMayHoldNul) {
   Row r;  // every field blank
   r.text = std::string("ab\0cd", 5);
   TempDir dir;
-  std::string error;
-  ASSERT_TRUE(WriteTable(TableOptions{}, std::vector<Row>{r}, dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteTable(TableOptions{}, std::vector<Row>{r}, dir.path())));
   TableBytes t;
   ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   ASSERT_EQ(t.records.size(), 1u);
@@ -162,11 +159,10 @@ TEST(TableWriter, RowsGoInKeyOrderAndEqualKeysKeepTheirOrder) {
                            row(0, d + 1, "b2"),      row(0, d, "a"),      row(0, std::nullopt, "blank date"),
                            row(-1, d, "negative"),   row(0, d + 1, "b3"), row(std::nullopt, d, "blank kind")};
   TempDir dir;
-  std::string error;
   TableOptions o;
   o.block_kib = 1;
   o.fill = {2};
-  ASSERT_TRUE(WriteTable(o, rows, dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteTable(o, rows, dir.path())));
   TableBytes t;
   ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   std::vector<std::string> texts;
@@ -194,8 +190,7 @@ TEST(TableWriter, FillLeavesBlocksPartlyFilled) {
     TableOptions o;
     o.block_kib = c.block;
     o.fill = c.fill;
-    std::string error;
-    ASSERT_TRUE(WriteTable(o, SomeRows(c.rows), dir.path(), error)) << error;
+    ASSERT_TRUE(Succeeded(WriteTable(o, SomeRows(c.rows), dir.path())));
     TableBytes t;
     ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
     std::vector<int> counts;
@@ -206,7 +201,7 @@ TEST(TableWriter, FillLeavesBlocksPartlyFilled) {
     for (int i = 0; i < c.rows; ++i)
       EXPECT_EQ(Hex(FieldBytes(t.records[i], 2)), Hex(DateBytes(ParadoxDay(1995, 1, 1) + i)))
           << "row " << i;
-    EXPECT_TRUE(CheckPrimaryIndex(t.file, ReadWholeFile(dir.File("APP.PX")), error)) << error;
+    EXPECT_TRUE(Succeeded(CheckPrimaryIndex(t.file, ReadWholeFile(dir.File("APP.PX")))));
   }
 }
 
@@ -214,33 +209,32 @@ TEST(TableWriter, IndexReachesEveryBlockOfALargeTable) {
   TempDir dir;
   TableOptions o;
   o.block_kib = 1;  // 3,001 blocks: more than one 1 KiB index block level reaches
-  std::string error;
-  ASSERT_TRUE(WriteTable(o, SomeRows(30005), dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteTable(o, SomeRows(30005), dir.path())));
   std::string db = ReadWholeFile(dir.File("APP.DB")), px = ReadWholeFile(dir.File("APP.PX"));
-  EXPECT_TRUE(CheckPrimaryIndex(db, px, error)) << error;
+  EXPECT_TRUE(Succeeded(CheckPrimaryIndex(db, px)));
   EXPECT_EQ(px[0x20], 2);  // two levels
 
   // With 1 KiB index blocks pxlib's two levels reach 84 x 84 blocks only.
   o.index_block_kib = 1;
-  EXPECT_FALSE(WriteTable(o, SomeRows(71000), dir.path(), error));
-  EXPECT_NE(error.find("index"), std::string::npos) << error;
+  const Status failed = WriteTable(o, SomeRows(71000), dir.path());
+  EXPECT_FALSE(failed.ok());
+  EXPECT_NE(failed.message().find("index"), std::string::npos) << failed.message();
 }
 
 TEST(TableWriter, IndexCheckFindsAWrongEntry) {
   TempDir dir;
   TableOptions o;
   o.block_kib = 1;
-  std::string error;
-  ASSERT_TRUE(WriteTable(o, SomeRows(35), dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteTable(o, SomeRows(35), dir.path())));
   std::string db = ReadWholeFile(dir.File("APP.DB")), px = ReadWholeFile(dir.File("APP.PX"));
-  ASSERT_TRUE(CheckPrimaryIndex(db, px, error)) << error;
+  ASSERT_TRUE(Succeeded(CheckPrimaryIndex(db, px)));
   const std::size_t second_entry = 0x800 + 6 + 12;
   std::string wrong_key = px, wrong_count = px, wrong_child = px;
   wrong_key[second_entry + 5] ^= 1;
   wrong_count[second_entry + 9] ^= 1;
   wrong_child[second_entry + 7] = 3;  // names block 3 where block 2 belongs
   for (const std::string* bad : {&wrong_key, &wrong_count, &wrong_child})
-    EXPECT_FALSE(CheckPrimaryIndex(db, *bad, error));
+    EXPECT_FALSE(CheckPrimaryIndex(db, *bad).ok());
 }
 
 // pxlib writes a header when a value is set and again on closing only once
@@ -252,8 +246,7 @@ TEST(TableWriter, EmptyTableCarriesTheOptions) {
   o.block_kib = 4;
   o.code_page = 865;
   o.version = 4;
-  std::string error;
-  ASSERT_TRUE(WriteTable(o, std::vector<Row>{}, dir.path(), error)) << error;
+  ASSERT_TRUE(Succeeded(WriteTable(o, std::vector<Row>{}, dir.path())));
   TableBytes t;
   ASSERT_TRUE(LoadTable(dir.File("APP.DB"), t));
   EXPECT_EQ(t.header.records, 0u);
@@ -291,16 +284,16 @@ TEST(TableWriter, RefusesWhatCannotBeWritten) {
                         {bad_version, 1, "version"}};
   for (const Case& c : cases) {
     TempDir dir;
-    std::string error;
     std::vector<Row> rows(static_cast<std::size_t>(c.rows));
-    EXPECT_FALSE(WriteTable(c.options, rows, dir.path(), error)) << c.message;
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    const Status failed = WriteTable(c.options, rows, dir.path());
+    EXPECT_FALSE(failed.ok()) << c.message;
+    EXPECT_NE(failed.message().find(c.message), std::string::npos) << failed.message();
   }
   TempDir dir;
-  std::string error;
   RowSource many{655351, [](std::size_t, Row&) { FAIL() << "no row is read"; }};
-  EXPECT_FALSE(WriteTable(small_blocks, many, dir.path(), error));
-  EXPECT_NE(error.find("65536 blocks"), std::string::npos) << error;
+  const Status failed = WriteTable(small_blocks, many, dir.path());
+  EXPECT_FALSE(failed.ok());
+  EXPECT_NE(failed.message().find("65536 blocks"), std::string::npos) << failed.message();
 }
 
 TEST(TableWriter, IndexFileNameFollowsTheTableName) {
@@ -328,8 +321,7 @@ TEST(TableWriter, PxlibReadsTheTableBack) {
     o.version = version;
     o.block_kib = 1;
     o.fill = {4, 7};
-    std::string error;
-    ASSERT_TRUE(WriteTable(o, rows, dir.path(), error)) << error;
+    ASSERT_TRUE(Succeeded(WriteTable(o, rows, dir.path())));
     std::vector<std::size_t> order = KeyOrder(rows);
 
     pxdoc_t* doc = PX_new();

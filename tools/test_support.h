@@ -16,6 +16,12 @@ namespace mkappdb::testing {
 
 using ::agendo::testing::ReadWholeFile;
 using ::agendo::testing::TempDir;
+// A status as an assertion: on a failure, its message.
+inline ::testing::AssertionResult Succeeded(const Status& status) {
+  if (status.ok()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << status.message();
+}
+
 
 inline std::string Hex(std::string_view bytes) {
   static const char* d = "0123456789ABCDEF";
@@ -37,10 +43,10 @@ struct TableBytes {
 };
 
 inline ::testing::AssertionResult LoadTable(const std::string& path, TableBytes& t) {
-  std::string error;
   t.file = ReadWholeFile(path);
-  if (!ParseHeader(t.file, t.header, error) || !WalkChain(t.file, t.header, t.chain, error))
-    return ::testing::AssertionFailure() << path << ": " << error;
+  Status read = ParseHeader(t.file, t.header);
+  if (read.ok()) read = WalkChain(t.file, t.header, t.chain);
+  if (!read.ok()) return ::testing::AssertionFailure() << path << ": " << read.message();
   t.records.clear();
   for (const RawBlock& b : t.chain)
     for (int i = 0; i < b.count; ++i)

@@ -97,7 +97,7 @@ std::string ReportFixture::RunToFile(bool asPrinter) {
   ChannelOpening opening = OpenReportChannel(run, channel);
   if (!opening.Opened()) throw std::runtime_error("report file not opened");
   WriteReport(run, channel);
-  if (FinishReportChannel(run, channel)) throw std::runtime_error("report file not written");
+  if (!FinishReportChannel(run, channel).ok()) throw std::runtime_error("report file not written");
   return ReadWholeFile(options.OutputFile);
 }
 
@@ -112,7 +112,7 @@ std::string ReportFixture::RunToPrinter() {
   ChannelOpening opening = OpenReportChannel(run, channel);
   if (!opening.Opened()) throw std::runtime_error("printer not opened");
   WriteReport(run, channel);
-  if (FinishReportChannel(run, channel)) throw std::runtime_error("printer not written");
+  if (!FinishReportChannel(run, channel).ok()) throw std::runtime_error("printer not written");
   return ReadWholeFile(path);
 }
 
@@ -126,8 +126,8 @@ void ReportFixture::RunOnScreen() {
   ReportChannel channel;
   OpenReportChannel(run, channel);
   WriteReport(run, channel);
-  if (run.AlsoPrint) PrintCopy(run, channel);
-  FinishReportChannel(run, channel);
+  if (run.AlsoPrint) (void)PrintCopy(run, channel);
+  (void)FinishReportChannel(run, channel);
 }
 
 }  // namespace agendo::output::testing

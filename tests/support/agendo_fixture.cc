@@ -53,11 +53,11 @@ void AgendoFixture::WriteData(std::string_view description, std::string_view sub
   mkappdb::ParseContext context;
   context.today = mkappdb::ParadoxDay(kNow.year, kNow.month, kNow.day);
   mkappdb::Folder folder;
-  std::string error;
-  if (!mkappdb::ParseDescription(description, context, folder, error))
-    throw std::runtime_error("description: " + error);
+  if (auto read = mkappdb::ParseDescription(description, context, folder); !read.ok())
+    throw std::runtime_error("description: " + read.message());
   const std::string target = sub.empty() ? Dir() : File(sub);
-  if (!mkappdb::WriteFolder(folder, target, error)) throw std::runtime_error("mkappdb: " + error);
+  if (auto written = mkappdb::WriteFolder(folder, target); !written.ok())
+    throw std::runtime_error("mkappdb: " + written.message());
 }
 
 void AgendoFixture::WriteDataFile(const std::string& path, std::string_view sub) {

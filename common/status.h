@@ -1,0 +1,50 @@
+// The result of every operation that can fail: a code saying what kind of
+// failure it is and a message that says where (the file, block, record or
+// field; the printer) and why. A success carries no message. Library code
+// hands these back; only a program's driver decides how a run ends.
+#pragma once
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+namespace agendo {
+
+enum class ErrorCode {
+  Ok,
+  NotFound,     // no such file
+  Unreadable,   // a directory, no permission, a read error
+  NotATable,    // not a Paradox table file, or an index file given as a table
+  Encrypted,    // a password-protected table
+  Damaged,      // sizes, counts, offsets or the block chain do not hold together
+  Unsupported,  // a sound table the reader cannot serve this way
+  BadArgument,  // the caller asked for something that is not there, or gave a bad value
+  Unwritable,   // cannot be created or written: no permission, a full disk, a write error
+  Changed,      // another program changed the file since it was read
+  NotReady,     // a printer that cannot take the report now
+  NoMemory,
+};
+
+class [[nodiscard]] Status {
+ public:
+  Status() = default;
+  Status(ErrorCode code, std::string message) : code_(code), message_(std::move(message)) {}
+
+  bool ok() const { return code_ == ErrorCode::Ok; }
+  ErrorCode code() const { return code_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  ErrorCode code_ = ErrorCode::Ok;
+  std::string message_;
+};
+
+// The code for a failed system call: a missing file or folder is NotFound,
+// a lack of memory NoMemory, anything else `otherwise`.
+inline ErrorCode ClassifySystemError(int error, ErrorCode otherwise) {
+  if (error == ENOENT || error == ENOTDIR) return ErrorCode::NotFound;
+  if (error == ENOMEM) return ErrorCode::NoMemory;
+  return otherwise;
+}
+
+}  // namespace agendo
