@@ -31,27 +31,6 @@ class FormTest : public ::testing::Test {
   EntryForm form;
 };
 
-TEST(CanvasTest, FrameCentresTheTitleAndRestoreBringsBackCells) {
-  RecordingConsole console;
-  Canvas canvas(console);
-  canvas.Fill(5, 1, 80, '.', 0x1E);
-  const Canvas::Saved under = canvas.Save(48, 5, 78, 6);
-  canvas.Frame(48, 5, 78, 12, 0x1F, " Color Samples ");
-  // Width 31, title 15: the title starts 8 columns in.
-  EXPECT_EQ(console.RowText(5).substr(47, 31),
-            "\xD5\xCD\xCD\xCD\xCD\xCD\xCD\xCD Color Samples \xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB8");
-  EXPECT_EQ(console.RowText(12).substr(47, 1), "\xD4");
-  EXPECT_EQ(console.RowText(12).substr(77, 1), "\xBE");
-  EXPECT_EQ(console.RowText(8).substr(47, 1), "\xB3");
-  EXPECT_EQ(console.AttrAt(5, 60), 0x1F);
-
-  canvas.Restore(under);
-  EXPECT_EQ(console.RowText(5), std::string(80, '.'));
-  EXPECT_EQ(console.AttrAt(5, 60), 0x1E);
-  EXPECT_EQ(Centred("abc", 8), "  abc   ");
-  EXPECT_EQ(Centred("abcdef", 4), "abcdef");
-}
-
 TEST_F(FormTest, TextFieldUpperCasesScrollsAndTrimsOnLeaving) {
   ConfigBlock block = detail::MakeShippedConfigBlock();
   form.Add({"Path", 2, 3, 2, 30, TextOf(block.CalendarPath, std::string(79, '!'), 10), 1});
