@@ -21,7 +21,8 @@ void EntryForm::SetMessageLine(int row, int column, int width) {
 void EntryForm::BindExitKey(KeyCode key, int command) { exits_.emplace_back(key, command); }
 
 int EntryForm::Add(EntryField field) {
-  if (auto* text = std::get_if<TextField>(&field.kind); text && text->picture.size() > text->chars.size())
+  auto* text = std::get_if<TextField>(&field.kind);
+  if (text != nullptr && text->picture.size() > text->chars.size())
     text->picture.resize(text->chars.size());
   fields_.push_back(std::move(field));
   return static_cast<int>(fields_.size()) - 1;

@@ -136,7 +136,6 @@ DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console:
                            std::string exePath)
     : canvas_(canvas), block_(block), help_(help), exePath_(std::move(exePath)), form_(canvas) {
   console::EntryForm& f = form_;
-  ConfigBlock& b = block_;
   f.SetAttrs(console::FormAttrs{0x1E, 0x1E, 0x30, 0x30, 0x30, 0x70});
   f.SetMessageLine(StatusRow, StatusColumn, StatusWidth);
   f.BindExitKey(console::keys::F10, SaveCommand);
@@ -145,12 +144,9 @@ DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console:
   auto color = [this](std::uint8_t& v, int field, int step, std::string& text) {
     ColorPicker(v, field, step, text);
   };
-  void* bytes = &b;
-  for (const FormField& d : FormFields()) {
-    std::uint8_t* at = FieldBytes(bytes, d);
+  for (const FormField& d : FormFields())
     f.Add({std::string(d.prompt), d.promptRow, d.promptColumn, d.row, d.column,
-           FieldOf(d, at, color), d.topic});
-  }
+           FieldOf(d, FieldBytes(static_cast<void*>(&block_), d), color), d.topic});
 }
 
 FormEnd DefaultsForm::Run() {
