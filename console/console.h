@@ -11,7 +11,8 @@
 //     screen; when standard output is not a terminal the report's text is
 //     written to standard output as plain UTF-8 lines without colour.
 // Backends: the real terminal (ncurses), a plain stream for pipes, and a
-// recording screen with scripted keys for tests.
+// recording screen with scripted keys for tests; all three draw into the
+// cell grid that GridConsole (console/grid_console.h) owns.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@
 #include "console/cp437.h"
 
 namespace agendo::console {
+
+class ScreenBuffer;
 
 using KeyCode = std::uint16_t;  // scan code high, character low
 using Attr = std::uint8_t;      // background * 16 + foreground
@@ -100,6 +103,9 @@ class Console {
   // fixed screen keeps its 25 rows.
   virtual bool TakeNewSize() { return false; }
 
+  // The cells of the full screen as drawn so far (what a window it covers
+  // puts back).
+  virtual const ScreenBuffer& grid() const = 0;
   virtual void SetAttr(Attr attr) = 0;
   virtual Attr GetAttr() const = 0;
   // The output window in screen coordinates, 1-based and inclusive. The

@@ -1,20 +1,14 @@
-// Entry forms on the full screen: prompts and fields laid out at fixed
-// positions, each field bound to a variable that it edits in place.
+// Entry forms on the full screen: prompts and fields (console/entry_field.h)
+// laid out at fixed positions, each field editing its bound value in place.
 //
-// Field kinds:
-//   text    a PString edited through a picture (one character per position:
-//           '!' takes any character and upper-cases a..z, 'X' any character,
-//           '9' a digit); the value scrolls inside its shown width and loses
-//           its leading and trailing blanks when the user leaves the field.
-//   number  a 16-bit value typed as digits, with an inclusive range; a value
-//           outside it is refused with "Number is out of range." on the
-//           message line and editing stays in the field.
-//   yes/no  a switch byte shown and typed as Y or N (stored as 1 or 0); any
-//           other character is refused with "Please answer Y or N." on the
-//           message line.
-//   choice  a byte the user steps with Space or '+' (forward) and '-' (back)
-//           through a picker, which also gives the text shown; the picker is
-//           called with step 0 whenever the field is drawn.
+// Field kinds as the form edits them:
+//   text    the value loses its leading and trailing blanks when the user
+//           leaves the field.
+//   number  a value outside the field's range is refused with "Number is out
+//           of range." on the message line and editing stays in the field.
+//   yes/no  Y or N in either case; any other character is refused with
+//           "Please answer Y or N." on the message line.
+//   choice  Space or '+' steps the picker forward, '-' back.
 //
 // Keys: Enter, Tab and Down go to the next field (from the last to the
 // first), Shift-Tab and Up to the previous one (from the first to the last),
@@ -29,59 +23,17 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "common/config_block.h"
-#include "common/pstring.h"
+#include "console/canvas.h"
 #include "console/console.h"
-#include "console/screen_buffer.h"
+#include "console/entry_field.h"
 
 namespace agendo::console {
-
-// Draws cells on the console's full screen and keeps a copy of what it drew,
-// so that a window can put back the cells it covered. Rows and columns count
-// from 1; everything is clipped to the screen.
-class Canvas {
- public:
-  struct Saved {
-    int left = 1, top = 1, right = 0, bottom = 0;
-    std::vector<Cell> cells;
-  };
-
-  explicit Canvas(Console& console);
-  Console& console() const { return console_; }
-  int Rows() const { return rows_; }
-
-  // Writes code page 437 text at the position; the cursor does not move.
-  void Put(int row, int column, std::string_view cp437, Attr attr);
-  void Fill(int row, int column, int count, char ch, Attr attr);
-  // A frame with double horizontal and single vertical lines; the title is
-  // cut to the inner width and centred in the top line.
-  void Frame(int left, int top, int right, int bottom, Attr attr, std::string_view title = {});
-  Cell At(int row, int column) const;
-
-  Saved Save(int left, int top, int right, int bottom) const;
-  void Restore(const Saved& saved);
-
-  void PlaceCursor(int row, int column);
-
- private:
-  Console& console_;
-  int rows_;
-  std::vector<Cell> cells_;
-};
-
-// The error beep of the form and help facilities.
-void ErrorBeep(Console& console);
-
-// Text of `width` columns with `text` centred: blanks on both sides, the
-// left side getting the smaller half. Longer text is not cut.
-std::string Centred(std::string_view text, std::size_t width);
 
 struct FormAttrs {
   Attr prompt = 0x1E;
@@ -92,8 +44,6 @@ struct FormAttrs {
   Attr message = 0x70;  // the facility's own messages ("Number is out of range.")
 };
 
-// (value, field number, step +1/-1/0, text to fill)
-using ChoicePicker = std::function<void(std::uint8_t& value, int field, int step, std::string& text)>;
 using HelpHook = std::function<void(int topic)>;
 
 inline constexpr int CancelCommand = 0;
@@ -102,8 +52,7 @@ inline constexpr std::string_view YesNoMessage = "Please answer Y or N.";
 
 class EntryForm {
  public:
-  explicit EntryForm(Canvas& canvas);
-  ~EntryForm();
+  explicit EntryForm(Canvas& canvas) : canvas_(canvas) {}
   EntryForm(const EntryForm&) = delete;
   EntryForm& operator=(const EntryForm&) = delete;
 
@@ -114,24 +63,8 @@ class EntryForm {
   void BindExitKey(KeyCode key, int command);
   void SetHelpHook(HelpHook hook) { help_ = std::move(hook); }
 
-  // Each Add gives the field's number, counted from 0 in the order added.
-  template <std::size_t N>
-  int AddText(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-              PString<N>& value, std::string_view picture, int width, int helpTopic) {
-    return AddTextBytes(prompt, promptRow, promptColumn, row, column, &value.length, value.chars,
-                        N, picture, width, helpTopic);
-  }
-  // A text field over a length byte and `capacity` characters.
-  int AddTextBytes(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-                   std::uint8_t* length, char* chars, std::size_t capacity,
-                   std::string_view picture, int width, int helpTopic);
-  int AddNumber(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-                LittleU16& value, std::string_view picture, std::uint16_t min, std::uint16_t max,
-                int helpTopic);
-  int AddYesNo(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-               std::uint8_t& value, int helpTopic);
-  int AddChoice(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
-                std::uint8_t& value, int width, ChoicePicker picker, int helpTopic);
+  // The field's number, counted from 0 in the order added.
+  int Add(EntryField field);
 
   // Draws every prompt and field.
   void Draw();
@@ -141,10 +74,7 @@ class EntryForm {
   // The field the cursor is in (during Edit and after it).
   int CurrentField() const { return current_; }
 
-  struct Field;
-
  private:
-  int AddField(std::unique_ptr<Field> field);
   void DrawItem(int index);  // prompt, then field
   void DrawField(int index);
   void Enter(int index);
@@ -157,7 +87,7 @@ class EntryForm {
   Canvas& canvas_;
   FormAttrs attrs_;
   HelpHook help_;
-  std::vector<std::unique_ptr<Field>> fields_;
+  std::vector<EntryField> fields_;
   std::vector<std::pair<KeyCode, int>> exits_;
   int messageRow_ = 0, messageColumn_ = 1, messageWidth_ = 0;
   Canvas::Saved underMessage_;

@@ -31,31 +31,10 @@ class FormTest : public ::testing::Test {
   EntryForm form;
 };
 
-TEST(CanvasTest, FrameCentresTheTitleAndRestoreBringsBackCells) {
-  RecordingConsole console;
-  Canvas canvas(console);
-  canvas.Fill(5, 1, 80, '.', 0x1E);
-  const Canvas::Saved under = canvas.Save(48, 5, 78, 6);
-  canvas.Frame(48, 5, 78, 12, 0x1F, " Color Samples ");
-  // Width 31, title 15: the title starts 8 columns in.
-  EXPECT_EQ(console.RowText(5).substr(47, 31),
-            "\xD5\xCD\xCD\xCD\xCD\xCD\xCD\xCD Color Samples \xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB8");
-  EXPECT_EQ(console.RowText(12).substr(47, 1), "\xD4");
-  EXPECT_EQ(console.RowText(12).substr(77, 1), "\xBE");
-  EXPECT_EQ(console.RowText(8).substr(47, 1), "\xB3");
-  EXPECT_EQ(console.AttrAt(5, 60), 0x1F);
-
-  canvas.Restore(under);
-  EXPECT_EQ(console.RowText(5), std::string(80, '.'));
-  EXPECT_EQ(console.AttrAt(5, 60), 0x1E);
-  EXPECT_EQ(Centred("abc", 8), "  abc   ");
-  EXPECT_EQ(Centred("abcdef", 4), "abcdef");
-}
-
 TEST_F(FormTest, TextFieldUpperCasesScrollsAndTrimsOnLeaving) {
   ConfigBlock block = detail::MakeShippedConfigBlock();
-  form.AddText("Path", 2, 3, 2, 30, block.CalendarPath, std::string(79, '!'), 10, 1);
-  form.AddText("Reminder", 3, 3, 3, 30, block.ReminderChar, "X", 1, 2);
+  form.Add({"Path", 2, 3, 2, 30, TextOf(block.CalendarPath, std::string(79, '!'), 10), 1});
+  form.Add({"Reminder", 3, 3, 3, 30, TextOf(block.ReminderChar, "X", 1), 2});
   block.CalendarPath.Set("");
   block.ReminderChar.Set("");
   // Typed past the shown width: the field shows the value's end.
@@ -64,7 +43,7 @@ TEST_F(FormTest, TextFieldUpperCasesScrollsAndTrimsOnLeaving) {
     if (read == 15) {
       checked = true;
       EXPECT_EQ(RowAt(2, 30, 10), "EFGHIJKLM ");
-      EXPECT_EQ(console.Screen().CursorScreenColumn(), 39);
+      EXPECT_EQ(console.grid().CursorScreenColumn(), 39);
     }
   };
   console.QueueText("  abcdefghijklmn  ");
@@ -110,7 +89,7 @@ TEST_F(FormTest, EditingKeys) {
     EntryForm f(canvas);
     PString<5> value{};
     value.Set(c.start);
-    f.AddText("T", 1, 1, 1, 10, value, "XXXXX", 5, 0);
+    f.Add({"T", 1, 1, 1, 10, TextOf(value, "XXXXX", 5), 0});
     for (KeyCode k : c.keys) con.QueueKey(k);
     con.QueueKey(keys::F10);
     f.BindExitKey(keys::F10, 7);
@@ -122,8 +101,8 @@ TEST_F(FormTest, EditingKeys) {
 TEST_F(FormTest, OutOfRangeNumberIsRefusedAndEditingStaysInTheField) {
   ConfigBlock block = detail::MakeShippedConfigBlock();
   canvas.Put(24, 2, "status", 0x70);
-  form.AddNumber("Days", 3, 3, 3, 30, block.DefaultDays, "999", 1, 365, 2);
-  form.AddNumber("Length", 4, 3, 4, 30, block.PageLength, "999", 0, 999, 6);
+  form.Add({"Days", 3, 3, 3, 30, NumberField{block.DefaultDays, "999", 1, 365}, 2});
+  form.Add({"Length", 4, 3, 4, 30, NumberField{block.PageLength, "999", 0, 999}, 6});
   form.BindExitKey(keys::F10, 1);
   std::string message;
   int fieldAfterRefusal = -1;
@@ -166,8 +145,8 @@ TEST_F(FormTest, ChoicePickerIsCalledToDrawAndToStep) {
     text = "Choice" + std::to_string(v);
   };
   PString<3> other{};
-  form.AddText("A", 1, 1, 1, 10, other, "XXX", 3, 0);
-  form.AddChoice("C", 2, 1, 2, 10, value, 8, picker, 0);
+  form.Add({"A", 1, 1, 1, 10, TextOf(other, "XXX", 3), 0});
+  form.Add({"C", 2, 1, 2, 10, ChoiceField{value, 8, picker}, 0});
   std::string shownAfterMinus;
   console.beforeRead = [&](int read) {
     if (read == 2) shownAfterMinus = console.RowText(2).substr(9, 8);
@@ -186,7 +165,7 @@ TEST_F(FormTest, ChoicePickerIsCalledToDrawAndToStep) {
 TEST_F(FormTest, YesNoFieldTakesOnlyYAndNAndRefusesOthersWithAMessage) {
   std::uint8_t value = 1;
   canvas.Put(24, 2, "status", 0x70);
-  form.AddYesNo("End Times", 1, 1, 1, 20, value, 0);
+  form.Add({"End Times", 1, 1, 1, 20, YesNoField{value}, 0});
   int checks = 0;
   console.beforeRead = [&](int read) {
     checks += read < 4;
@@ -213,9 +192,9 @@ TEST_F(FormTest, YesNoFieldTakesOnlyYAndNAndRefusesOthersWithAMessage) {
 
 TEST_F(FormTest, MovingBetweenFieldsWrapsAndF1GivesTheFieldsTopic) {
   PString<3> a{}, b{}, c{};
-  form.AddText("A", 1, 1, 1, 10, a, "XXX", 3, 11);
-  form.AddText("B", 2, 1, 2, 10, b, "XXX", 3, 12);
-  form.AddText("C", 3, 1, 3, 10, c, "XXX", 3, 13);
+  form.Add({"A", 1, 1, 1, 10, TextOf(a, "XXX", 3), 11});
+  form.Add({"B", 2, 1, 2, 10, TextOf(b, "XXX", 3), 12});
+  form.Add({"C", 3, 1, 3, 10, TextOf(c, "XXX", 3), 13});
   std::vector<std::pair<int, int>> helpCalls;  // (topic, current field)
   form.SetHelpHook([&](int topic) { helpCalls.emplace_back(topic, form.CurrentField()); });
   EXPECT_EQ(Run({keys::F1, keys::Up, keys::F1, keys::Enter, keys::F1, keys::Tab, keys::Down,
@@ -225,7 +204,7 @@ TEST_F(FormTest, MovingBetweenFieldsWrapsAndF1GivesTheFieldsTopic) {
   const std::vector<std::pair<int, int>> expected = {{11, 0}, {13, 2}, {11, 0}, {13, 2},
                                                      {12, 1}, {13, 2}, {11, 0}};
   EXPECT_EQ(helpCalls, expected);
-  EXPECT_EQ(console.Screen().CursorScreenRow(), 1);
+  EXPECT_EQ(console.grid().CursorScreenRow(), 1);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/form.h"
+#include "console/canvas.h"
 
 namespace agendo::console {
 

@@ -9,13 +9,13 @@
 namespace agendo::console {
 
 RecordingConsole::RecordingConsole(int terminalRows, bool interactive)
-    : terminal_rows_(std::max(terminalRows, 1)),
-      interactive_(interactive),
-      screen_(std::min(terminal_rows_, 25)) {}
+    : GridConsole(std::min(std::max(terminalRows, 1), 25)),
+      terminalRows_(std::max(terminalRows, 1)),
+      interactive_(interactive) {}
 
 void RecordingConsole::SetTerminalRows(int rows) {
-  terminal_rows_ = std::max(rows, 1);
-  screen_.Resize(in_screen_ && last_video_max_ ? terminal_rows_ : std::min(terminal_rows_, 25));
+  terminalRows_ = std::max(rows, 1);
+  grid_.Resize(inScreen_ && lastVideoMax_ ? terminalRows_ : std::min(terminalRows_, 25));
 }
 
 void RecordingConsole::QueueKeys(std::initializer_list<KeyCode> keys) {
@@ -40,21 +40,21 @@ std::string RecordingConsole::Printed() const {
   return out;
 }
 
-std::string RecordingConsole::RowText(int row) const { return screen_.RowBytes(row); }
+std::string RecordingConsole::RowText(int row) const { return grid_.RowBytes(row); }
 
 std::string RecordingConsole::RowUtf8(int row) const {
-  std::string bytes = screen_.RowBytes(row);
+  std::string bytes = grid_.RowBytes(row);
   bytes.erase(bytes.find_last_not_of(' ') + 1);
   return CellsToUtf8(bytes, code_page_);
 }
 
-std::vector<Attr> RecordingConsole::RowAttrs(int row) const { return screen_.RowAttrs(row); }
+std::vector<Attr> RecordingConsole::RowAttrs(int row) const { return grid_.RowAttrs(row); }
 
-Attr RecordingConsole::AttrAt(int row, int column) const { return screen_.At(row, column).attr; }
+Attr RecordingConsole::AttrAt(int row, int column) const { return grid_.At(row, column).attr; }
 
 std::string RecordingConsole::ScreenUtf8() const {
   std::string out;
-  for (int row = 1; row <= screen_.Rows(); ++row) out += RowUtf8(row) + '\n';
+  for (int row = 1; row <= grid_.Rows(); ++row) out += RowUtf8(row) + '\n';
   return out;
 }
 
@@ -62,7 +62,7 @@ void RecordingConsole::Record(Channel channel, std::string_view raw) {
   const std::string text = ShowControls(raw);  // as every backend shows it
   transcript_.push_back({channel, text});
   events_.push_back((channel == Channel::Message ? "message:" : "print:") + text);
-  if (in_screen_) screen_.WriteWrapping(Utf8ToCells(text, code_page_));
+  if (inScreen_) grid_.WriteWrapping(Utf8ToCells(text, code_page_));
 }
 
 void RecordingConsole::Message(std::string_view text) { Record(Channel::Message, text); }
@@ -78,14 +78,14 @@ KeyCode RecordingConsole::ReadKey() {
   }
   const KeyCode key = keys_.front();
   keys_.pop_front();
-  ++keys_read_;
+  ++keysRead_;
   std::snprintf(line, sizeof line, "key:%04X", key);
   events_.push_back(line);
   return key;
 }
 
 void RecordingConsole::SetCursorVisible(bool visible) {
-  cursor_visible_ = visible;
+  cursorVisible_ = visible;
   events_.push_back(visible ? "cursor:shown" : "cursor:hidden");
 }
 
@@ -95,26 +95,18 @@ void RecordingConsole::Beep(int hertz, int milliseconds) {
 }
 
 void RecordingConsole::BeginScreen(bool videoMax) {
-  ++begin_calls_;
-  last_video_max_ = videoMax;
+  ++beginCalls_;
+  lastVideoMax_ = videoMax;
   events_.push_back(videoMax ? "begin:videomax" : "begin");
-  const int rows = videoMax ? terminal_rows_ : std::min(terminal_rows_, 25);
-  if (rows != screen_.Rows()) screen_.Resize(rows);
-  in_screen_ = true;
+  const int rows = videoMax ? terminalRows_ : std::min(terminalRows_, 25);
+  if (rows != grid_.Rows()) grid_.Resize(rows);
+  inScreen_ = true;
 }
 
 void RecordingConsole::EndScreen() {
-  ++end_calls_;
+  ++endCalls_;
   events_.push_back("end");
-  in_screen_ = false;
-}
-
-void RecordingConsole::SetWindow(int left, int top, int right, int bottom) {
-  screen_.SetWindow(left, top, right, bottom);
-}
-
-void RecordingConsole::PutText(int row, int column, std::string_view cp437, Attr attr) {
-  screen_.PutText(row, column, cp437, attr);
+  inScreen_ = false;
 }
 
 }  // namespace agendo::console

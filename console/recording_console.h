@@ -1,4 +1,4 @@
-// A Console for tests: draws into a ScreenBuffer, replays scripted keys and
+// A Console for tests: draws into its grid, replays scripted keys and
 // records everything else (messages, printed text, beeps, cursor, screen
 // starts and ends) so tests compare rows of text and attributes.
 //
@@ -15,12 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/screen_buffer.h"
+#include "console/grid_console.h"
 
 namespace agendo::console {
 
-class RecordingConsole : public Console {
+class RecordingConsole : public GridConsole {
  public:
   enum class Channel { Message, Print };
   struct Output {
@@ -39,7 +38,7 @@ class RecordingConsole : public Console {
 
   // --- Set-up.
   void SetInteractive(bool interactive) { interactive_ = interactive; }
-  void SetMessagesReachTerminal(bool reach) { messages_reach_terminal_ = reach; }
+  void SetMessagesReachTerminal(bool reach) { messagesReachTerminal_ = reach; }
   void SetTerminalRows(int rows);
   void QueueKey(KeyCode key) { keys_.push_back(key); }
   void QueueKeys(std::initializer_list<KeyCode> keys);
@@ -55,17 +54,16 @@ class RecordingConsole : public Console {
   // "cursor:shown", "begin" or "begin:videomax", "end".
   const std::vector<std::string>& Events() const { return events_; }
   const std::vector<BeepCall>& Beeps() const { return beeps_; }
-  bool CursorVisible() const { return cursor_visible_; }
+  bool CursorVisible() const { return cursorVisible_; }
   size_t KeysLeft() const { return keys_.size(); }
-  int KeysRead() const { return keys_read_; }          // scripted keys taken
+  int KeysRead() const { return keysRead_; }          // scripted keys taken
   int UnscriptedReads() const { return unscripted_; }  // reads that gave Esc
-  int BeginScreenCalls() const { return begin_calls_; }
-  int EndScreenCalls() const { return end_calls_; }
-  bool LastVideoMax() const { return last_video_max_; }
-  int FlushCalls() const { return flush_calls_; }
+  int BeginScreenCalls() const { return beginCalls_; }
+  int EndScreenCalls() const { return endCalls_; }
+  bool LastVideoMax() const { return lastVideoMax_; }
+  int FlushCalls() const { return flushCalls_; }
 
   // --- The screen.
-  const ScreenBuffer& Screen() const { return screen_; }
   std::string RowText(int row) const;  // 80 code page bytes, unchanged
   // The row as UTF-8 in the console's code page, trailing blanks removed.
   std::string RowUtf8(int row) const;
@@ -76,7 +74,7 @@ class RecordingConsole : public Console {
 
   // --- Console.
   bool Interactive() const override { return interactive_; }
-  bool MessagesReachTerminal() const override { return messages_reach_terminal_; }
+  bool MessagesReachTerminal() const override { return messagesReachTerminal_; }
   void Message(std::string_view text) override;
   void Print(std::string_view text) override;
   KeyCode ReadKey() override;
@@ -84,36 +82,24 @@ class RecordingConsole : public Console {
   void Beep(int hertz, int milliseconds) override;
   void BeginScreen(bool videoMax) override;
   void EndScreen() override;
-  bool InScreen() const override { return in_screen_; }
-  int Rows() const override { return screen_.Rows(); }
-  void SetAttr(Attr attr) override { screen_.SetAttr(attr); }
-  Attr GetAttr() const override { return screen_.GetAttr(); }
-  void SetWindow(int left, int top, int right, int bottom) override;
-  void ClearWindow() override { screen_.ClearWindow(); }
-  void GotoXY(int column, int row) override { screen_.GotoXY(column, row); }
-  int CursorColumn() const override { return screen_.CursorColumn(); }
-  int CursorRow() const override { return screen_.CursorRow(); }
-  void Write(std::string_view cp437) override { screen_.Write(cp437); }
-  void WriteCells(std::string_view cp437) override { screen_.WriteCells(cp437); }
-  void PutText(int row, int column, std::string_view cp437, Attr attr) override;
-  void Flush() override { ++flush_calls_; }
+  bool InScreen() const override { return inScreen_; }
+  void Flush() override { ++flushCalls_; }
 
  private:
   void Record(Channel channel, std::string_view text);
 
-  int terminal_rows_;
+  int terminalRows_;
   bool interactive_;
-  bool messages_reach_terminal_ = true;
-  ScreenBuffer screen_;
+  bool messagesReachTerminal_ = true;
   std::deque<KeyCode> keys_;
   std::vector<Output> transcript_;
   std::vector<std::string> events_;
   std::vector<BeepCall> beeps_;
-  bool cursor_visible_ = true;
-  bool in_screen_ = false;
-  bool last_video_max_ = false;
-  int keys_read_ = 0, unscripted_ = 0;
-  int begin_calls_ = 0, end_calls_ = 0, flush_calls_ = 0;
+  bool cursorVisible_ = true;
+  bool inScreen_ = false;
+  bool lastVideoMax_ = false;
+  int keysRead_ = 0, unscripted_ = 0;
+  int beginCalls_ = 0, endCalls_ = 0, flushCalls_ = 0;
 };
 
 }  // namespace agendo::console

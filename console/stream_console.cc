@@ -8,21 +8,22 @@
 namespace agendo::console {
 
 StreamConsole::StreamConsole(std::FILE* out, std::FILE* err, std::string screenless)
-    : out_(out),
+    : GridConsole(25),
+      out_(out),
       err_(err),
       screenless_(std::move(screenless)),
-      err_is_terminal_(isatty(fileno(err)) == 1) {}
+      errIsTerminal_(isatty(fileno(err)) == 1) {}
 
 StreamConsole::~StreamConsole() {
-  if (prompt_open_) std::fputc('\n', err_);
+  if (promptOpen_) std::fputc('\n', err_);
   Flush();
 }
 
 void StreamConsole::Message(std::string_view text) {
   if (text.empty()) return;
   FlushOut();  // keeps the order when both streams go to one place
-  if (prompt_open_ && text.front() != '\n') std::fputc('\n', err_);
-  prompt_open_ = false;
+  if (promptOpen_ && text.front() != '\n') std::fputc('\n', err_);
+  promptOpen_ = false;
   const std::string utf8 = HostTextToUtf8(ShowControls(text), code_page_);
   std::fwrite(utf8.data(), 1, utf8.size(), err_);
   std::fflush(err_);
@@ -33,12 +34,12 @@ void StreamConsole::Print(std::string_view text) {
 }
 
 void StreamConsole::EndScreen() {
-  in_screen_ = false;
+  inScreen_ = false;
   Flush();
 }
 
 void StreamConsole::Write(std::string_view cp437) {
-  screen_.Write(cp437);
+  GridConsole::Write(cp437);
   std::string text;
   text.reserve(cp437.size() * 2);
   for (char ch : cp437) {
@@ -51,7 +52,7 @@ void StreamConsole::Write(std::string_view cp437) {
 }
 
 void StreamConsole::WriteCells(std::string_view cp437) {
-  screen_.WriteCells(cp437);
+  GridConsole::WriteCells(cp437);
   PutOut(CellsToUtf8(cp437, code_page_));
 }
 
@@ -61,12 +62,12 @@ void StreamConsole::Flush() {
 }
 
 void StreamConsole::PutOut(std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() && out_error_ == 0)
-    out_error_ = errno != 0 ? errno : EIO;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() && outError_ == 0)
+    outError_ = errno != 0 ? errno : EIO;
 }
 
 void StreamConsole::FlushOut() {
-  if (std::fflush(out_) != 0 && out_error_ == 0) out_error_ = errno != 0 ? errno : EIO;
+  if (std::fflush(out_) != 0 && outError_ == 0) outError_ = errno != 0 ? errno : EIO;
 }
 
 }  // namespace agendo::console

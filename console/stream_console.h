@@ -10,46 +10,32 @@
 #include <cstdio>
 #include <string>
 
-#include "console/console.h"
-#include "console/screen_buffer.h"
+#include "console/grid_console.h"
 
 namespace agendo::console {
 
-class StreamConsole : public Console {
+class StreamConsole : public GridConsole {
  public:
   // screenless: why a terminal gets this backend (Console::ScreenlessTerminal).
   StreamConsole(std::FILE* out, std::FILE* err, std::string screenless = {});
   ~StreamConsole() override;
 
   bool Interactive() const override { return false; }
-  bool MessagesReachTerminal() const override { return err_is_terminal_; }
+  bool MessagesReachTerminal() const override { return errIsTerminal_; }
   std::string ScreenlessTerminal() const override { return screenless_; }
   void Message(std::string_view text) override;
   void Print(std::string_view text) override;
   KeyCode ReadKey() override { return keys::Esc; }
-  void PromptAnswered() override { prompt_open_ = true; }
+  void PromptAnswered() override { promptOpen_ = true; }
   void SetCursorVisible(bool) override {}
   void Beep(int, int) override {}
-  void BeginScreen(bool) override { in_screen_ = true; }
+  void BeginScreen(bool) override { inScreen_ = true; }
   void EndScreen() override;
-  bool InScreen() const override { return in_screen_; }
-  int Rows() const override { return screen_.Rows(); }
-  void SetAttr(Attr attr) override { screen_.SetAttr(attr); }
-  Attr GetAttr() const override { return screen_.GetAttr(); }
-  void SetWindow(int left, int top, int right, int bottom) override {
-    screen_.SetWindow(left, top, right, bottom);
-  }
-  void ClearWindow() override { screen_.ClearWindow(); }
-  void GotoXY(int column, int row) override { screen_.GotoXY(column, row); }
-  int CursorColumn() const override { return screen_.CursorColumn(); }
-  int CursorRow() const override { return screen_.CursorRow(); }
+  bool InScreen() const override { return inScreen_; }
   void Write(std::string_view cp437) override;
   void WriteCells(std::string_view cp437) override;
-  void PutText(int row, int column, std::string_view cp437, Attr attr) override {
-    screen_.PutText(row, column, cp437, attr);
-  }
   void Flush() override;
-  int OutputError() const override { return out_error_; }
+  int OutputError() const override { return outError_; }
 
  private:
   void PutOut(std::string_view bytes);
@@ -58,11 +44,10 @@ class StreamConsole : public Console {
   std::FILE* out_;
   std::FILE* err_;
   std::string screenless_;
-  ScreenBuffer screen_;
-  bool in_screen_ = false;
-  bool prompt_open_ = false;  // a prompt's line waits for its line end
-  int out_error_ = 0;          // errno of the output stream's first failed write
-  bool err_is_terminal_;
+  bool inScreen_ = false;
+  bool promptOpen_ = false;  // a prompt's line waits for its line end
+  int outError_ = 0;          // errno of the output stream's first failed write
+  bool errIsTerminal_;
 };
 
 }  // namespace agendo::console

@@ -131,9 +131,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
 
 TerminalConsole::TerminalConsole(int rows, std::string hideCursor, std::string showCursor,
                                  std::string ring)
-    : screen_(rows),
-      hide_cursor_(std::move(hideCursor)),
-      show_cursor_(std::move(showCursor)),
+    : GridConsole(rows),
+      hideCursor_(std::move(hideCursor)),
+      showCursor_(std::move(showCursor)),
       bell_(std::move(ring)) {
   utf8_ = UseUtf8Locale();
 }
@@ -141,7 +141,7 @@ TerminalConsole::TerminalConsole(int rows, std::string hideCursor, std::string s
 TerminalConsole::~TerminalConsole() {
   EndScreen();
   EndOpenLine();
-  if (!cursor_visible_) SetCursorVisible(true);
+  if (!cursorVisible_) SetCursorVisible(true);
   if (term_ != nullptr) delscreen(term_);
 }
 
@@ -152,15 +152,15 @@ void TerminalConsole::WriteOut(std::string_view bytes) {
 
 void TerminalConsole::Message(std::string_view text) {
   const std::string shown = ShowControls(text);
-  if (!in_screen_) {
+  if (!inScreen_) {
     if (text.empty()) return;
-    if (text.front() == '\n') line_open_ = false;
+    if (text.front() == '\n') lineOpen_ = false;
     EndOpenLine();
     const std::string utf8 = HostTextToUtf8(shown, code_page_);
     WriteOut(utf8_ ? utf8 : InLocale(utf8));
     return;
   }
-  screen_.WriteWrapping(Utf8ToCells(shown, code_page_));
+  grid_.WriteWrapping(Utf8ToCells(shown, code_page_));
   Flush();
 }
 
@@ -168,27 +168,27 @@ void TerminalConsole::Message(std::string_view text) {
 // full screen (which gives the cursor back where it found it) and the
 // shell's prompt after the program begin on a line of their own.
 void TerminalConsole::PromptAnswered() {
-  if (!in_screen_) line_open_ = true;
+  if (!inScreen_) lineOpen_ = true;
 }
 
 void TerminalConsole::EndOpenLine() {
-  if (!line_open_) return;
-  line_open_ = false;
+  if (!lineOpen_) return;
+  lineOpen_ = false;
   WriteOut("\r\n");
 }
 
 void TerminalConsole::SetCursorVisible(bool visible) {
-  cursor_visible_ = visible;
+  cursorVisible_ = visible;
   guard::SetCursorHidden(!visible);
-  if (in_screen_) {
+  if (inScreen_) {
     Flush();
   } else {
-    WriteOut(visible ? show_cursor_ : hide_cursor_);
+    WriteOut(visible ? showCursor_ : hideCursor_);
   }
 }
 
 void TerminalConsole::Beep(int, int) {
-  if (in_screen_)
+  if (inScreen_)
     beep();
   else
     WriteOut(bell_);
@@ -196,7 +196,7 @@ void TerminalConsole::Beep(int, int) {
 
 void TerminalConsole::SetCodePage(CodePage page) {
   Console::SetCodePage(page);
-  screen_.MarkAllChanged();
+  grid_.MarkAllChanged();
 }
 
 void TerminalConsole::BeginScreen(bool videoMax) {
@@ -209,7 +209,7 @@ void TerminalConsole::Begin(ScreenRows which) {
   EndOpenLine();
   std::fflush(stdout);
   rows_ = which;
-  if (!in_screen_) {
+  if (!inScreen_) {
     // From here on a signal restores the terminal, whatever curses did so far.
     guard::SetMode(guard::Mode::kScreen, &guard::NormalMode());
     if (term_ == nullptr) {
@@ -244,7 +244,7 @@ void TerminalConsole::Begin(ScreenRows which) {
     termios mode{};
     tcgetattr(STDIN_FILENO, &mode);
     guard::SetMode(guard::Mode::kScreen, &mode);
-    in_screen_ = true;
+    inScreen_ = true;
   }
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
@@ -252,11 +252,11 @@ void TerminalConsole::Begin(ScreenRows which) {
   // Rows past the terminal's last one are kept in the grid and drawn once
   // the terminal has them.
   const int rows = RowsFor(which);
-  if (rows != screen_.Rows()) screen_.Resize(rows);
+  if (rows != grid_.Rows()) grid_.Resize(rows);
   erase();
   clearok(curscr, TRUE);
-  redraw_cursor_ = true;
-  screen_.MarkAllChanged();
+  redrawCursor_ = true;
+  grid_.MarkAllChanged();
   Flush();
 }
 
@@ -268,7 +268,7 @@ int TerminalConsole::RowsFor(ScreenRows which) const {
 }
 
 bool TerminalConsole::TakeNewSize() {
-  if (!in_screen_ || rows_ == ScreenRows::kFixed25) return false;
+  if (!inScreen_ || rows_ == ScreenRows::kFixed25) return false;
   // Asked of the terminal itself: the signal of a change may still be on
   // its way.
   winsize ws{};
@@ -276,28 +276,28 @@ bool TerminalConsole::TakeNewSize() {
       (ws.ws_row != LINES || ws.ws_col != COLS))
     resizeterm(ws.ws_row, ws.ws_col);
   const int rows = RowsFor(rows_);
-  if (rows == screen_.Rows()) return false;
-  screen_.Resize(rows);
+  if (rows == grid_.Rows()) return false;
+  grid_.Resize(rows);
   erase();
   clearok(curscr, TRUE);
   return true;
 }
 
 void TerminalConsole::EndScreen() {
-  if (!in_screen_) return;
+  if (!inScreen_) return;
   endwin();
   std::fflush(stdout);
   guard::SetMode(guard::Mode::kNormal, nullptr);
-  in_screen_ = false;
-  if (!cursor_visible_) WriteOut(hide_cursor_);  // endwin shows it
+  inScreen_ = false;
+  if (!cursorVisible_) WriteOut(hideCursor_);  // endwin shows it
 }
 
 short TerminalConsole::PairFor(short foreground, short background) {
   const int key = (foreground + 1) * 1024 + (background + 1);
   auto it = pairs_.find(key);
   if (it != pairs_.end()) return it->second;
-  if (next_pair_ >= COLOR_PAIRS || next_pair_ >= 32767) return 0;
-  const short pair = next_pair_++;
+  if (nextPair_ >= COLOR_PAIRS || nextPair_ >= 32767) return 0;
+  const short pair = nextPair_++;
   init_pair(pair, foreground, background);
   pairs_[key] = pair;
   return pair;
@@ -306,7 +306,7 @@ short TerminalConsole::PairFor(short foreground, short background) {
 void TerminalConsole::DrawRow(int row) {
   const int width = std::min(ScreenBuffer::Columns, COLS);
   for (int column = 1; column <= width; ++column) {
-    const Cell cell = screen_.At(row, column);
+    const Cell cell = grid_.At(row, column);
     const CellStyle style = StyleForAttr(cell.attr, depth_);
     attr_t attrs = A_NORMAL;
     if (style.bold) attrs |= A_BOLD;
@@ -327,34 +327,34 @@ void TerminalConsole::DrawRow(int row) {
 bool TerminalConsole::CheckResize() {
   const bool resumed = guard::TakeResumed();
   const bool resized = guard::TakeResize();
-  if (!in_screen_ || (!resumed && !resized)) return false;
+  if (!inScreen_ || (!resumed && !resized)) return false;
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resizeterm(ws.ws_row, ws.ws_col);
   erase();
   clearok(curscr, TRUE);
-  redraw_cursor_ = true;
-  screen_.MarkAllChanged();
+  redrawCursor_ = true;
+  grid_.MarkAllChanged();
   return true;
 }
 
 void TerminalConsole::Flush() {
-  if (!in_screen_) {
+  if (!inScreen_) {
     std::fflush(stdout);
     return;
   }
   CheckResize();
-  for (int row = 1; row <= screen_.Rows() && row <= LINES; ++row)
-    if (screen_.RowChanged(row)) DrawRow(row);
-  screen_.ClearChanged();
-  const int y = std::min(screen_.CursorScreenRow(), LINES) - 1;
-  const int x = std::min(screen_.CursorScreenColumn(), COLS) - 1;
+  for (int row = 1; row <= grid_.Rows() && row <= LINES; ++row)
+    if (grid_.RowChanged(row)) DrawRow(row);
+  grid_.ClearChanged();
+  const int y = std::min(grid_.CursorScreenRow(), LINES) - 1;
+  const int x = std::min(grid_.CursorScreenColumn(), COLS) - 1;
   move(std::max(y, 0), std::max(x, 0));
-  if (redraw_cursor_) {  // curses may not know what the terminal shows now
-    curs_set(cursor_visible_ ? 0 : 1);
-    redraw_cursor_ = false;
+  if (redrawCursor_) {  // curses may not know what the terminal shows now
+    curs_set(cursorVisible_ ? 0 : 1);
+    redrawCursor_ = false;
   }
-  curs_set(cursor_visible_ ? 1 : 0);
+  curs_set(cursorVisible_ ? 1 : 0);
   refresh();
 }
 
@@ -383,14 +383,14 @@ void TerminalConsole::ReadInput(short revents) {
   if (n > 0)
     pending_.append(buffer, static_cast<size_t>(n));
   else if (n == 0 ? (revents & (POLLHUP | POLLERR)) != 0 : (errno != EINTR && errno != EAGAIN))
-    input_closed_ = true;
+    inputClosed_ = true;
 }
 
 KeyCode TerminalConsole::NextKey() {
   for (;;) {
-    if (in_screen_ && CheckResize()) Flush();  // redrawn from the grid
+    if (inScreen_ && CheckResize()) Flush();  // redrawn from the grid
     if (!pending_.empty()) {
-      DecodedKey d = DecodeKey(pending_, !input_closed_, code_page_);
+      DecodedKey d = DecodeKey(pending_, !inputClosed_, code_page_);
       if (d.status == DecodedKey::kNeedMore) {
         if (const short revents = WaitForInput(kSequenceWaitMs)) {
           ReadInput(revents);
@@ -402,11 +402,11 @@ KeyCode TerminalConsole::NextKey() {
       if (d.status == DecodedKey::kKey) return d.key;
       continue;
     }
-    if (input_closed_) return keys::Esc;  // the terminal went away: nothing waits
+    if (inputClosed_) return keys::Esc;  // the terminal went away: nothing waits
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const int r = poll(&p, 1, -1);
     if (r < 0) {
-      if (errno != EINTR) input_closed_ = true;
+      if (errno != EINTR) inputClosed_ = true;
       continue;
     }
     ReadInput(p.revents);
@@ -414,7 +414,7 @@ KeyCode TerminalConsole::NextKey() {
 }
 
 KeyCode TerminalConsole::ReadKey() {
-  if (in_screen_) {
+  if (inScreen_) {
     Flush();
     return NextKey();
   }

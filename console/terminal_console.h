@@ -17,15 +17,14 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
-#include "console/screen_buffer.h"
+#include "console/grid_console.h"
 #include "console/terminal_colors.h"
 
 struct screen;  // ncurses' SCREEN
 
 namespace agendo::console {
 
-class TerminalConsole : public Console {
+class TerminalConsole : public GridConsole {
  public:
   // The terminal on standard input and output; nullptr when its type is
   // unknown to terminfo or cannot address the cursor, with the reason in
@@ -43,23 +42,8 @@ class TerminalConsole : public Console {
   void BeginScreen(bool videoMax) override;
   void BeginFixedScreen() override;
   void EndScreen() override;
-  bool InScreen() const override { return in_screen_; }
-  int Rows() const override { return screen_.Rows(); }
+  bool InScreen() const override { return inScreen_; }
   bool TakeNewSize() override;
-  void SetAttr(Attr attr) override { screen_.SetAttr(attr); }
-  Attr GetAttr() const override { return screen_.GetAttr(); }
-  void SetWindow(int left, int top, int right, int bottom) override {
-    screen_.SetWindow(left, top, right, bottom);
-  }
-  void ClearWindow() override { screen_.ClearWindow(); }
-  void GotoXY(int column, int row) override { screen_.GotoXY(column, row); }
-  int CursorColumn() const override { return screen_.CursorColumn(); }
-  int CursorRow() const override { return screen_.CursorRow(); }
-  void Write(std::string_view cp437) override { screen_.Write(cp437); }
-  void WriteCells(std::string_view cp437) override { screen_.WriteCells(cp437); }
-  void PutText(int row, int column, std::string_view cp437, Attr attr) override {
-    screen_.PutText(row, column, cp437, attr);
-  }
   void Flush() override;
   void SetCodePage(CodePage page) override;
 
@@ -78,20 +62,19 @@ class TerminalConsole : public Console {
   void DrawRow(int row);
   short PairFor(short foreground, short background);
 
-  ScreenBuffer screen_;
-  std::string hide_cursor_, show_cursor_, bell_;
+  std::string hideCursor_, showCursor_, bell_;
   struct screen* term_ = nullptr;
-  bool in_screen_ = false;
+  bool inScreen_ = false;
   ScreenRows rows_ = ScreenRows::kUpTo25;
-  bool line_open_ = false;  // an answered prompt's line before the screen
-  bool cursor_visible_ = true;
-  bool redraw_cursor_ = false;
+  bool lineOpen_ = false;  // an answered prompt's line before the screen
+  bool cursorVisible_ = true;
+  bool redrawCursor_ = false;
   bool utf8_ = true;
   ColorDepth depth_ = ColorDepth::kNone;
   std::map<int, short> pairs_;
-  short next_pair_ = 1;
+  short nextPair_ = 1;
   std::string pending_;  // bytes read but not yet decoded
-  bool input_closed_ = false;
+  bool inputClosed_ = false;
 };
 
 }  // namespace agendo::console

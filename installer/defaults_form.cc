@@ -35,7 +35,40 @@ Attr MakeAttr(std::uint8_t back, std::uint8_t fore) {
   return static_cast<Attr>(((back & 0x0F) << 4) | (fore & 0x0F));
 }
 
-constexpr int LastUpperField = 12;  // fields below it get the help window above them
+// The form's field over the block's bytes at `at`; colour fields step
+// through `color`.
+console::EntryField::Kind FieldOf(const FormField& d, std::uint8_t* at,
+                                  const console::ChoicePicker& color) {
+  console::ChoicePicker picker;
+  switch (d.kind) {
+    case FieldKind::Text:
+      return console::TextField{*at, {reinterpret_cast<char*>(at + 1), d.capacity},
+                                std::string(d.capacity, d.upper ? '!' : 'X'), d.width};
+    case FieldKind::Number:
+      return console::NumberField{*reinterpret_cast<LittleU16*>(at), "999", d.min, d.max};
+    case FieldKind::YesNo:
+      return console::YesNoField{*at};
+    case FieldKind::Color:
+    case FieldKind::Background:
+      picker = color;
+      break;
+    case FieldKind::OnOff:
+      picker = OnOffPicker;
+      break;
+    case FieldKind::BeforeAfter:
+      picker = BeforeAfterPicker;
+      break;
+    case FieldKind::TimeFormat:
+      picker = TimeFormatPicker;
+      break;
+    case FieldKind::SortOrder:
+      picker = SortOrderPicker;
+      break;
+  }
+  return console::ChoiceField{*at, d.width, std::move(picker)};
+}
+
+constexpr int kLastUpperField = 12;  // fields below it get the help window above them
 
 }  // namespace
 
@@ -91,7 +124,7 @@ void DefaultsForm::ColorSamples() {
 void DefaultsForm::FieldHelp(int topic) {
   if (topic == 0) return;
   ShowStatus(canvas_, console::Centred("<ESC> or <Enter> Returns to Editing Defaults", StatusWidth));
-  if (form_.CurrentField() > LastUpperField)
+  if (form_.CurrentField() > kLastUpperField)
     help_.MoveTo(8, 15);
   else
     help_.MoveTo(16, 23);
@@ -103,7 +136,6 @@ DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console:
                            std::string exePath)
     : canvas_(canvas), block_(block), help_(help), exePath_(std::move(exePath)), form_(canvas) {
   console::EntryForm& f = form_;
-  ConfigBlock& b = block_;
   f.SetAttrs(console::FormAttrs{0x1E, 0x1E, 0x30, 0x30, 0x30, 0x70});
   f.SetMessageLine(StatusRow, StatusColumn, StatusWidth);
   f.BindExitKey(console::keys::F10, SaveCommand);
@@ -112,43 +144,9 @@ DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console:
   auto color = [this](std::uint8_t& v, int field, int step, std::string& text) {
     ColorPicker(v, field, step, text);
   };
-  void* bytes = &b;
-  for (const FormField& d : FormFields()) {
-    std::uint8_t* at = FieldBytes(bytes, d);
-    console::ChoicePicker picker;
-    switch (d.kind) {
-      case FieldKind::Text:
-        f.AddTextBytes(d.prompt, d.promptRow, d.promptColumn, d.row, d.column, at,
-                       reinterpret_cast<char*>(at + 1), d.capacity,
-                       std::string(d.capacity, d.upper ? '!' : 'X'), d.width, d.topic);
-        continue;
-      case FieldKind::Number:
-        f.AddNumber(d.prompt, d.promptRow, d.promptColumn, d.row, d.column,
-                    *reinterpret_cast<LittleU16*>(at), "999", d.min, d.max, d.topic);
-        continue;
-      case FieldKind::YesNo:
-        f.AddYesNo(d.prompt, d.promptRow, d.promptColumn, d.row, d.column, *at, d.topic);
-        continue;
-      case FieldKind::Color:
-      case FieldKind::Background:
-        picker = color;
-        break;
-      case FieldKind::OnOff:
-        picker = OnOffPicker;
-        break;
-      case FieldKind::BeforeAfter:
-        picker = BeforeAfterPicker;
-        break;
-      case FieldKind::TimeFormat:
-        picker = TimeFormatPicker;
-        break;
-      case FieldKind::SortOrder:
-        picker = SortOrderPicker;
-        break;
-    }
-    f.AddChoice(d.prompt, d.promptRow, d.promptColumn, d.row, d.column, *at, d.width,
-                std::move(picker), d.topic);
-  }
+  for (const FormField& d : FormFields())
+    f.Add({std::string(d.prompt), d.promptRow, d.promptColumn, d.row, d.column,
+           FieldOf(d, FieldBytes(static_cast<void*>(&block_), d), color), d.topic});
 }
 
 FormEnd DefaultsForm::Run() {

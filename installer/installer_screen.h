@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/config_block.h"
-#include "console/form.h"
+#include "console/canvas.h"
 
 namespace agendo::installer {
 

@@ -38,6 +38,7 @@ class MessageEcho : public console::Console {
   bool InScreen() const override { return inner_.InScreen(); }
   int Rows() const override { return inner_.Rows(); }
   bool TakeNewSize() override { return inner_.TakeNewSize(); }
+  const console::ScreenBuffer& grid() const override { return inner_.grid(); }
   void SetAttr(console::Attr attr) override { inner_.SetAttr(attr); }
   console::Attr GetAttr() const override { return inner_.GetAttr(); }
   void SetWindow(int left, int top, int right, int bottom) override {
