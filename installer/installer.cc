@@ -1,6 +1,6 @@
 #include "installer/installer.h"
 
-#include "console/form.h"
+#include "console/canvas.h"
 #include "console/help.h"
 #include "installer/defaults_form.h"
 #include "installer/exe_block.h"
