@@ -1,6 +1,6 @@
 // The built-in database engine: the operations the report program calls,
-// served by the Paradox reader of paradox/. Tables are read whole into
-// memory when opened and never written.
+// served by the Paradox reader of paradox/. Tables are mapped when opened
+// and never written.
 #include "collect/engine.h"
 
 #include <cstring>
@@ -449,13 +449,10 @@ std::string Engine::EngineErrorText(EngineResult result) const {
   return GenericText(result);
 }
 
-std::optional<RunEnd> CheckEngineResult(console::Console& console, const Engine& engine,
-                                        EngineResult result) {
+std::optional<EngineFailure> CheckEngineResult(const Engine& engine, EngineResult result) {
   if (result == EngineOk) return std::nullopt;
-  const std::string text =
-      result == EngineNotLoaded ? GenericText(EngineNotLoaded) : engine.EngineErrorText(result);
-  console.MessageLine("Engine error: " + text);
-  return RunEnd{ExitError};
+  return EngineFailure{result, result == EngineNotLoaded ? GenericText(EngineNotLoaded)
+                                                         : engine.EngineErrorText(result)};
 }
 
 }  // namespace agendo
