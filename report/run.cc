@@ -77,8 +77,9 @@ class ReportProgram {
   void Report();
   int FinishRun(int status);
   int EndAtOnce(const RunEnd& end);
-  // Nothing when the engine call succeeded; else "Engine error: " and its
-  // text, and the run ends in error.
+  // Nothing without a failure; else "Engine error: " and the engine's text,
+  // and the run ends in error.
+  std::optional<RunEnd> EndForEngine(const std::optional<EngineFailure>& failure);
   std::optional<RunEnd> CheckEngine(EngineResult result);
 
   MessageEcho console_;
@@ -172,11 +173,14 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   return std::nullopt;
 }
 
-std::optional<RunEnd> ReportProgram::CheckEngine(EngineResult result) {
-  const std::optional<EngineFailure> failure = CheckEngineResult(engine_, result);
+std::optional<RunEnd> ReportProgram::EndForEngine(const std::optional<EngineFailure>& failure) {
   if (!failure) return std::nullopt;
   console_.MessageLine("Engine error: " + failure->text);
   return RunEnd{ExitError};
+}
+
+std::optional<RunEnd> ReportProgram::CheckEngine(EngineResult result) {
+  return EndForEngine(CheckEngineResult(engine_, result));
 }
 
 std::optional<RunEnd> ReportProgram::SetUpEngine() {
@@ -225,10 +229,7 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
 std::optional<RunEnd> ReportProgram::Gather() {
   if (seams_.BeforeCollection) seams_.BeforeCollection(cursor_);
   // Row by row; the collectors give their own progress lines.
-  if (auto failure = CollectTable(cursor_, gathering_)) {
-    console_.MessageLine("Engine error: " + failure->text);
-    return RunEnd{ExitError};
-  }
+  if (auto end = EndForEngine(CollectTable(cursor_, gathering_))) return end;
   // The engine is done with.
   if (auto end = CheckEngine(engine_.EngineCloseTable(cursor_.table))) return end;
   cursor_.engine = nullptr;
