@@ -18,7 +18,7 @@ class RowReader {
  public:
   explicit RowReader(TableCursor& c) : c_(c), e_(*c.engine) {}
 
-  // Nothing when every step succeeded; else the end of the run.
+  // Nothing when every step succeeded; else the first failure.
   std::optional<EngineFailure> Check(EngineResult result) {
     // Every field of every row passes here: the call only for a failure.
     if (result != EngineOk && !end_) end_ = CheckEngineResult(e_, result);
