@@ -82,12 +82,14 @@ class CollectTest : public ::testing::Test {
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
-    for (int n = 1; n <= c.items.entries.EntryCount; ++n) out.push_back(c.items.entries[n].Text.Get());
+    const EntryArray& entries = c.items.entries;
+    for (int n = 1; n <= entries.EntryCount; ++n) out.push_back(entries[n].Text.Get());
     return out;
   }
   std::vector<DateSerial> Dates() const {
     std::vector<DateSerial> out;
-    for (int n = 1; n <= c.items.entries.EntryCount; ++n) out.push_back(EntryDate(c.items.entries[n]));
+    const EntryArray& entries = c.items.entries;
+    for (int n = 1; n <= entries.EntryCount; ++n) out.push_back(EntryDate(entries[n]));
     return out;
   }
   static std::string Trimmed(std::string s) {

@@ -68,7 +68,8 @@ bool ReadTaskManagerFile(const RunOptions& options) {
 }
 
 bool ReadTaskFile(Gathering& c, TaskBuffer& tasks) {
-  c.messages.Progress(c.setup.settings.IdString.Get() + ": Resident TaskManager Tasks being read ....");
+  c.messages.Progress(c.setup.settings.IdString.Get() +
+                      ": Resident TaskManager Tasks being read ....");
   tasks.TaskCount = 0;
   std::string real;
   if (!FileExists(DosToUnixPath(c.setup.options.TaskFile), &real)) return false;
