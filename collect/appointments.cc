@@ -6,14 +6,13 @@
 
 namespace agendo {
 
-void CollectAppointment(Collection& c) {
-  const RowFields& row = c.row;
-  const RunOptions& o = c.options;
-  c.CurrentDate = RowDate(c, row.Date);
+void CollectAppointment(Gathering& c, const RowFields& row) {
+  const RunOptions& o = c.setup.options;
+  c.currentDate = RowDate(c, row.Date);
   NoteMarkedItems(c, row.Description);
   // A blank or invalid date is in no span, also when EndDate has run past
   // 2078 to the value of NoDate.
-  if (c.CurrentDate == NoDate || c.CurrentDate < o.BeginDate || c.CurrentDate > o.EndDate) return;
+  if (c.currentDate == NoDate || c.currentDate < o.BeginDate || c.currentDate > o.EndDate) return;
 
   std::uint16_t kind = KindUntimed;
   TimeOfDay start = NoTime;
@@ -29,16 +28,16 @@ void CollectAppointment(Collection& c) {
     second = 56;
   }
 
-  AppointmentEntry* e = c.entries.TakeEntry();
+  AppointmentEntry* e = c.items.entries.TakeEntry();
   if (e == nullptr) return;
   std::uint16_t flags = kind;
-  e->Note = RowNote(c, flags);
+  e->Note = RowNote(c, row, flags);
   e->Flags = static_cast<std::uint16_t>(flags | MarkFlags(row));
-  e->Stamp = PackDateTime(c.CurrentDate, hour, minute, second);
-  e->Date = c.CurrentDate;
+  e->Stamp = PackDateTime(c.currentDate, hour, minute, second);
+  e->Date = c.currentDate;
   e->Duration = start == NoTime ? 0 : row.Duration;
   e->Text.Set(PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65));
-  if (o.SearchMode && !MatchesSearch(c, e->Text.Get())) c.entries.GiveBack();
+  if (o.SearchMode && !MatchesSearch(c, e->Text.Get())) c.items.entries.GiveBack();
 }
 
 }  // namespace agendo

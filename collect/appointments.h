@@ -1,14 +1,14 @@
 // One-time appointments: row kind 0 of the table.
 #pragma once
 
-#include "collect/collection.h"
+#include "collect/gathering.h"
 
 namespace agendo {
 
-// Kind 0 from c.row: notes its reminder and look-ahead items, and inside the
+// Kind 0 from the row: notes its reminder and look-ahead items, and inside the
 // span BeginDate..EndDate takes an entry (KindUntimed at 00:00:00 for the
 // start text "   -1", else KindTimed at the start's hour and minute with
 // seconds 56, its text led by the end time when end times are shown).
-void CollectAppointment(Collection& c);
+void CollectAppointment(Gathering& c, const RowFields& row);
 
 }  // namespace agendo

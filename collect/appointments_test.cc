@@ -34,14 +34,14 @@ TEST_F(AppointmentTest, TimesSecondsAndEndTimePrefixes) {
   for (const TimeCase& t : cases) {
     SCOPED_TRACE(std::string(t.start) + " +" + std::to_string(t.duration) +
                  (t.ampm ? " ampm" : "") + (t.endTimes ? " endtimes" : ""));
-    c.entries.EntryCount = 0;
+    c.items.entries.EntryCount = 0;
     config.AmPmTime = t.ampm;
     config.PrintEndTimes = t.endTimes;
-    c.EndTimePicture = t.ampm ? "hh:mmt " : "hh:mm  ";
+    kit.setup.endTimePicture = t.ampm ? "hh:mmt " : "hh:mm  ";
     Row(0, D(15, 1, 1992), "Visit", t.start, t.duration);
-    CollectAppointment(c);
-    ASSERT_EQ(c.entries.EntryCount, 1);
-    const AppointmentEntry& e = c.entries[1];
+    CollectAppointment(c, row);
+    ASSERT_EQ(c.items.entries.EntryCount, 1);
+    const AppointmentEntry& e = c.items.entries[1];
     EXPECT_EQ(e.Flags, t.kind);
     EXPECT_EQ(e.Stamp, PackDateTime(D(15, 1, 1992), t.hour, t.minute, t.second));
     EXPECT_EQ(e.Date, D(15, 1, 1992));
@@ -54,10 +54,10 @@ TEST_F(AppointmentTest, TimesSecondsAndEndTimePrefixes) {
 TEST_F(AppointmentTest, OnlyTheSpanGivesEntries) {
   for (DateSerial d : {D(31, 12, 1991), D(1, 1, 1992), D(31, 1, 1992), D(1, 2, 1992), NoDate}) {
     Row(0, d, "Visit");
-    CollectAppointment(c);
+    CollectAppointment(c, row);
   }
   EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(1, 1, 1992), D(31, 1, 1992)}));
-  EXPECT_EQ(c.entries.SkippedCount, 0);
+  EXPECT_EQ(c.items.entries.SkippedCount, 0);
 }
 
 // A span reaching past 2078 can end on day 65535, the value of NoDate;
@@ -66,13 +66,13 @@ TEST_F(AppointmentTest, RowsWithoutADateAreInNoSpan) {
   options.BeginDate = D(1, 12, 2078);
   options.EndDate = NoDate;
   Row(0, NoDate, "no date");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(2, NoDate, "no date");
-  CollectToDo(c);
+  CollectToDo(c, row);
   Row(0, D(31, 12, 2078), "last day");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(2, D(31, 12, 2078), "last day");
-  CollectToDo(c);
+  CollectToDo(c, row);
   EXPECT_EQ(Texts().size(), 2u);
   EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(31, 12, 2078), D(31, 12, 2078)}));
 }
@@ -93,16 +93,16 @@ TEST_F(AppointmentTest, MarksAndNoteFlag) {
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.mark << "/" << k.holiday << "/" << k.confirmed << "/"
                                       << k.note);
-    c.entries.EntryCount = 0;
+    c.items.entries.EntryCount = 0;
     RowFields& r = Row(0, D(2, 1, 1992), "Visit");
     r.Mark = k.mark;
     r.Holiday = k.holiday;
     r.Confirmed = k.confirmed;
     r.NoteName = k.note;
-    CollectAppointment(c);
-    ASSERT_EQ(c.entries.EntryCount, 1);
-    EXPECT_EQ(c.entries[1].Flags, k.flags);
-    EXPECT_EQ(c.entries[1].Note, nullptr);
+    CollectAppointment(c, row);
+    ASSERT_EQ(c.items.entries.EntryCount, 1);
+    EXPECT_EQ(c.items.entries[1].Flags, k.flags);
+    EXPECT_EQ(c.items.entries[1].Note, nullptr);
   }
   EXPECT_EQ(console.Messages(), "");  // no note file was looked for
 }
@@ -111,33 +111,33 @@ TEST_F(AppointmentTest, ItemsBefore1980KeepTheirDate) {
   options.BeginDate = D(1, 1, 1975);
   options.EndDate = D(31, 12, 1975);
   Row(0, D(4, 7, 1975), "Old");
-  CollectAppointment(c);
-  ASSERT_EQ(c.entries.EntryCount, 1);
-  EXPECT_EQ(EntryDate(c.entries[1]), D(4, 7, 1975));
+  CollectAppointment(c, row);
+  ASSERT_EQ(c.items.entries.EntryCount, 1);
+  EXPECT_EQ(EntryDate(c.items.entries[1]), D(4, 7, 1975));
 }
 
 TEST_F(AppointmentTest, ReminderWindowReachesBackWithoutLimit) {
   config.ReminderChar.Set("!");
   Row(0, D(15, 1, 1991), "Pay tax!");  // a year before the span
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(0, D(31, 1, 1992), "Last day!");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(0, D(1, 2, 1992), "Too late!");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(0, D(10, 1, 1992), "No mark");
-  CollectAppointment(c);
-  ASSERT_EQ(c.reminders.size(), 2u);
-  EXPECT_EQ(c.reminders[0].Date, D(15, 1, 1991));
-  EXPECT_EQ(c.reminders[0].Text, "Pay tax!");
-  EXPECT_EQ(c.reminders[1].Date, D(31, 1, 1992));
+  CollectAppointment(c, row);
+  ASSERT_EQ(c.items.reminders.size(), 2u);
+  EXPECT_EQ(c.items.reminders[0].Date, D(15, 1, 1991));
+  EXPECT_EQ(c.items.reminders[0].Text, "Pay tax!");
+  EXPECT_EQ(c.items.reminders[1].Date, D(31, 1, 1992));
   EXPECT_EQ(Texts().size(), 2u);  // the last day and "No mark"
-  EXPECT_TRUE(c.lookAheads.empty());
+  EXPECT_TRUE(c.items.lookAheads.empty());
 }
 
 TEST_F(AppointmentTest, NoReminderCharacterNoReminders) {
   Row(0, D(15, 1, 1992), "Pay tax!");
-  CollectAppointment(c);
-  EXPECT_TRUE(c.reminders.empty());
+  CollectAppointment(c, row);
+  EXPECT_TRUE(c.items.reminders.empty());
 }
 
 TEST_F(AppointmentTest, LookAheadWindowEndsAtEndDatePlusLookAheadDays) {
@@ -145,19 +145,19 @@ TEST_F(AppointmentTest, LookAheadWindowEndsAtEndDatePlusLookAheadDays) {
   options.LookAheadDays = 45;
   const DateSerial last = options.EndDate + 45;
   Row(0, D(31, 12, 1991), "@before");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(0, D(10, 1, 1992), "@inside");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(0, last, "@last");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(0, last + 1, "@after");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(0, D(12, 1, 1992), "plain");
-  CollectAppointment(c);
-  ASSERT_EQ(c.lookAheads.size(), 2u);
-  EXPECT_EQ(c.lookAheads[0].Text, "@inside");
-  EXPECT_EQ(c.lookAheads[1].Text, "@last");
-  EXPECT_EQ(c.lookAheads[1].Date, last);
+  CollectAppointment(c, row);
+  ASSERT_EQ(c.items.lookAheads.size(), 2u);
+  EXPECT_EQ(c.items.lookAheads[0].Text, "@inside");
+  EXPECT_EQ(c.items.lookAheads[1].Text, "@last");
+  EXPECT_EQ(c.items.lookAheads[1].Date, last);
   EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(10, 1, 1992), D(12, 1, 1992)}));
 }
 
@@ -165,37 +165,37 @@ TEST_F(AppointmentTest, EmptyLookAheadCharacterTakesEveryText) {
   options.LookAheadEnabled = true;
   config.LookAheadChar.Set("");
   Row(0, D(10, 1, 1992), "anything");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(0, D(11, 1, 1992), "");
-  CollectAppointment(c);
-  ASSERT_EQ(c.lookAheads.size(), 1u);
-  EXPECT_EQ(c.lookAheads[0].Text, "anything");
+  CollectAppointment(c, row);
+  ASSERT_EQ(c.items.lookAheads.size(), 1u);
+  EXPECT_EQ(c.items.lookAheads[0].Text, "anything");
 }
 
 TEST_F(AppointmentTest, LookAheadOffGathersNothing) {
   Row(0, D(10, 1, 1992), "@inside");
-  CollectAppointment(c);
-  EXPECT_TRUE(c.lookAheads.empty());
+  CollectAppointment(c, row);
+  EXPECT_TRUE(c.items.lookAheads.empty());
 }
 
 TEST_F(AppointmentTest, MarkedTextsAreCutTo65) {
   config.ReminderChar.Set("!");
   Row(0, D(10, 1, 1992), "!" + std::string(70, 'x'));
-  CollectAppointment(c);
-  ASSERT_EQ(c.reminders.size(), 1u);
-  EXPECT_EQ(c.reminders[0].Text.size(), 65u);
+  CollectAppointment(c, row);
+  ASSERT_EQ(c.items.reminders.size(), 1u);
+  EXPECT_EQ(c.items.reminders[0].Text.size(), 65u);
 }
 
 TEST_F(AppointmentTest, SearchKeepsMatchesInAnyLetterCase) {
   options.SearchMode = true;
   options.SearchText = "DENTIST";
   Row(0, D(10, 1, 1992), "see the dentist");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   Row(0, D(11, 1, 1992), "see the doctor");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   options.SearchText = "\x90T\x90";  // upper-case e-acute, T, e-acute
   Row(0, D(12, 1, 1992), "l'\x82t\x82 est court");
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(10, 1, 1992), D(12, 1, 1992)}));
 }
 
@@ -205,33 +205,33 @@ TEST_F(AppointmentTest, SearchModeStillGathersMarkedItems) {
   options.LookAheadEnabled = true;
   config.ReminderChar.Set("!");
   Row(0, D(10, 1, 1992), "pay tax! @");
-  CollectAppointment(c);
-  EXPECT_EQ(c.entries.EntryCount, 0);
-  EXPECT_EQ(c.reminders.size(), 1u);
-  EXPECT_EQ(c.lookAheads.size(), 1u);
+  CollectAppointment(c, row);
+  EXPECT_EQ(c.items.entries.EntryCount, 0);
+  EXPECT_EQ(c.items.reminders.size(), 1u);
+  EXPECT_EQ(c.items.lookAheads.size(), 1u);
 }
 
 TEST_F(AppointmentTest, SearchFindsTheEndTime) {
   options.SearchMode = true;
   options.SearchText = "10:30A";
   Row(0, D(10, 1, 1992), "Visit", "09:00", 90);
-  CollectAppointment(c);
-  EXPECT_EQ(c.entries.EntryCount, 1);
+  CollectAppointment(c, row);
+  EXPECT_EQ(c.items.entries.EntryCount, 1);
 }
 
 TEST_F(AppointmentTest, The846thItemIsCountedNotStored) {
   for (int n = 0; n < EntryCapacity; ++n) {
     Row(0, D(1, 1, 1992) + n % 31, "Visit");
-    CollectAppointment(c);
+    CollectAppointment(c, row);
   }
-  ASSERT_EQ(c.entries.EntryCount, EntryCapacity);
-  EXPECT_EQ(c.entries.SkippedCount, 0);
+  ASSERT_EQ(c.items.entries.EntryCount, EntryCapacity);
+  EXPECT_EQ(c.items.entries.SkippedCount, 0);
   config.ReminderChar.Set("!");
   Row(0, D(5, 1, 1992), "One more!");
-  CollectAppointment(c);
-  EXPECT_EQ(c.entries.EntryCount, EntryCapacity);
-  EXPECT_EQ(c.entries.SkippedCount, 1);
-  EXPECT_EQ(c.reminders.size(), 1u);  // marked items are still gathered
+  CollectAppointment(c, row);
+  EXPECT_EQ(c.items.entries.EntryCount, EntryCapacity);
+  EXPECT_EQ(c.items.entries.SkippedCount, 1);
+  EXPECT_EQ(c.items.reminders.size(), 1u);  // marked items are still gathered
 }
 
 // --- ToDo rows
@@ -251,13 +251,13 @@ TEST_F(ToDoTest, PriorityGivesSecondsAndLetter) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << "priority " << k.priority << " before " << k.before);
-    c.entries.EntryCount = 0;
+    c.items.entries.EntryCount = 0;
     config.TasksBeforeAppointments = k.before;
     RowFields& r = Row(2, D(20, 1, 1992), "Call back");
     r.Mark = k.priority;
-    CollectToDo(c);
-    ASSERT_EQ(c.entries.EntryCount, 1);
-    const AppointmentEntry& e = c.entries[1];
+    CollectToDo(c, row);
+    ASSERT_EQ(c.items.entries.EntryCount, 1);
+    const AppointmentEntry& e = c.items.entries[1];
     EXPECT_EQ(e.Flags, KindTask);
     EXPECT_EQ(e.Stamp, PackDateTime(D(20, 1, 1992), k.hour, 0, k.second));
     const std::string text = e.Text.Get();
@@ -270,16 +270,16 @@ TEST_F(ToDoTest, PriorityGivesSecondsAndLetter) {
 TEST_F(ToDoTest, EarlierToDosAreListedLaterOnesAndHiddenOnesAreNot) {
   options.LookAheadEnabled = true;
   Row(2, D(1, 12, 1991), "a month before").Mark = 2;
-  CollectToDo(c);
+  CollectToDo(c, row);
   Row(2, D(1, 2, 1992), "after the span");
-  CollectToDo(c);
+  CollectToDo(c, row);
   RowFields& hidden = Row(2, D(10, 1, 1992), "hidden @");
   hidden.RepeatType = 1;  // not listed
-  CollectToDo(c);
+  CollectToDo(c, row);
   EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(1, 12, 1991)}));
-  EXPECT_EQ(c.entries[1].Text.Get()[64], 'L');
-  ASSERT_EQ(c.lookAheads.size(), 1u);  // the hidden row is still examined
-  EXPECT_EQ(c.lookAheads[0].Text, "hidden @");
+  EXPECT_EQ(c.items.entries[1].Text.Get()[64], 'L');
+  ASSERT_EQ(c.items.lookAheads.size(), 1u);  // the hidden row is still examined
+  EXPECT_EQ(c.items.lookAheads[0].Text, "hidden @");
 }
 
 TEST_F(ToDoTest, MarksOnlyWithANoteAndNeverA) {
@@ -287,26 +287,26 @@ TEST_F(ToDoTest, MarksOnlyWithANoteAndNeverA) {
   plain.Mark = 1;
   plain.Holiday = 1;
   plain.Confirmed = 0;
-  CollectToDo(c);
+  CollectToDo(c, row);
   RowFields& noted = Row(2, D(10, 1, 1992), "noted");
   noted.Mark = 1;
   noted.Holiday = 1;
   noted.Confirmed = 0;
   noted.NoteName = "CALL";
-  CollectToDo(c);
-  ASSERT_EQ(c.entries.EntryCount, 2);
-  EXPECT_EQ(c.entries[1].Flags, KindTask);
-  EXPECT_EQ(c.entries[2].Flags, KindTask | FlagNote | FlagHoliday | FlagMarkQuery);
+  CollectToDo(c, row);
+  ASSERT_EQ(c.items.entries.EntryCount, 2);
+  EXPECT_EQ(c.items.entries[1].Flags, KindTask);
+  EXPECT_EQ(c.items.entries[2].Flags, KindTask | FlagNote | FlagHoliday | FlagMarkQuery);
 }
 
 TEST_F(ToDoTest, SearchTestsTheText) {
   options.SearchMode = true;
   options.SearchText = "CALL";
   Row(2, D(10, 1, 1992), "call back");
-  CollectToDo(c);
+  CollectToDo(c, row);
   Row(2, D(10, 1, 1992), "write");
-  CollectToDo(c);
-  EXPECT_EQ(c.entries.EntryCount, 1);
+  CollectToDo(c, row);
+  EXPECT_EQ(c.items.entries.EntryCount, 1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Shared set-up of the collect tests: a recording console, the shipped
-// settings, a span in January 1992, an engine for the row dates and a
-// temporary folder.
+// settings, a span in January 1992, an engine for the row dates, a
+// temporary folder and the gathering over them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "collect/collection.h"
+#include "collect/engine.h"
+#include "collect/gathering.h"
 #include "common/config_block.h"
 #include "console/recording_console.h"
 #include "testing/temp_dir.h"
+#include "report/testing/console_gathering.h"
 
 namespace agendo::testing {
 
@@ -21,13 +23,14 @@ using ::agendo::testing::TempDir;
 
 class CollectTest : public ::testing::Test {
  protected:
-  CollectTest() : config(ShippedConfigBlock()), c(console, config, options) {
+  CollectTest()
+      : config(ShippedConfigBlock()), kit(console, config, options), c(kit.gathering) {
     c.engine = &engine;
-    c.places = SearchPlaces{};  // no program folder, no PATH
+    kit.setup.places = SearchPlaces{};  // no program folder, no PATH
     options.BeginDate = D(1, 1, 1992);
     options.EndDate = D(31, 1, 1992);
-    c.EndTimePicture = "hh:mmt ";
-    c.CalendarDir = dir.path();
+    kit.setup.endTimePicture = "hh:mmt ";
+    kit.setup.calendarFolder = dir.path();
   }
 
   EngineDate Ed(DateSerial date) {
@@ -45,24 +48,26 @@ class CollectTest : public ::testing::Test {
   // (confirmed, no marks, no note).
   RowFields& Row(std::int16_t kind, DateSerial date, const std::string& description,
                  const std::string& start = "09:00", std::int16_t duration = 0) {
-    c.row = RowFields{};
-    c.row.RecordKind = kind;
-    c.row.Date = Ed(date);
-    c.row.StartTime = start;
-    c.row.Duration = duration;
-    c.row.Confirmed = 1;
-    c.row.Description = description;
-    return c.row;
+    row = RowFields{};
+    row.RecordKind = kind;
+    row.Date = Ed(date);
+    row.StartTime = start;
+    row.Duration = duration;
+    row.Confirmed = 1;
+    row.Description = description;
+    return row;
   }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
-    for (int n = 1; n <= c.entries.EntryCount; ++n) out.push_back(c.entries[n].Text.Get());
+    const EntryArray& entries = c.items.entries;
+    for (int n = 1; n <= entries.EntryCount; ++n) out.push_back(entries[n].Text.Get());
     return out;
   }
   std::vector<DateSerial> Dates() const {
     std::vector<DateSerial> out;
-    for (int n = 1; n <= c.entries.EntryCount; ++n) out.push_back(EntryDate(c.entries[n]));
+    const EntryArray& entries = c.items.entries;
+    for (int n = 1; n <= entries.EntryCount; ++n) out.push_back(EntryDate(entries[n]));
     return out;
   }
   static std::string Trimmed(std::string s) {
@@ -75,7 +80,9 @@ class CollectTest : public ::testing::Test {
   ConfigBlock config;
   RunOptions options;
   Engine engine;
-  Collection c;
+  report::testing::ConsoleGathering kit;
+  Gathering& c;
+  RowFields row;  // the row in hand, as Row() leaves it
 };
 
 }  // namespace agendo::testing

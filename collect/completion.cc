@@ -5,7 +5,6 @@
 
 #include "collect/marked_items.h"
 #include "collect/sorting.h"
-#include "console/prompts.h"
 
 namespace agendo {
 namespace {
@@ -41,41 +40,41 @@ void MakeRoom(EntryArray& entries, int slots) {
   }
 }
 
-std::optional<RunEnd> AddSearchHeader(Collection& c) {
-  const RunOptions& o = c.options;
+std::optional<RunEnd> AddSearchHeader(Gathering& c) {
+  const RunOptions& o = c.setup.options;
   if (!o.SearchMode) return std::nullopt;
-  if (c.entries.EntryCount < 1) {
-    c.console.MessageLine("*** ERROR - Looking for: " + o.SearchText);
-    c.console.MessageLine("    Search String Not Found in Time Frame Specified.");
+  if (c.items.entries.EntryCount < 1) {
+    c.messages.Warning("*** ERROR - Looking for: " + o.SearchText);
+    c.messages.Warning("    Search String Not Found in Time Frame Specified.");
     return RunEnd{ExitNothingFound};
   }
-  MakeRoom(c.entries, 2);  // the header and the end marker
+  MakeRoom(c.items.entries, 2);  // the header and the end marker
   const DateSerial dayBefore = o.BeginDate > 0 ? ShiftDate(o.BeginDate, -1, 0, 0) : o.BeginDate;
-  AppendUntimed(c.entries, dayBefore, (" >>> Searching For: " + o.SearchText).substr(0, 59));
+  AppendUntimed(c.items.entries, dayBefore, (" >>> Searching For: " + o.SearchText).substr(0, 59));
   return std::nullopt;
 }
 
-void AppendClosingEntries(Collection& c) {
-  const DateSerial end = c.options.EndDate;
-  MakeRoom(c.entries, 1);
-  AppendUntimed(c.entries, end, EndMarkerText());
-  const PackedDateTime stamp = c.entries[c.entries.EntryCount].Stamp;
-  c.FirstAppendedIndex = static_cast<std::int16_t>(c.entries.EntryCount + 1);
-  AppendMarkedEntries(c, c.reminders, KindReminder, stamp, end);
-  AppendMarkedEntries(c, c.lookAheads, KindLookAhead, stamp, end);
+void AppendClosingEntries(Gathering& c) {
+  const DateSerial end = c.setup.options.EndDate;
+  MakeRoom(c.items.entries, 1);
+  AppendUntimed(c.items.entries, end, EndMarkerText());
+  const PackedDateTime stamp = c.items.entries[c.items.entries.EntryCount].Stamp;
+  c.items.firstAppendedIndex = static_cast<std::int16_t>(c.items.entries.EntryCount + 1);
+  AppendMarkedEntries(c, c.items.reminders, KindReminder, stamp, end);
+  AppendMarkedEntries(c, c.items.lookAheads, KindLookAhead, stamp, end);
 }
 
-void WarnIfSkipped(Collection& c) {
-  const int skipped = c.entries.SkippedCount;
+void WarnIfSkipped(Gathering& c) {
+  const int skipped = c.items.entries.SkippedCount;
   if (skipped <= 0) return;
   std::string count = std::to_string(skipped);
   if (count.size() < 3) count.insert(0, 3 - count.size(), ' ');
-  c.console.MessageLine("  *** Warning: Appointment Limit Exceeded. " + count +
+  c.messages.Warning("  *** Warning: Appointment Limit Exceeded. " + count +
                         " Appointment Records Skipped!");
-  console::PromptKey(c.console, console::AnyKeyPrompt());
+  c.messages.AwaitKey();
 }
 
-std::optional<RunEnd> CompleteEntries(Collection& c) {
+std::optional<RunEnd> CompleteEntries(Gathering& c) {
   if (auto end = AddSearchHeader(c)) return end;
   SortEntries(c);
   AppendClosingEntries(c);

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "collect/collection.h"
+#include "collect/gathering.h"
 #include "common/run_end.h"
 
 namespace agendo {
@@ -20,19 +20,19 @@ namespace agendo {
 // the end of the run (ExitNothingFound); otherwise appends the header dated
 // the day before BeginDate, " >>> Searching For: " and the text, cut to 59.
 // Nothing outside search mode.
-std::optional<RunEnd> AddSearchHeader(Collection& c);
+std::optional<RunEnd> AddSearchHeader(Gathering& c);
 
 // After the sort: the end marker (dated EndDate, 00:00:00), then
 // FirstAppendedIndex, then one entry per reminder and per look-ahead item.
-void AppendClosingEntries(Collection& c);
+void AppendClosingEntries(Gathering& c);
 
 // AddSearchHeader, SortEntries and AppendClosingEntries in that order.
-std::optional<RunEnd> CompleteEntries(Collection& c);
+std::optional<RunEnd> CompleteEntries(Gathering& c);
 
 // When items were skipped: "  *** Warning: Appointment Limit Exceeded. ",
 // SkippedCount right-aligned in 3 columns and " Appointment Records
 // Skipped!", then a key wait.
-void WarnIfSkipped(Collection& c);
+void WarnIfSkipped(Gathering& c);
 
 // Gives back the entries that sort last until `slots` are free, counting
 // each in SkippedCount.

@@ -14,7 +14,7 @@ const std::string kEndMarker =
 class CompletionTest : public CollectTest {
  protected:
   void Add(DateSerial date, const std::string& text, int hour = 9) {
-    AppointmentEntry* e = c.entries.TakeEntry();
+    AppointmentEntry* e = c.items.entries.TakeEntry();
     ASSERT_NE(e, nullptr);
     e->Flags = KindTimed;
     e->Stamp = PackDateTime(date, hour, 0, 56);
@@ -29,25 +29,25 @@ class CompletionTest : public CollectTest {
 TEST_F(CompletionTest, EndMarkerThenRemindersThenLookAheads) {
   Add(D(20, 1, 1992), "later");
   Add(D(10, 1, 1992), "earlier");
-  c.reminders.push_back({D(5, 1, 1995), "Dentist"});
-  c.reminders.push_back({D(1, 1, 1970), "Old one"});
-  c.lookAheads.push_back({D(1, 3, 1992), std::string(70, 'x')});
+  c.items.reminders.push_back({D(5, 1, 1995), "Dentist"});
+  c.items.reminders.push_back({D(1, 1, 1970), "Old one"});
+  c.items.lookAheads.push_back({D(1, 3, 1992), std::string(70, 'x')});
   ASSERT_FALSE(CompleteEntries(c));
   EXPECT_EQ(kEndMarker.size(), 59u);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"earlier", "later", kEndMarker,
                                                " 01/05/95   Dentist", " 01/01/70   Old one",
                                                " 03/01/92   " + std::string(53, 'x')}));
-  EXPECT_EQ(c.FirstAppendedIndex, 4);
-  const AppointmentEntry& marker = c.entries[3];
+  EXPECT_EQ(c.items.firstAppendedIndex, 4);
+  const AppointmentEntry& marker = c.items.entries[3];
   EXPECT_EQ(marker.Flags, KindUntimed);
   EXPECT_EQ(marker.Stamp, PackDateTime(options.EndDate, 0, 0, 0));
-  EXPECT_EQ(c.entries[4].Flags, KindReminder);
-  EXPECT_EQ(c.entries[6].Flags, KindLookAhead);
+  EXPECT_EQ(c.items.entries[4].Flags, KindReminder);
+  EXPECT_EQ(c.items.entries[6].Flags, KindLookAhead);
   for (int n = 4; n <= 6; ++n) {
-    EXPECT_EQ(c.entries[n].Stamp, marker.Stamp);
-    EXPECT_EQ(c.entries[n].Note, nullptr);
+    EXPECT_EQ(c.items.entries[n].Stamp, marker.Stamp);
+    EXPECT_EQ(c.items.entries[n].Note, nullptr);
   }
-  EXPECT_EQ(c.entries.SkippedCount, 0);
+  EXPECT_EQ(c.items.entries.SkippedCount, 0);
 }
 
 TEST_F(CompletionTest, SearchHeaderLeadsTheSortedEntries) {
@@ -58,9 +58,9 @@ TEST_F(CompletionTest, SearchHeaderLeadsTheSortedEntries) {
   const std::vector<std::string> t = Texts();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0], (" >>> Searching For: " + options.SearchText).substr(0, 59));
-  EXPECT_EQ(c.entries[1].Flags, KindUntimed);
-  EXPECT_EQ(EntryDate(c.entries[1]), D(31, 12, 1991));
-  EXPECT_EQ(TimeOfStamp(c.entries[1].Stamp).second, 0);
+  EXPECT_EQ(c.items.entries[1].Flags, KindUntimed);
+  EXPECT_EQ(EntryDate(c.items.entries[1]), D(31, 12, 1991));
+  EXPECT_EQ(TimeOfStamp(c.items.entries[1].Stamp).second, 0);
   EXPECT_EQ(t[2], kEndMarker);
 }
 
@@ -70,7 +70,7 @@ TEST_F(CompletionTest, SearchHeaderBefore1980KeepsItsDate) {
   options.BeginDate = D(1, 1, 1980);
   Add(D(2, 1, 1980), "X");
   ASSERT_FALSE(AddSearchHeader(c));
-  EXPECT_EQ(EntryDate(c.entries[2]), D(31, 12, 1979));
+  EXPECT_EQ(EntryDate(c.items.entries[2]), D(31, 12, 1979));
 }
 
 TEST_F(CompletionTest, SearchWithoutMatchEndsTheRun) {
@@ -82,26 +82,26 @@ TEST_F(CompletionTest, SearchWithoutMatchEndsTheRun) {
   EXPECT_EQ(console.Messages(),
             "*** ERROR - Looking for: NOTHING\n"
             "    Search String Not Found in Time Frame Specified.\n");
-  EXPECT_EQ(c.entries.EntryCount, 0);
+  EXPECT_EQ(c.items.entries.EntryCount, 0);
 }
 
 TEST_F(CompletionTest, FullArrayGivesBackTheLastEntriesForTheMarker) {
   Fill(EntryCapacity);
   int latest = 1;
   for (int n = 2; n <= EntryCapacity; ++n) {
-    if (EntrySortKey(c.entries[n]) > EntrySortKey(c.entries[latest])) latest = n;
+    if (EntrySortKey(c.items.entries[n]) > EntrySortKey(c.items.entries[latest])) latest = n;
   }
-  const std::string latestText = c.entries[latest].Text.Get();
-  EXPECT_EQ(c.entries.TakeEntry(), nullptr);  // the 846th
-  c.reminders.push_back({D(5, 1, 1992), "r"});
-  c.lookAheads.push_back({D(5, 2, 1992), "l"});
+  const std::string latestText = c.items.entries[latest].Text.Get();
+  EXPECT_EQ(c.items.entries.TakeEntry(), nullptr);  // the 846th
+  c.items.reminders.push_back({D(5, 1, 1992), "r"});
+  c.items.lookAheads.push_back({D(5, 2, 1992), "l"});
   ASSERT_FALSE(CompleteEntries(c));
-  EXPECT_EQ(c.entries.EntryCount, EntryCapacity);
-  EXPECT_EQ(c.entries[EntryCapacity].Text.Get(), kEndMarker);
-  EXPECT_EQ(c.FirstAppendedIndex, EntryCapacity + 1);
+  EXPECT_EQ(c.items.entries.EntryCount, EntryCapacity);
+  EXPECT_EQ(c.items.entries[EntryCapacity].Text.Get(), kEndMarker);
+  EXPECT_EQ(c.items.firstAppendedIndex, EntryCapacity + 1);
   // The 846th, the entry that sorted last, the reminder and the look-ahead.
-  EXPECT_EQ(c.entries.SkippedCount, 4);
-  for (int n = 1; n <= EntryCapacity; ++n) EXPECT_NE(c.entries[n].Text.Get(), latestText);
+  EXPECT_EQ(c.items.entries.SkippedCount, 4);
+  for (int n = 1; n <= EntryCapacity; ++n) EXPECT_NE(c.items.entries[n].Text.Get(), latestText);
 }
 
 TEST_F(CompletionTest, FullArrayInSearchModeKeepsHeaderAndMarker) {
@@ -110,30 +110,30 @@ TEST_F(CompletionTest, FullArrayInSearchModeKeepsHeaderAndMarker) {
   Fill(EntryCapacity);
   const DateSerial latest = D(31, 1, 1992);
   ASSERT_FALSE(CompleteEntries(c));
-  EXPECT_EQ(c.entries.EntryCount, EntryCapacity);
-  EXPECT_EQ(c.entries.SkippedCount, 2);
-  EXPECT_EQ(c.entries[1].Text.Get().substr(0, 20), " >>> Searching For: ");
-  EXPECT_EQ(c.entries[EntryCapacity].Text.Get(), kEndMarker);
-  EXPECT_LE(EntryDate(c.entries[EntryCapacity - 1]), latest);
+  EXPECT_EQ(c.items.entries.EntryCount, EntryCapacity);
+  EXPECT_EQ(c.items.entries.SkippedCount, 2);
+  EXPECT_EQ(c.items.entries[1].Text.Get().substr(0, 20), " >>> Searching For: ");
+  EXPECT_EQ(c.items.entries[EntryCapacity].Text.Get(), kEndMarker);
+  EXPECT_LE(EntryDate(c.items.entries[EntryCapacity - 1]), latest);
 }
 
 TEST_F(CompletionTest, MakeRoomGivesBackTheEntriesThatSortLast) {
   Add(D(10, 1, 1992), "b");
   Add(D(20, 1, 1992), "last");
   Add(D(1, 1, 1992), "a");
-  c.entries.EntryCount = EntryCapacity;  // the other slots hold blank entries dated 1980
-  for (int n = 4; n <= EntryCapacity; ++n) c.entries[n] = c.entries[3];
-  MakeRoom(c.entries, 1);
-  EXPECT_EQ(c.entries.EntryCount, EntryCapacity - 1);
-  EXPECT_EQ(c.entries.SkippedCount, 1);
-  for (int n = 1; n < EntryCapacity; ++n) EXPECT_NE(c.entries[n].Text.Get(), "last");
+  c.items.entries.EntryCount = EntryCapacity;  // the other slots hold blank entries dated 1980
+  for (int n = 4; n <= EntryCapacity; ++n) c.items.entries[n] = c.items.entries[3];
+  MakeRoom(c.items.entries, 1);
+  EXPECT_EQ(c.items.entries.EntryCount, EntryCapacity - 1);
+  EXPECT_EQ(c.items.entries.SkippedCount, 1);
+  for (int n = 1; n < EntryCapacity; ++n) EXPECT_NE(c.items.entries[n].Text.Get(), "last");
 }
 
 TEST_F(CompletionTest, LimitWarningGivesTheCount) {
   WarnIfSkipped(c);
   EXPECT_EQ(console.Messages(), "");
   for (int skipped : {4, 1234}) {
-    c.entries.SkippedCount = static_cast<std::int16_t>(skipped);
+    c.items.entries.SkippedCount = static_cast<std::int16_t>(skipped);
     WarnIfSkipped(c);
   }
   EXPECT_EQ(console.Messages(),
@@ -144,11 +144,11 @@ TEST_F(CompletionTest, LimitWarningGivesTheCount) {
 }
 
 TEST_F(CompletionTest, SkippedCountStopsAtItsLargestValue) {
-  c.entries.EntryCount = EntryCapacity;
-  c.entries.SkippedCount = INT16_MAX - 1;
-  c.entries.TakeEntry();
-  c.entries.TakeEntry();
-  EXPECT_EQ(c.entries.SkippedCount, INT16_MAX);
+  c.items.entries.EntryCount = EntryCapacity;
+  c.items.entries.SkippedCount = INT16_MAX - 1;
+  c.items.entries.TakeEntry();
+  c.items.entries.TakeEntry();
+  EXPECT_EQ(c.items.entries.SkippedCount, INT16_MAX);
 }
 
 }  // namespace

@@ -497,13 +497,10 @@ std::string Engine::EngineErrorText(EngineResult result) const {
   return GenericText(result);
 }
 
-std::optional<RunEnd> CheckEngineResult(console::Console& console, const Engine& engine,
-                                        EngineResult result) {
+std::optional<EngineFailure> CheckEngineResult(const Engine& engine, EngineResult result) {
   if (result == EngineOk) return std::nullopt;
-  const std::string text =
-      result == EngineNotLoaded ? GenericText(EngineNotLoaded) : engine.EngineErrorText(result);
-  console.MessageLine("Engine error: " + text);
-  return RunEnd{ExitError};
+  return EngineFailure{result, result == EngineNotLoaded ? GenericText(EngineNotLoaded)
+                                                         : engine.EngineErrorText(result)};
 }
 
 }  // namespace agendo

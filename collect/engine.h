@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_end.h"
-#include "console/console.h"
 
 namespace agendo {
 
@@ -104,8 +102,6 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Always EngineOk: the engine is part of the program.
-  EngineResult EnsureEngineLoaded() { return EngineOk; }
   EngineResult EngineSetup(int a, int b, int c, int d, int e, std::int32_t sortOrder);
   EngineResult EngineInit();
   EngineResult EngineExit();
@@ -162,9 +158,14 @@ class Engine {
   std::unique_ptr<State> state_;
 };
 
-// Nothing for 0. Otherwise writes "Engine error: " and the engine's text as a
-// message line and gives the end of the run (status 2).
-std::optional<RunEnd> CheckEngineResult(console::Console& console, const Engine& engine,
-                                        EngineResult result);
+// A failed engine call: its result and the engine's text for it. The driver
+// shows the text after "Engine error: " and ends the run.
+struct EngineFailure {
+  EngineResult result = EngineOk;
+  std::string text;
+};
+
+// Nothing for 0; otherwise the failure with the engine's text.
+std::optional<EngineFailure> CheckEngineResult(const Engine& engine, EngineResult result);
 
 }  // namespace agendo

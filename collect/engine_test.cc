@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "collect/appointment_table_layout.h"
-#include "console/recording_console.h"
 #include "paradox/pxlib_tables.h"
 #include "paradox/table_file.h"
 #include "paradox/values.h"
@@ -409,18 +408,12 @@ TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.call(), c.result);
-    console::RecordingConsole console(25, false);
-    const auto end = CheckEngineResult(console, engine_, c.result);
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->status, ExitError);
-    const std::string messages = console.Messages();
-    EXPECT_EQ(messages.rfind("Engine error: ", 0), 0u) << messages;
-    EXPECT_NE(messages.find(c.text), std::string::npos) << messages;
-    EXPECT_EQ(messages.back(), '\n');
+    const auto failure = CheckEngineResult(engine_, c.result);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->result, c.result);
+    EXPECT_NE(failure->text.find(c.text), std::string::npos) << failure->text;
   }
-  console::RecordingConsole console(25, false);
-  EXPECT_FALSE(CheckEngineResult(console, engine_, EngineOk));
-  EXPECT_EQ(console.Messages(), "");
+  EXPECT_FALSE(CheckEngineResult(engine_, EngineOk));
 }
 
 TEST_F(EngineTest, ATableOfOtherFieldsEndsClearly) {

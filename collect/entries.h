@@ -55,7 +55,7 @@ struct AppointmentEntry {
   // date here for the report. NoDate: take the date from Stamp.
   DateSerial Date = NoDate;
   std::int16_t Duration = 0;    // minutes, of an appointment or repeat with a start time
-  std::int16_t TaskNumber = 0;  // a task-file task: its number in Collection::tasks
+  std::int16_t TaskNumber = 0;  // a task-file task: its number in AgendaItems::tasks
 };
 
 inline DateSerial EntryDate(const AppointmentEntry& e) {

@@ -7,40 +7,40 @@ namespace {
 
 constexpr std::size_t MarkedTextWidth = 65;
 
-void Append(Collection& c, MarkedList& list, std::string_view description) {
-  list.push_back(MarkedItem{c.CurrentDate, std::string(description.substr(0, MarkedTextWidth))});
+void Append(Gathering& c, MarkedList& list, std::string_view description) {
+  list.push_back(MarkedItem{c.currentDate, std::string(description.substr(0, MarkedTextWidth))});
 }
 
 }  // namespace
 
-void NoteReminder(Collection& c, std::string_view description) {
-  const std::string mark = c.config.ReminderChar.Get();
+void NoteReminder(Gathering& c, std::string_view description) {
+  const std::string mark = c.setup.settings.ReminderChar.Get();
   if (!mark.empty() && description.find(mark) != std::string_view::npos) {
-    Append(c, c.reminders, description);
+    Append(c, c.items.reminders, description);
   }
 }
 
-void NoteLookAhead(Collection& c, std::string_view description) {
-  const std::string mark = c.config.LookAheadChar.Get();
+void NoteLookAhead(Gathering& c, std::string_view description) {
+  const std::string mark = c.setup.settings.LookAheadChar.Get();
   const bool holds = mark.empty() ? !description.empty()
                                   : description.find(mark) != std::string_view::npos;
-  if (holds) Append(c, c.lookAheads, description);
+  if (holds) Append(c, c.items.lookAheads, description);
 }
 
-void NoteMarkedItems(Collection& c, std::string_view description) {
-  const RunOptions& o = c.options;
-  if (c.CurrentDate == NoDate) return;  // a blank date lies in no window
-  if (c.CurrentDate <= o.EndDate) NoteReminder(c, description);
+void NoteMarkedItems(Gathering& c, std::string_view description) {
+  const RunOptions& o = c.setup.options;
+  if (c.currentDate == NoDate) return;  // a blank date lies in no window
+  if (c.currentDate <= o.EndDate) NoteReminder(c, description);
   const int lastDay = int{o.EndDate} + o.LookAheadDays;  // no 16-bit wrap
-  if (o.LookAheadEnabled && c.CurrentDate >= o.BeginDate && int{c.CurrentDate} <= lastDay) {
+  if (o.LookAheadEnabled && c.currentDate >= o.BeginDate && int{c.currentDate} <= lastDay) {
     NoteLookAhead(c, description);
   }
 }
 
-void AppendMarkedEntries(Collection& c, const MarkedList& list, std::uint16_t kind,
+void AppendMarkedEntries(Gathering& c, const MarkedList& list, std::uint16_t kind,
                          PackedDateTime stamp, DateSerial date) {
   for (const MarkedItem& item : list) {
-    AppointmentEntry* e = c.entries.TakeEntry();
+    AppointmentEntry* e = c.items.entries.TakeEntry();
     if (e == nullptr) continue;  // counted by TakeEntry
     e->Flags = kind;
     e->Stamp = stamp;

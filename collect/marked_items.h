@@ -6,26 +6,26 @@
 #include <cstdint>
 #include <string_view>
 
-#include "collect/collection.h"
+#include "collect/gathering.h"
 
 namespace agendo {
 
 // Appends (CurrentDate, description) to the reminder list when a reminder
 // character is set and the description holds it.
-void NoteReminder(Collection& c, std::string_view description);
+void NoteReminder(Gathering& c, std::string_view description);
 // Appends to the look-ahead list when the description holds the look-ahead
 // character; an empty look-ahead character matches every non-empty text.
-void NoteLookAhead(Collection& c, std::string_view description);
+void NoteLookAhead(Gathering& c, std::string_view description);
 
 // The reminder and look-ahead tests of a one-time appointment or ToDo row
 // dated CurrentDate: reminders up to EndDate however early, look-ahead items
 // (when enabled) from BeginDate to EndDate + LookAheadDays, both included.
-void NoteMarkedItems(Collection& c, std::string_view description);
+void NoteMarkedItems(Gathering& c, std::string_view description);
 
 // One entry per item, in list order: the kind, the given stamp and date, and
 // " mm/dd/yy  " of the item's date, a blank and its text, cut to 65. Items
 // that find no slot are counted in SkippedCount.
-void AppendMarkedEntries(Collection& c, const MarkedList& list, std::uint16_t kind,
+void AppendMarkedEntries(Gathering& c, const MarkedList& list, std::uint16_t kind,
                          PackedDateTime stamp, DateSerial date);
 
 }  // namespace agendo

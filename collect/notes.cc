@@ -8,7 +8,6 @@
 #include <new>
 #include <optional>
 
-#include "console/prompts.h"
 
 namespace agendo {
 namespace {
@@ -20,15 +19,15 @@ bool SafeNoteName(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-void NotesMissing(Collection& c) {
-  c.console.MessageLine("  *** Warning: Note File(s) are missing! Note Processing Discontinued");
-  console::PromptKey(c.console, console::AnyKeyPrompt());
-  c.options.PrintNotes = false;
+void NotesMissing(Gathering& c) {
+  c.messages.Warning("  *** Warning: Note File(s) are missing! Note Processing Discontinued");
+  c.messages.AwaitKey();
+  c.items.notesOff = true;
 }
 
-void NotesOutOfMemory(Collection& c) {
-  c.console.MessageLine("  *** Warning: Insufficient Memory to Process Notes");
-  c.options.PrintNotes = false;
+void NotesOutOfMemory(Gathering& c) {
+  c.messages.Warning("  *** Warning: Insufficient Memory to Process Notes");
+  c.items.notesOff = true;
 }
 
 // Reads exactly `size` bytes into `out`; false on any shortfall.
@@ -73,24 +72,24 @@ NoteRead ReadNoteFile(const std::string& path, NoteBuffer& note) {
 
 }  // namespace
 
-std::string NotePath(const Collection& c, std::string_view name) {
+std::string NotePath(const Gathering& c, std::string_view name) {
   if (!SafeNoteName(name)) return {};
   std::string file = std::string(name) + ".TPN";
-  return c.CalendarDir.empty() ? file : JoinPath(c.CalendarDir, file);
+  return c.setup.calendarFolder.empty() ? file : JoinPath(c.setup.calendarFolder, file);
 }
 
-const NoteBuffer* LoadNote(Collection& c, std::string_view name) {
-  if (!c.options.PrintNotes) return nullptr;
+const NoteBuffer* LoadNote(Gathering& c, std::string_view name) {
+  if (!c.NotesOn()) return nullptr;
   const std::string path = NotePath(c, name);
   std::string found, real;
-  if (path.empty() || !FindFile(path, found, c.places) || !FileExists(found, &real)) {
+  if (path.empty() || !FindFile(path, found, c.setup.places) || !FileExists(found, &real)) {
     NotesMissing(c);
     return nullptr;
   }
   NoteBuffer note;
   switch (ReadNoteFile(real, note)) {
     case NoteRead::Ok:
-      return c.notes.Keep(std::move(note));
+      return c.items.notes.Keep(std::move(note));
     case NoteRead::Missing:
       NotesMissing(c);
       return nullptr;
@@ -101,13 +100,14 @@ const NoteBuffer* LoadNote(Collection& c, std::string_view name) {
   return nullptr;
 }
 
-const NoteBuffer* ReadNote(Collection& c, std::string_view name) {
+const NoteBuffer* ReadNote(Gathering& c, std::string_view name) {
   const std::string path = NotePath(c, name);
   std::string found, real;
-  if (path.empty() || !FindFile(path, found, c.places) || !FileExists(found, &real)) return nullptr;
+  if (path.empty() || !FindFile(path, found, c.setup.places) || !FileExists(found, &real))
+    return nullptr;
   NoteBuffer note;
   if (ReadNoteFile(real, note) != NoteRead::Ok) return nullptr;
-  return c.notes.Keep(std::move(note));
+  return c.items.notes.Keep(std::move(note));
 }
 
 NoteBuffer MakeNoteBuffer(std::string_view bytes) {

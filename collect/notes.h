@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "collect/collection.h"
+#include "collect/gathering.h"
 
 namespace agendo {
 
@@ -21,19 +21,19 @@ inline constexpr std::size_t NoteBufferLimit = 4096;
 // in one, the name and ".TPN". Empty for a name that could leave the table's
 // folder (one holding '/', '\' or a zero byte, or "." or ".."). The path is
 // not cut to a DOS length: a cut path would name some other file.
-std::string NotePath(const Collection& c, std::string_view name);
+std::string NotePath(const Gathering& c, std::string_view name);
 
-// The note of that name, kept in c.notes, or nullptr. A note file that is
+// The note of that name, kept in c.items.notes, or nullptr. A note file that is
 // missing, is not a regular file or cannot be read in full warns once
 // ("Note File(s) are missing!", then a key wait) and switches notes off for
 // the rest of the run; so does a buffer that cannot be allocated (without a
 // key wait). With notes off it gives nullptr at once.
-const NoteBuffer* LoadNote(Collection& c, std::string_view name);
+const NoteBuffer* LoadNote(Gathering& c, std::string_view name);
 
 // The note of that name, kept in c.notes, whether notes are on or not;
 // nullptr without a word when it cannot be read. For the exports, which keep
 // every note they can read.
-const NoteBuffer* ReadNote(Collection& c, std::string_view name);
+const NoteBuffer* ReadNote(Gathering& c, std::string_view name);
 
 // A NoteBuffer of the given bytes: size word, then the bytes.
 NoteBuffer MakeNoteBuffer(std::string_view bytes);

@@ -23,11 +23,11 @@ const char* NoteTest::kMissing =
     "  *** Warning: Note File(s) are missing! Note Processing Discontinued\n";
 
 TEST_F(NoteTest, PathJoinsTheTableFolder) {
-  c.CalendarDir = "/SK2/TIMEPLAN";
+  kit.setup.calendarFolder = "/SK2/TIMEPLAN";
   EXPECT_EQ(NotePath(c, "MEETING"), "/SK2/TIMEPLAN/MEETING.TPN");
-  c.CalendarDir = "/";
+  kit.setup.calendarFolder = "/";
   EXPECT_EQ(NotePath(c, "MEETING"), "/MEETING.TPN");
-  c.CalendarDir = "";
+  kit.setup.calendarFolder = "";
   EXPECT_EQ(NotePath(c, "MEETING"), "MEETING.TPN");
 }
 
@@ -63,7 +63,7 @@ TEST_F(NoteTest, EmptyCalendarDirLooksInTheCurrentFolder) {
   char old[4096];
   ASSERT_NE(::getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-  c.CalendarDir = "";
+  kit.setup.calendarFolder = "";
   const NoteBuffer* note = LoadNote(c, "HERE");
   ASSERT_EQ(::chdir(old), 0);
   ASSERT_NE(note, nullptr);
@@ -80,8 +80,8 @@ TEST_F(NoteTest, FileCopiedInAnotherLetterCase) {
 TEST_F(NoteTest, FoundInTheProgramFolder) {
   TempDir programDir;
   programDir.Write("ELSE.TPN", "from the program folder");
-  c.places.programDir = programDir.path();
-  c.CalendarDir = "";
+  kit.setup.places.programDir = programDir.path();
+  kit.setup.calendarFolder = "";
   const NoteBuffer* note = LoadNote(c, "ELSE");
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(Bytes(*note), "from the program folder");
@@ -90,7 +90,8 @@ TEST_F(NoteTest, FoundInTheProgramFolder) {
 TEST_F(NoteTest, MissingFileWarnsOnceAndSwitchesNotesOff) {
   console.QueueKey(console::keys::Enter);
   EXPECT_EQ(LoadNote(c, "NONE"), nullptr);
-  EXPECT_FALSE(options.PrintNotes);
+  EXPECT_TRUE(c.items.notesOff);
+  EXPECT_TRUE(options.PrintNotes) << "the options stay as given";
   EXPECT_EQ(console.Messages(), kMissing + console::AnyKeyPrompt());
   EXPECT_EQ(console.KeysRead(), 1);
   dir.Write("LATER.TPN", "x");
@@ -101,8 +102,8 @@ TEST_F(NoteTest, MissingFileWarnsOnceAndSwitchesNotesOff) {
 TEST_F(NoteTest, UnsafeNamesAndOtherFilesCountAsMissing) {
   TempDir outer;
   outer.Write("SECRET.TPN", "outside the table's folder");
-  c.CalendarDir = outer.path() + "/inner";
-  ASSERT_EQ(::mkdir(c.CalendarDir.c_str(), 0755), 0);
+  kit.setup.calendarFolder = outer.path() + "/inner";
+  ASSERT_EQ(::mkdir(kit.setup.calendarFolder.c_str(), 0755), 0);
   ::mkdir((dir.path() + "/SUB.TPN").c_str(), 0755);
   const std::pair<std::string, std::string> cases[] = {
       {outer.path() + "/inner", "../SECRET"},
@@ -110,10 +111,10 @@ TEST_F(NoteTest, UnsafeNamesAndOtherFilesCountAsMissing) {
   };
   for (const auto& [calendarDir, name] : cases) {
     SCOPED_TRACE(name);
-    options.PrintNotes = true;
-    c.CalendarDir = calendarDir;
+    c.items.notesOff = false;
+    kit.setup.calendarFolder = calendarDir;
     EXPECT_EQ(LoadNote(c, name), nullptr);
-    EXPECT_FALSE(options.PrintNotes);
+    EXPECT_TRUE(c.items.notesOff);
   }
 }
 
@@ -121,22 +122,22 @@ TEST_F(NoteTest, AppointmentGetsItsNote) {
   dir.Write("DENT.TPN", "Bring the card\r\n");
   RowFields& r = Row(0, D(10, 1, 1992), "Dentist", "09:00", 90);
   r.NoteName = "DENT";
-  CollectAppointment(c);
-  ASSERT_EQ(c.entries.EntryCount, 1);
-  EXPECT_EQ(c.entries[1].Flags, KindTimed | FlagNote);
-  ASSERT_NE(c.entries[1].Note, nullptr);
-  EXPECT_EQ(Bytes(*c.entries[1].Note), "Bring the card\r\n");
+  CollectAppointment(c, row);
+  ASSERT_EQ(c.items.entries.EntryCount, 1);
+  EXPECT_EQ(c.items.entries[1].Flags, KindTimed | FlagNote);
+  ASSERT_NE(c.items.entries[1].Note, nullptr);
+  EXPECT_EQ(Bytes(*c.items.entries[1].Note), "Bring the card\r\n");
 }
 
 TEST_F(NoteTest, AppointmentKeepsItsFlagWhenTheNoteIsMissing) {
   RowFields& r = Row(0, D(10, 1, 1992), "Dentist");
   r.NoteName = "GONE";
-  CollectAppointment(c);
+  CollectAppointment(c, row);
   r.NoteName = "GONE2";
-  CollectAppointment(c);
-  ASSERT_EQ(c.entries.EntryCount, 2);
-  EXPECT_EQ(c.entries[2].Flags, KindTimed | FlagNote);
-  EXPECT_EQ(c.entries[2].Note, nullptr);
+  CollectAppointment(c, row);
+  ASSERT_EQ(c.items.entries.EntryCount, 2);
+  EXPECT_EQ(c.items.entries[2].Flags, KindTimed | FlagNote);
+  EXPECT_EQ(c.items.entries[2].Note, nullptr);
   EXPECT_EQ(console.Messages(), kMissing + console::AnyKeyPrompt());  // once
 }
 
@@ -146,10 +147,10 @@ TEST_F(NoteTest, OccurrencesShareOneNote) {
   r.RepeatType = 2;
   r.LastDate = Ed(D(31, 12, 1992));
   r.NoteName = "WEEKLY";
-  ExpandRepeat(c);
-  ASSERT_EQ(c.entries.EntryCount, 4);
-  ASSERT_NE(c.entries[1].Note, nullptr);
-  for (int n = 2; n <= 4; ++n) EXPECT_EQ(c.entries[n].Note, c.entries[1].Note);
+  ExpandRepeat(c, row);
+  ASSERT_EQ(c.items.entries.EntryCount, 4);
+  ASSERT_NE(c.items.entries[1].Note, nullptr);
+  for (int n = 2; n <= 4; ++n) EXPECT_EQ(c.items.entries[n].Note, c.items.entries[1].Note);
 }
 
 TEST_F(NoteTest, SearchMissKeepsTheNoteLoaded) {
@@ -157,9 +158,9 @@ TEST_F(NoteTest, SearchMissKeepsTheNoteLoaded) {
   options.SearchMode = true;
   options.SearchText = "NOTHING";
   Row(0, D(10, 1, 1992), "Dentist").NoteName = "DENT";
-  CollectAppointment(c);
-  EXPECT_EQ(c.entries.EntryCount, 0);
-  EXPECT_TRUE(options.PrintNotes);
+  CollectAppointment(c, row);
+  EXPECT_EQ(c.items.entries.EntryCount, 0);
+  EXPECT_FALSE(c.items.notesOff);
 }
 
 }  // namespace

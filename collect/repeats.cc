@@ -17,12 +17,11 @@ bool RepeatStepOf(std::int16_t repeatType, RepeatStep& step) {
   }
 }
 
-void ExpandRepeat(Collection& c) {
+void ExpandRepeat(Gathering& c, const RowFields& row) {
   if (!c.repeatsAnnounced) {
     c.repeatsAnnounced = true;
-    c.console.ProgressLine(c.config.IdString.Get() + ": AGENDO Repeats being processed ....");
+    c.messages.Progress(c.setup.settings.IdString.Get() + ": AGENDO Repeats being processed ....");
   }
-  const RowFields& row = c.row;
   RepeatSeries s;
   s.RepeatStart = RowDate(c, row.Date);
   s.RepeatDay = DmyFromDate(s.RepeatStart).day;
@@ -38,43 +37,43 @@ void ExpandRepeat(Collection& c) {
 
   AppointmentEntry& t = s.RepeatTemplate;
   std::uint16_t flags = KindTimed | FlagRepeat;
-  t.Note = RowNote(c, flags);
+  t.Note = RowNote(c, row, flags);
   t.Flags = static_cast<std::uint16_t>(flags | MarkFlags(row));
   t.Duration = start == NoTime ? 0 : row.Duration;
   t.Text.Set(PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65));
 
   RepeatStep step;
   if (!RepeatStepOf(row.RepeatType, step)) return;
-  if (c.options.BeginDate <= s.RepeatEnd && c.options.EndDate >= s.RepeatStart) {
+  if (c.setup.options.BeginDate <= s.RepeatEnd && c.setup.options.EndDate >= s.RepeatStart) {
     GenerateOccurrences(c, s, step);
   }
 }
 
-void GenerateOccurrences(Collection& c, RepeatSeries& s, const RepeatStep& step) {
-  const RunOptions& o = c.options;
-  c.CurrentDate = s.RepeatStart;
+void GenerateOccurrences(Gathering& c, RepeatSeries& s, const RepeatStep& step) {
+  const RunOptions& o = c.setup.options;
+  c.currentDate = s.RepeatStart;
   s.OccurrenceValid = true;
-  while (c.CurrentDate < o.BeginDate) {
+  while (c.currentDate < o.BeginDate) {
     s.OccurrenceValid = true;
     AdvanceOccurrence(c, s, step);
   }
-  if (c.CurrentDate > s.RepeatEnd) return;
+  if (c.currentDate > s.RepeatEnd) return;
   if (o.SearchMode && !MatchesSearch(c, s.RepeatTemplate.Text.Get())) return;
   // NoDate ends the series, also when EndDate has run on to that value
   // (a span reaching past 2078).
-  while (c.CurrentDate != NoDate && c.CurrentDate <= o.EndDate) {
+  while (c.currentDate != NoDate && c.currentDate <= o.EndDate) {
     // A month without the weekday has no occurrence, so nothing to count
     // when the array is full either.
     if (s.OccurrenceValid) {
-      if (AppointmentEntry* e = c.entries.TakeEntry()) {  // else counted as skipped
+      if (AppointmentEntry* e = c.items.entries.TakeEntry()) {  // else counted as skipped
         *e = s.RepeatTemplate;
-        e->Stamp = PackDateTime(c.CurrentDate, s.hour, s.minute, 56);
-        e->Date = c.CurrentDate;
+        e->Stamp = PackDateTime(c.currentDate, s.hour, s.minute, 56);
+        e->Date = c.currentDate;
       }
     }
     s.OccurrenceValid = true;
     AdvanceOccurrence(c, s, step);
-    if (c.CurrentDate > s.RepeatEnd) break;
+    if (c.currentDate > s.RepeatEnd) break;
   }
 }
 
@@ -103,8 +102,8 @@ DateSerial NextOccurrence(DateSerial current, RepeatSeries& s, const RepeatStep&
   return ShiftDate(first, offset, 0, 0);
 }
 
-void AdvanceOccurrence(Collection& c, RepeatSeries& s, const RepeatStep& step) {
-  c.CurrentDate = NextOccurrence(c.CurrentDate, s, step);
+void AdvanceOccurrence(Gathering& c, RepeatSeries& s, const RepeatStep& step) {
+  c.currentDate = NextOccurrence(c.currentDate, s, step);
 }
 
 std::vector<DateSerial> SeriesDates(DateSerial first, DateSerial last, std::int16_t repeatType) {

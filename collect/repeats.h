@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "collect/collection.h"
+#include "collect/gathering.h"
 
 namespace agendo {
 
@@ -37,17 +37,17 @@ struct RepeatSeries {
 
 // The whole row: writes the repeats progress line once per run, builds the
 // template (one note for all occurrences) and lists the occurrences.
-void ExpandRepeat(Collection& c);
+void ExpandRepeat(Gathering& c, const RowFields& row);
 
 // The occurrences of the series from BeginDate to EndDate. With a full array
 // every remaining occurrence of the span is counted in SkippedCount.
-void GenerateOccurrences(Collection& c, RepeatSeries& s, const RepeatStep& step);
+void GenerateOccurrences(Gathering& c, RepeatSeries& s, const RepeatStep& step);
 
 // Moves CurrentDate to the next occurrence; clears OccurrenceValid when the
 // weekday rule finds no such weekday in the month reached. A date beyond
 // 31 December 2078 (or a step that does not go forward) gives NoDate, which
 // ends the series.
-void AdvanceOccurrence(Collection& c, RepeatSeries& s, const RepeatStep& step);
+void AdvanceOccurrence(Gathering& c, RepeatSeries& s, const RepeatStep& step);
 // The same step from `current`: the next date, or NoDate at the end.
 DateSerial NextOccurrence(DateSerial current, RepeatSeries& s, const RepeatStep& step);
 

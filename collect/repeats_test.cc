@@ -73,20 +73,20 @@ TEST_F(RepeatTest, SeriesFallOnTheirDays) {
   };
   for (const SeriesCase& k : cases) {
     SCOPED_TRACE(k.name);
-    c.entries.EntryCount = 0;
+    c.items.entries.EntryCount = 0;
     options.BeginDate = k.begin;
     options.EndDate = k.end;
     Repeat(k.type, k.first, k.last);
-    ExpandRepeat(c);
+    ExpandRepeat(c, row);
     EXPECT_EQ(Dates(), k.expected);
-    for (int n = 1; n <= c.entries.EntryCount; ++n) {
-      const AppointmentEntry& e = c.entries[n];
+    for (int n = 1; n <= c.items.entries.EntryCount; ++n) {
+      const AppointmentEntry& e = c.items.entries[n];
       EXPECT_EQ(e.Flags, KindTimed | FlagRepeat);
       const Hms hms = TimeOfStamp(e.Stamp);
       EXPECT_EQ(hms.hour * 10000 + hms.minute * 100 + hms.second, 90056);
     }
   }
-  EXPECT_EQ(c.entries.SkippedCount, 0);
+  EXPECT_EQ(c.items.entries.SkippedCount, 0);
 }
 
 // Every row the table can hold ends: all types, dates at both ends of the
@@ -104,11 +104,11 @@ TEST_F(RepeatTest, EveryRowEnds) {
         for (auto [begin, end] : spans) {
           SCOPED_TRACE(::testing::Message() << "type " << type << " first " << first << " last "
                                             << last << " span " << begin << ".." << end);
-          c.entries.EntryCount = 0;
+          c.items.entries.EntryCount = 0;
           options.BeginDate = begin;
           options.EndDate = end;
           Repeat(type, first, last);
-          ExpandRepeat(c);
+          ExpandRepeat(c, row);
           const std::vector<DateSerial> got = Dates();
           for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_TRUE(DateIsValid(got[i]));
@@ -140,16 +140,16 @@ TEST_F(RepeatTest, TemplateTextAndTimes) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.start);
-    c.entries.EntryCount = 0;
+    c.items.entries.EntryCount = 0;
     Repeat(1, D(10, 1, 1992), D(10, 1, 1992), k.start, k.duration);
-    ExpandRepeat(c);
-    ASSERT_EQ(c.entries.EntryCount, 1);
-    const Hms hms = TimeOfStamp(c.entries[1].Stamp);
+    ExpandRepeat(c, row);
+    ASSERT_EQ(c.items.entries.EntryCount, 1);
+    const Hms hms = TimeOfStamp(c.items.entries[1].Stamp);
     EXPECT_EQ(hms.hour, k.hour);
     EXPECT_EQ(hms.minute, k.minute);
     EXPECT_EQ(hms.second, 56);
-    EXPECT_EQ(c.entries[1].Text.Get().size(), 65u);
-    EXPECT_EQ(Trimmed(c.entries[1].Text.Get()), k.text);
+    EXPECT_EQ(c.items.entries[1].Text.Get().size(), 65u);
+    EXPECT_EQ(Trimmed(c.items.entries[1].Text.Get()), k.text);
   }
 }
 
@@ -159,19 +159,19 @@ TEST_F(RepeatTest, MarksAreCopiedToEveryOccurrence) {
   r.Holiday = 1;
   r.Confirmed = 0;
   r.NoteName = "WEEKLY";  // notes off: the flag only
-  ExpandRepeat(c);
-  ASSERT_EQ(c.entries.EntryCount, 4);
+  ExpandRepeat(c, row);
+  ASSERT_EQ(c.items.entries.EntryCount, 4);
   for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(c.entries[n].Flags,
+    EXPECT_EQ(c.items.entries[n].Flags,
               KindTimed | FlagRepeat | FlagNote | FlagMarkA | FlagHoliday | FlagMarkQuery);
   }
 }
 
 TEST_F(RepeatTest, ProgressLineOncePerRun) {
   Repeat(2, D(6, 1, 1992), NoDate);
-  ExpandRepeat(c);
+  ExpandRepeat(c, row);
   Repeat(1, D(6, 1, 1992), NoDate);
-  ExpandRepeat(c);
+  ExpandRepeat(c, row);
   EXPECT_EQ(console.Messages(), "AGENDO 1.03: AGENDO Repeats being processed ....\n");
 }
 
@@ -179,25 +179,25 @@ TEST_F(RepeatTest, SearchModeTakesAllOrNothing) {
   options.SearchMode = true;
   options.SearchText = "MEET";
   Repeat(2, D(6, 1, 1992), NoDate);
-  ExpandRepeat(c);
-  EXPECT_EQ(c.entries.EntryCount, 4);
+  ExpandRepeat(c, row);
+  EXPECT_EQ(c.items.entries.EntryCount, 4);
   options.SearchText = "LUNCH";
   Repeat(2, D(6, 1, 1992), NoDate);
-  ExpandRepeat(c);
-  EXPECT_EQ(c.entries.EntryCount, 4);
+  ExpandRepeat(c, row);
+  EXPECT_EQ(c.items.entries.EntryCount, 4);
 }
 
 TEST_F(RepeatTest, FullArrayCountsEveryRemainingOccurrence) {
-  c.entries.EntryCount = EntryCapacity - 2;
+  c.items.entries.EntryCount = EntryCapacity - 2;
   Repeat(1, D(1, 1, 1992), NoDate);  // 31 occurrences, 2 fit
-  ExpandRepeat(c);
-  EXPECT_EQ(c.entries.EntryCount, EntryCapacity);
-  EXPECT_EQ(c.entries.SkippedCount, 29);
+  ExpandRepeat(c, row);
+  EXPECT_EQ(c.items.entries.EntryCount, EntryCapacity);
+  EXPECT_EQ(c.items.entries.SkippedCount, 29);
   // Months without a fifth Thursday have no occurrence to count.
   options.EndDate = D(31, 12, 1992);
   Repeat(6, D(30, 1, 1992), NoDate);
-  ExpandRepeat(c);
-  EXPECT_EQ(c.entries.SkippedCount, 29 + 5);
+  ExpandRepeat(c, row);
+  EXPECT_EQ(c.items.entries.SkippedCount, 29 + 5);
 }
 
 }  // namespace

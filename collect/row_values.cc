@@ -4,7 +4,7 @@
 
 namespace agendo {
 
-DateSerial RowDate(const Collection& c, EngineDate date) {
+DateSerial RowDate(const Gathering& c, EngineDate date) {
   if (c.engine == nullptr) return NoDate;
   int month = 0, day = 0, year = 0;
   c.engine->EngineDecodeDate(date, month, day, year);  // result not examined
@@ -13,10 +13,10 @@ DateSerial RowDate(const Collection& c, EngineDate date) {
 
 TimeOfDay RowStartTime(const RowFields& row) { return ParseTimeText("HH:mm", row.StartTime); }
 
-std::string EndTimePrefix(const Collection& c, TimeOfDay start, std::int16_t duration) {
-  if (!c.config.PrintEndTimes || start == NoTime || duration <= 0) return {};
-  const std::string picture = !c.EndTimePicture.empty() ? c.EndTimePicture
-                              : c.config.AmPmTime       ? "hh:mmt "
+std::string EndTimePrefix(const Gathering& c, TimeOfDay start, std::int16_t duration) {
+  if (!c.setup.settings.PrintEndTimes || start == NoTime || duration <= 0) return {};
+  const std::string picture = !c.setup.endTimePicture.empty() ? c.setup.endTimePicture
+                              : c.setup.settings.AmPmTime       ? "hh:mmt "
                                                         : "hh:mm  ";
   return "- " + FormatTime(picture, ShiftTime(start, duration / 60, duration % 60, 0));
 }
@@ -29,10 +29,10 @@ std::uint16_t MarkFlags(const RowFields& row) {
   return flags;
 }
 
-const NoteBuffer* RowNote(Collection& c, std::uint16_t& flags) {
-  if (c.row.NoteName.empty()) return nullptr;
+const NoteBuffer* RowNote(Gathering& c, const RowFields& row, std::uint16_t& flags) {
+  if (row.NoteName.empty()) return nullptr;
   flags |= FlagNote;
-  return c.options.PrintNotes ? LoadNote(c, c.row.NoteName) : nullptr;
+  return c.NotesOn() ? LoadNote(c, row.NoteName) : nullptr;
 }
 
 }  // namespace agendo

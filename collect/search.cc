@@ -4,9 +4,9 @@
 
 namespace agendo {
 
-bool MatchesSearch(const Collection& c, std::string_view text) {
+bool MatchesSearch(const Gathering& c, std::string_view text) {
   if (text.empty()) return false;
-  return UpperCase437(text).find(c.options.SearchText) != std::string::npos;
+  return UpperCase437(text).find(c.setup.options.SearchText) != std::string::npos;
 }
 
 std::string PadText(std::string_view text, std::size_t width) {

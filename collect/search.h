@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "collect/collection.h"
+#include "collect/gathering.h"
 
 namespace agendo {
 
 // True when the run's search text (already upper case) occurs in the text
 // upper-cased by code page 437 rules; false for an empty text.
-bool MatchesSearch(const Collection& c, std::string_view text);
+bool MatchesSearch(const Gathering& c, std::string_view text);
 
 // The text padded with blanks on the right to `width` and cut to it.
 std::string PadText(std::string_view text, std::size_t width);

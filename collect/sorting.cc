@@ -57,9 +57,9 @@ std::uint64_t EntrySortKey(const AppointmentEntry& e) {
   return (std::uint64_t{EntryDate(e)} << 32) | e.Stamp;
 }
 
-void SortEntries(Collection& c) {
-  c.console.ProgressLine(c.config.IdString.Get() + ": AGENDO Appointments being sorted ....");
-  SortEntryRange(c.entries, 1, c.entries.EntryCount);
+void SortEntries(Gathering& c) {
+  c.messages.Progress(c.setup.settings.IdString.Get() + ": AGENDO Appointments being sorted ....");
+  SortEntryRange(c.items.entries, 1, c.items.entries.EntryCount);
 }
 
 void SortEntryRange(EntryArray& entries, int first, int last) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "collect/collection.h"
+#include "collect/gathering.h"
 #include "collect/task_file.h"
 
 namespace agendo {
@@ -19,7 +19,7 @@ namespace agendo {
 std::uint64_t EntrySortKey(const AppointmentEntry& e);
 
 // Writes the progress line and sorts entries 1..EntryCount.
-void SortEntries(Collection& c);
+void SortEntries(Gathering& c);
 // Entries first..last by EntrySortKey.
 void SortEntryRange(EntryArray& entries, int first, int last);
 

@@ -13,15 +13,15 @@ class SortingTest : public CollectTest {
  protected:
   void Add(DateSerial date, int hour, int minute, int second, const std::string& text,
            std::uint16_t kind = KindTimed) {
-    AppointmentEntry* e = c.entries.TakeEntry();
+    AppointmentEntry* e = c.items.entries.TakeEntry();
     e->Flags = kind;
     e->Stamp = PackDateTime(date, hour, minute, second);
     e->Date = date;
     e->Text.Set(text);
   }
   bool Sorted() const {
-    for (int n = 2; n <= c.entries.EntryCount; ++n) {
-      if (EntrySortKey(c.entries[n - 1]) > EntrySortKey(c.entries[n])) return false;
+    for (int n = 2; n <= c.items.entries.EntryCount; ++n) {
+      if (EntrySortKey(c.items.entries[n - 1]) > EntrySortKey(c.items.entries[n])) return false;
     }
     return true;
   }
@@ -62,7 +62,7 @@ TEST_F(SortingTest, DatesAcrossTheStampRange) {
 
 TEST_F(SortingTest, NoneOrOneEntryStaysAsItIs) {
   SortEntries(c);
-  EXPECT_EQ(c.entries.EntryCount, 0);
+  EXPECT_EQ(c.items.entries.EntryCount, 0);
   Add(D(10, 1, 1992), 9, 0, 56, "only");
   SortEntries(c);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"only"}));
@@ -71,7 +71,7 @@ TEST_F(SortingTest, NoneOrOneEntryStaysAsItIs) {
 TEST_F(SortingTest, LargeAndHostileInputs) {
   std::mt19937 rng(7);
   const auto fill = [&](auto date) {
-    c.entries.EntryCount = 0;
+    c.items.entries.EntryCount = 0;
     for (int n = 0; n < EntryCapacity; ++n) Add(date(n), n % 24, 0, 56, std::to_string(n));
   };
   const std::pair<const char*, std::function<DateSerial(int)>> inputs[] = {
@@ -96,9 +96,9 @@ TEST_F(SortingTest, LargeAndHostileInputs) {
 
 TEST_F(SortingTest, OneInputAlwaysSortsTheSameWay) {
   const auto run = [&] {
-    c.entries.EntryCount = 0;
+    c.items.entries.EntryCount = 0;
     for (int n = 0; n < 200; ++n) Add(D(1, 1, 1992) + n % 3, 9, 0, 56, std::to_string(n));
-    SortEntryRange(c.entries, 1, c.entries.EntryCount);
+    SortEntryRange(c.items.entries, 1, c.items.entries.EntryCount);
     return Texts();
   };
   EXPECT_EQ(run(), run());

@@ -16,12 +16,12 @@ constexpr std::size_t StartTimeWidth = 5, DescriptionWidth = 60, NoteNameWidth =
 
 class RowReader {
  public:
-  explicit RowReader(Collection& c) : c_(c), e_(*c.engine) {}
+  explicit RowReader(TableCursor& c) : c_(c), e_(*c.engine) {}
 
-  // Nothing when every step succeeded; else the end of the run.
-  std::optional<RunEnd> Check(EngineResult result) {
+  // Nothing when every step succeeded; else the first failure.
+  std::optional<EngineFailure> Check(EngineResult result) {
     // Every field of every row passes here: the call only for a failure.
-    if (result != EngineOk && !end_) end_ = CheckEngineResult(c_.console, e_, result);
+    if (result != EngineOk && !end_) end_ = CheckEngineResult(e_, result);
     return end_;
   }
   void Short(int field, std::int16_t& value) {
@@ -35,12 +35,12 @@ class RowReader {
     Check(e_.EngineGetAlpha(c_.record, field, value));
     if (value.size() > width) value.resize(width);
   }
-  std::optional<RunEnd> End() const { return end_; }
+  std::optional<EngineFailure> End() const { return end_; }
 
  private:
-  Collection& c_;
+  TableCursor& c_;
   Engine& e_;
-  std::optional<RunEnd> end_;
+  std::optional<EngineFailure> end_;
 };
 
 // A one-time appointment counts for its entry up to EndDate, for a reminder
@@ -48,14 +48,14 @@ class RowReader {
 // LastUsefulDate is the latest of these as a day count. It stays 0 (nothing
 // is passed over) for a table without the (kind, date) key, whose rows are
 // in no order.
-std::optional<RunEnd> SetLastUsefulDate(Collection& c, RowReader& reader) {
+std::optional<EngineFailure> SetLastUsefulDate(TableCursor& c, const RunOptions& o,
+                                               RowReader& reader) {
   Engine& e = *c.engine;
   c.LastUsefulDate = 0;
   if (!c.PassOverLateAppointments) return std::nullopt;
   int keyFields = 0;
   if (auto end = reader.Check(e.EngineKeyFieldCount(c.table, keyFields))) return end;
   if (keyFields < 2) return std::nullopt;
-  const RunOptions& o = c.options;
   int last = o.EndDate;
   if (o.LookAheadEnabled) last = std::max(last, int{o.EndDate} + o.LookAheadDays);
   // Rows dated later still read as no date, which lies in no window.
@@ -70,7 +70,7 @@ std::optional<RunEnd> SetLastUsefulDate(Collection& c, RowReader& reader) {
 // text (as cut for the run) holds the reminder character, and nothing else.
 // Dates before the year 100 are left to the decoding: their years read as
 // two-digit years.
-void SetUnmarked(Collection& c) {
+void SetUnmarked(TableCursor& c, const RunSetup& setup) {
   Engine& e = *c.engine;
   EngineRowsToPass& rows = c.Unmarked;
   rows = {};
@@ -80,24 +80,25 @@ void SetUnmarked(Collection& c) {
   rows.dateField = FieldDate;
   rows.textField = FieldDescription;
   rows.textWidth = DescriptionWidth;
-  const Dmy begin = DmyFromDate(c.options.BeginDate);
+  const Dmy begin = DmyFromDate(setup.options.BeginDate);
   if (e.EngineEncodeDate(1, 1, 100, rows.dateFrom) == EngineOk &&
       e.EngineEncodeDate(begin.month, begin.day, begin.year, rows.dateBefore) == EngineOk) {
-    rows.text = c.config.ReminderChar.Get();
+    rows.text = setup.settings.ReminderChar.Get();
   }
 }
 
 // Positions the table for the first row; `any` false when no row is there.
-std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
+std::optional<EngineFailure> Position(TableCursor& c, const RunSetup& setup, RowReader& reader,
+                                      bool& any) {
   Engine& e = *c.engine;
-  if (auto end = SetLastUsefulDate(c, reader)) return end;
-  if (!c.config.ReminderChar.Empty()) {
+  if (auto end = SetLastUsefulDate(c, setup.options, reader)) return end;
+  if (!setup.settings.ReminderChar.Empty()) {
     // From the first row, so reminders dated before the span are seen.
     if (auto end = reader.Check(e.EngineFirstRecord(c.table))) return end;
-    SetUnmarked(c);
+    SetUnmarked(c, setup);
   } else {
     if (auto end = reader.Check(e.EnginePutShort(c.record, FieldKind, 0))) return end;
-    const Dmy begin = DmyFromDate(c.options.BeginDate);
+    const Dmy begin = DmyFromDate(setup.options.BeginDate);
     EngineDate key = 0;
     e.EngineEncodeDate(begin.month, begin.day, begin.year, key);  // result not examined
     if (auto end = reader.Check(e.EnginePutDate(c.record, FieldDate, key))) return end;
@@ -114,7 +115,7 @@ std::optional<RunEnd> Position(Collection& c, RowReader& reader, bool& any) {
 
 // A blank kind reads as 0 but sorts before every kind 0 row, so a late date
 // on such a row says nothing of the rows after it.
-bool KindIsBlank(Collection& c, RowReader& reader) {
+bool KindIsBlank(TableCursor& c, RowReader& reader) {
   bool blank = false;
   reader.Check(c.engine->EngineShortIsBlank(c.record, FieldKind, blank));
   return blank;
@@ -122,14 +123,14 @@ bool KindIsBlank(Collection& c, RowReader& reader) {
 
 }  // namespace
 
-std::optional<RunEnd> ReadNextRow(Collection& c) {
+std::optional<EngineFailure> ReadNextRow(TableCursor& c, Gathering& g) {
   RowReader reader(c);
   c.rowRead = false;
   if (!c.readStarted) {
     c.readStarted = true;
-    c.console.ProgressLine(c.config.IdString.Get() + ": AGENDO Appointments being read ....");
+    g.messages.Progress(g.setup.settings.IdString.Get() + ": AGENDO Appointments being read ....");
     bool any = true;
-    if (auto end = Position(c, reader, any)) return end;
+    if (auto end = Position(c, g.setup, reader, any)) return end;
     if (!any) {
       c.EndOfTable = true;
       return std::nullopt;
@@ -181,18 +182,18 @@ std::optional<RunEnd> ReadNextRow(Collection& c) {
   return next == EngineEndOfTable ? std::nullopt : reader.Check(next);
 }
 
-void CollectRow(Collection& c) {
+void CollectRow(TableCursor& c, Gathering& g) {
   switch (c.row.RecordKind) {
     case 0:
-      CollectAppointment(c);
+      CollectAppointment(g, c.row);
       break;
     case 1:
-      ExpandRepeat(c);
+      ExpandRepeat(g, c.row);
       break;
     case 2:
       // Task rows come last in the table: without tasks reading ends here.
-      if (c.options.IncludeTasks) {
-        CollectToDo(c);
+      if (g.setup.options.IncludeTasks) {
+        CollectToDo(g, c.row);
       } else {
         c.EndOfTable = true;
       }
@@ -202,10 +203,10 @@ void CollectRow(Collection& c) {
   }
 }
 
-std::optional<RunEnd> CollectTable(Collection& c) {
+std::optional<EngineFailure> CollectTable(TableCursor& c, Gathering& g) {
   while (!c.EndOfTable) {
-    if (auto end = ReadNextRow(c)) return end;
-    if (c.rowRead) CollectRow(c);
+    if (auto end = ReadNextRow(c, g)) return end;
+    if (c.rowRead) CollectRow(c, g);
   }
   return std::nullopt;
 }

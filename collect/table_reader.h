@@ -9,8 +9,8 @@
 
 #include <optional>
 
-#include "collect/collection.h"
-#include "common/run_end.h"
+#include "collect/engine.h"
+#include "collect/gathering.h"
 
 namespace agendo {
 
@@ -29,6 +29,34 @@ enum TableField : int {
   FieldNoteName = 13,
 };
 
+// Where the reading stands in the open table; the table reader's own.
+struct TableCursor {
+  // The open table (set by the driver once the engine has opened it).
+  Engine* engine = nullptr;
+  TableHandle table = 0;
+  RecordHandle record = 0;
+
+  RowFields row;
+  bool EndOfTable = false;
+  bool readStarted = false;  // the first ReadNextRow has positioned the table
+  bool rowRead = false;      // the last ReadNextRow made a row current
+
+  // One-time appointments dated after LastUsefulDate (a day count; 0 when
+  // no row may be passed over, set when the table is positioned) change
+  // nothing in the run: the first of them sends the reading on to the
+  // repeating rows. Tests switch this off to compare with the whole walk.
+  bool PassOverLateAppointments = true;
+  EngineDate LastUsefulDate = 0;
+  std::int32_t RowsRead = 0;  // rows ReadNextRow made current
+  // Reading from the first row for reminders, the one-time appointments
+  // dated before the span whose text lacks the reminder character give
+  // nothing: ReadNextRow passes over them without decoding them. Unmarked
+  // is set when the table is positioned (its text empty: nothing is passed
+  // over). Tests switch this off to compare with decoding every row.
+  bool PassOverUnmarked = true;
+  EngineRowsToPass Unmarked;
+};
+
 // c.engine, c.table and c.record name the open table.
 //
 // Makes the next row current in c.row and moves on; sets EndOfTable when no
@@ -41,16 +69,16 @@ enum TableField : int {
 // row: it and every one-time appointment after it can give no entry, no
 // reminder and no look-ahead item. Reading from the first row, one-time
 // appointments dated before BeginDate whose description lacks the reminder
-// character are passed over undecoded (c.Unmarked): they give
-// nothing. An engine failure gives the end of the run.
-std::optional<RunEnd> ReadNextRow(Collection& c);
+// character are passed over undecoded (c.Unmarked): they give nothing. The
+// progress line goes through g.messages.
+std::optional<EngineFailure> ReadNextRow(TableCursor& c, Gathering& g);
 
 // What the driver does with the row just read: kind 0 CollectAppointment,
 // 1 ExpandRepeat, 2 CollectToDo with IncludeTasks, else reading ends there;
 // other kinds are passed over.
-void CollectRow(Collection& c);
+void CollectRow(TableCursor& c, Gathering& g);
 
 // The whole collection: ReadNextRow and CollectRow until EndOfTable.
-std::optional<RunEnd> CollectTable(Collection& c);
+std::optional<EngineFailure> CollectTable(TableCursor& c, Gathering& g);
 
 }  // namespace agendo

@@ -51,23 +51,25 @@ class TableReaderTest : public CollectTest {
     dir.Write("APP.DB", std::string(bytes.begin(), bytes.end()));
     ASSERT_EQ(engine.EngineSetup(64, 2, 2, 1, 2, EngineSortOrder(0)), EngineOk);
     ASSERT_EQ(engine.EngineInit(), EngineOk);
-    ASSERT_EQ(engine.EngineOpenTable(dir.File("APP.DB"), 0, false, c.table), EngineOk);
-    ASSERT_EQ(engine.EngineOpenRecord(c.table, c.record), EngineOk);
+    t.engine = &engine;
+    ASSERT_EQ(engine.EngineOpenTable(dir.File("APP.DB"), 0, false, t.table), EngineOk);
+    ASSERT_EQ(engine.EngineOpenRecord(t.table, t.record), EngineOk);
   }
 
   // The descriptions of the rows ReadNextRow makes current, handled or not.
   std::vector<std::string> ReadAll() {
     std::vector<std::string> read;
-    while (!c.EndOfTable) {
-      EXPECT_FALSE(ReadNextRow(c));
-      if (c.rowRead) {
-        read.push_back(c.row.Description);
-        CollectRow(c);
+    while (!t.EndOfTable) {
+      EXPECT_FALSE(ReadNextRow(t, c));
+      if (t.rowRead) {
+        read.push_back(t.row.Description);
+        CollectRow(t, c);
       }
     }
     return read;
   }
 
+  TableCursor t;
   static constexpr const char* kReading = "AGENDO 1.03: AGENDO Appointments being read ....\n";
 };
 
@@ -90,7 +92,7 @@ TEST_F(TableReaderTest, FromBeginDateWithoutReminderCharacter) {
   EXPECT_EQ(console.Messages(),
             std::string(kReading) + "AGENDO 1.03: AGENDO Repeats being processed ....\n");
   // inside, four weekly occurrences, two ToDo rows; kind 3 passed over.
-  EXPECT_EQ(c.entries.EntryCount, 7);
+  EXPECT_EQ(c.items.entries.EntryCount, 7);
 }
 
 TEST_F(TableReaderTest, FromTheFirstRowWithReminderCharacter) {
@@ -101,8 +103,8 @@ TEST_F(TableReaderTest, FromTheFirstRowWithReminderCharacter) {
   // "the day before" (no reminder character) is passed over undecoded.
   EXPECT_EQ(read, (std::vector<std::string>{"a year before!", "inside", "after", "weekly", "todo",
                                             "todo 2", "kind 3"}));
-  ASSERT_EQ(c.reminders.size(), 1u);
-  EXPECT_EQ(c.reminders[0].Date, D(15, 1, 1991));
+  ASSERT_EQ(c.items.reminders.size(), 1u);
+  EXPECT_EQ(c.items.reminders[0].Date, D(15, 1, 1991));
 }
 
 // Passing over the rows before the span that lack the reminder character
@@ -126,15 +128,16 @@ TEST_F(TableReaderTest, PassingOverUnmarkedRowsChangesNothing) {
   };
   auto run = [&](bool passOver) {
     Result r;
-    c.readStarted = c.EndOfTable = c.repeatsAnnounced = false;
-    c.entries = EntryArray{};
-    c.reminders.clear();
-    c.lookAheads.clear();
-    c.PassOverUnmarked = passOver;
+    t = TableCursor{};
+    t.PassOverUnmarked = passOver;
+    c.repeatsAnnounced = false;
+    c.items.entries = EntryArray{};
+    c.items.reminders.clear();
+    c.items.lookAheads.clear();
     Open(rows);
     r.read = ReadAll();
-    for (const MarkedItem& m : c.reminders) r.reminders.push_back(m.Text);
-    r.entries = c.entries.EntryCount;
+    for (const MarkedItem& m : c.items.reminders) r.reminders.push_back(m.Text);
+    r.entries = c.items.entries.EntryCount;
     engine.EngineExit();
     return r;
   };
@@ -153,21 +156,21 @@ TEST_F(TableReaderTest, PassingOverUnmarkedRowsChangesNothing) {
 TEST_F(TableReaderTest, WithoutTasksReadingEndsAtTheFirstToDo) {
   Open(kRows);
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"inside", "after", "weekly", "todo"}));
-  EXPECT_EQ(c.entries.EntryCount, 5);  // repeats before the ToDo rows still expanded
+  EXPECT_EQ(c.items.entries.EntryCount, 5);  // repeats before the ToDo rows still expanded
 }
 
 TEST_F(TableReaderTest, NoRowAtOrAfterTheKeyReadsNothing) {
   Open({{0, D(1, 12, 1991), "09:00", "before"}});
   EXPECT_TRUE(ReadAll().empty());
-  EXPECT_TRUE(c.EndOfTable);
+  EXPECT_TRUE(t.EndOfTable);
   EXPECT_EQ(console.Messages(), kReading);
 }
 
 TEST_F(TableReaderTest, EmptyTableReadsNothing) {
   for (bool reminders : {false, true}) {
     SCOPED_TRACE(reminders);
-    c.readStarted = false;
-    c.EndOfTable = false;
+    t.readStarted = false;
+    t.EndOfTable = false;
     config.ReminderChar.Set(reminders ? "!" : "");
     Open({});
     EXPECT_TRUE(ReadAll().empty());
@@ -177,29 +180,29 @@ TEST_F(TableReaderTest, EmptyTableReadsNothing) {
 TEST_F(TableReaderTest, FieldsAreReadByKind) {
   Open({{0, D(2, 1, 1992), "09:15", "one-time"},
         {2, D(3, 1, 1992), "11:11", "todo", 1, D(4, 1, 1992)}});
-  ASSERT_FALSE(ReadNextRow(c));
-  EXPECT_EQ(c.row.StartTime, "09:15");
-  EXPECT_EQ(c.row.Duration, 30);
-  EXPECT_EQ(c.row.RepeatType, 0);
-  c.row.LastDate = 12345;  // not read for kind 0
-  ASSERT_FALSE(ReadNextRow(c));
-  EXPECT_TRUE(c.EndOfTable);
-  EXPECT_TRUE(c.rowRead);  // the last row is still to be handled
-  EXPECT_EQ(c.row.RecordKind, 2);
-  EXPECT_EQ(c.row.StartTime, "09:15");  // not read for a ToDo
-  EXPECT_EQ(c.row.RepeatType, 1);
-  EXPECT_EQ(RowDate(c, c.row.LastDate), D(4, 1, 1992));
+  ASSERT_FALSE(ReadNextRow(t, c));
+  EXPECT_EQ(t.row.StartTime, "09:15");
+  EXPECT_EQ(t.row.Duration, 30);
+  EXPECT_EQ(t.row.RepeatType, 0);
+  t.row.LastDate = 12345;  // not read for kind 0
+  ASSERT_FALSE(ReadNextRow(t, c));
+  EXPECT_TRUE(t.EndOfTable);
+  EXPECT_TRUE(t.rowRead);  // the last row is still to be handled
+  EXPECT_EQ(t.row.RecordKind, 2);
+  EXPECT_EQ(t.row.StartTime, "09:15");  // not read for a ToDo
+  EXPECT_EQ(t.row.RepeatType, 1);
+  EXPECT_EQ(RowDate(c, t.row.LastDate), D(4, 1, 1992));
 }
 
 TEST_F(TableReaderTest, EngineFailureEndsTheRun) {
   TableLayout layout = AppointmentTableLayout();
   layout.fields[11] = {FieldType::Short, 0, "Description"};  // not a text
   Open({{0, D(2, 1, 1992), "09:00", ""}}, layout);
-  const std::optional<RunEnd> end = ReadNextRow(c);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->status, ExitError);
-  EXPECT_FALSE(c.rowRead);
-  EXPECT_NE(console.Messages().find("Engine error: "), std::string::npos);
+  const std::optional<EngineFailure> failure = ReadNextRow(t, c);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->result, EngineFieldTypeDiffers);
+  EXPECT_FALSE(t.rowRead);
+  EXPECT_NE(failure->text.find("Description"), std::string::npos) << failure->text;
 }
 
 TEST_F(TableReaderTest, AppointmentsAfterTheFirstLateOneAreNotRead) {
@@ -213,8 +216,8 @@ TEST_F(TableReaderTest, AppointmentsAfterTheFirstLateOneAreNotRead) {
   Open(rows);
   options.IncludeTasks = true;
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"inside", "late", "weekly", "todo"}));
-  EXPECT_EQ(c.RowsRead, 4);
-  EXPECT_EQ(c.entries.EntryCount, 6);
+  EXPECT_EQ(t.RowsRead, 4);
+  EXPECT_EQ(c.items.entries.EntryCount, 6);
 }
 
 TEST_F(TableReaderTest, WithoutRepeatsOrToDosTheFirstLateAppointmentEndsTheTable) {
@@ -222,7 +225,7 @@ TEST_F(TableReaderTest, WithoutRepeatsOrToDosTheFirstLateAppointmentEndsTheTable
         {0, D(1, 2, 1992), "09:00", "late"},
         {0, D(2, 2, 1992), "09:00", "later"}});
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"inside", "late"}));
-  EXPECT_TRUE(c.EndOfTable);
+  EXPECT_TRUE(t.EndOfTable);
 }
 
 TEST_F(TableReaderTest, TableWithoutKeyIsReadWhole) {
@@ -234,13 +237,13 @@ TEST_F(TableReaderTest, TableWithoutKeyIsReadWhole) {
         {1, D(6, 1, 1992), "10:00", "weekly", 2, D(31, 12, 1992)}},
        layout);
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"late", "inside", "weekly"}));
-  EXPECT_EQ(c.entries.EntryCount, 5);
+  EXPECT_EQ(c.items.entries.EntryCount, 5);
 }
 
 TEST_F(TableReaderTest, CollectTableRunsTheWholeLoop) {
   Open(kRows);
-  ASSERT_FALSE(CollectTable(c));
-  EXPECT_EQ(c.entries.EntryCount, 5);
+  ASSERT_FALSE(CollectTable(t, c));
+  EXPECT_EQ(c.items.entries.EntryCount, 5);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "collect/search.h"
 #include "collect/sorting.h"
 #include "common/text437.h"
-#include "console/prompts.h"
 
 namespace agendo {
 namespace {
@@ -68,11 +67,12 @@ bool ReadTaskManagerFile(const RunOptions& options) {
   return options.IncludeTasks && UpperCase437(options.TaskFile) != "SK2";
 }
 
-bool ReadTaskFile(Collection& c, TaskBuffer& tasks) {
-  c.console.ProgressLine(c.config.IdString.Get() + ": Resident TaskManager Tasks being read ....");
+bool ReadTaskFile(Gathering& c, TaskBuffer& tasks) {
+  c.messages.Progress(c.setup.settings.IdString.Get() +
+                      ": Resident TaskManager Tasks being read ....");
   tasks.TaskCount = 0;
   std::string real;
-  if (!FileExists(DosToUnixPath(c.options.TaskFile), &real)) return false;
+  if (!FileExists(DosToUnixPath(c.setup.options.TaskFile), &real)) return false;
   int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
@@ -92,8 +92,8 @@ int NoteTextLength(std::uint8_t* area) {
   return static_cast<int>(close - area) + 1;
 }
 
-void MergeTasks(Collection& c, TaskBuffer& tasks) {
-  const int hour = c.config.TasksBeforeAppointments ? 0 : 25;
+void MergeTasks(Gathering& c, TaskBuffer& tasks) {
+  const int hour = c.setup.settings.TasksBeforeAppointments ? 0 : 25;
   // No previous task yet: a first task due on day 65535 (the value of
   // NoDate) still starts its day at seconds 3.
   bool first = true;
@@ -101,23 +101,23 @@ void MergeTasks(Collection& c, TaskBuffer& tasks) {
   int seconds = 3;
   for (int n = 1; n <= tasks.TaskCount; ++n) {
     TaskRecord& task = tasks[n];
-    if (task.DueDate > c.options.EndDate) break;  // the rest are due later still
+    if (task.DueDate > c.setup.options.EndDate) break;  // the rest are due later still
     const int length = NoteTextLength(task.TaskNoteText.data());
     const std::string status =
         task.TaskStatus == '-' ? std::string("DONE") : "   " + std::string(1, char(task.TaskStatus));
     PString<65> text;
     text.Set(PadRight(task.TaskText.Get(), 49) + PadRight(task.TaskLabel.Get(), 12) + status);
-    const bool found = !c.options.SearchMode || MatchesSearch(c, text.Get());
+    const bool found = !c.setup.options.SearchMode || MatchesSearch(c, text.Get());
     if (found) {
       // Kept whole for the exports, also when the array has no slot for it.
       std::string note;
       if (length > 1)
         note.assign(reinterpret_cast<const char*>(task.TaskNoteText.data()),
                     static_cast<std::size_t>(length - 1));
-      c.tasks.push_back({task.DueDate, task.TaskText.Get(), task.TaskLabel.Get(), task.TaskStatus,
-                         std::move(note)});
+      c.items.tasks.push_back({task.DueDate, task.TaskText.Get(), task.TaskLabel.Get(),
+                               task.TaskStatus, std::move(note)});
     }
-    AppointmentEntry* e = c.entries.TakeEntry();
+    AppointmentEntry* e = c.items.entries.TakeEntry();
     if (e == nullptr) continue;  // counted as skipped
     e->Flags = KindTask;
     // Tasks of one day keep their sorted order: seconds 3, 5, 7 ... up to 59.
@@ -133,35 +133,35 @@ void MergeTasks(Collection& c, TaskBuffer& tasks) {
 
     if (length > 1) {
       e->Flags |= FlagNote;
-      if (c.options.PrintNotes) {
+      if (c.NotesOn()) {
         // The 0 that takes the place of the closing 26 ends the note's text.
         std::string noteText(reinterpret_cast<const char*>(task.TaskNoteText.data()),
                              static_cast<std::size_t>(length));
         noteText.back() = '\0';
-        e->Note = c.notes.Keep(MakeNoteBuffer(noteText));
+        e->Note = c.items.notes.Keep(MakeNoteBuffer(noteText));
       }
     }
     e->Text = text;
     if (found) {
-      e->TaskNumber = static_cast<std::int16_t>(c.tasks.size());
+      e->TaskNumber = static_cast<std::int16_t>(c.items.tasks.size());
     } else {
-      c.entries.GiveBack();
+      c.items.entries.GiveBack();
     }
   }
 }
 
-void AddTaskManagerTasks(Collection& c) {
-  if (!ReadTaskManagerFile(c.options)) return;
+void AddTaskManagerTasks(Gathering& c) {
+  if (!ReadTaskManagerFile(c.setup.options)) return;
   auto tasks = std::make_unique<TaskBuffer>();
   if (ReadTaskFile(c, *tasks)) {
-    c.console.ProgressLine(c.config.IdString.Get() +
+    c.messages.Progress(c.setup.settings.IdString.Get() +
                            ": Resident TaskManager Tasks being sorted ....");
     SortTasks(*tasks, 1, tasks->TaskCount);
     MergeTasks(c, *tasks);
   } else {
-    c.console.MessageLine("  *** Warning: - Error Reading Resident TaskManager File!");
-    c.console.MessageLine("      File Name: " + c.options.TaskFile);
-    console::PromptKey(c.console, console::AnyKeyPrompt());
+    c.messages.Warning("  *** Warning: - Error Reading Resident TaskManager File!");
+    c.messages.Warning("      File Name: " + c.setup.options.TaskFile);
+    c.messages.AwaitKey();
   }
 }
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "collect/collection.h"
+#include "collect/gathering.h"
 
 namespace agendo {
 
@@ -57,17 +57,17 @@ bool ReadTaskManagerFile(const RunOptions& options);
 // letter case of its components matched when it does not exist as spelled).
 // False when it is missing, not a regular file, cannot be read or holds no
 // whole record.
-bool ReadTaskFile(Collection& c, TaskBuffer& tasks);
+bool ReadTaskFile(Gathering& c, TaskBuffer& tasks);
 
 // The length of a note area's text up to and including its first 26; 0 when
 // there is none or it comes first, and then the first byte is set to 26.
 int NoteTextLength(std::uint8_t* area);
 
 // Entries for the sorted records due on or before EndDate.
-void MergeTasks(Collection& c, TaskBuffer& tasks);
+void MergeTasks(Gathering& c, TaskBuffer& tasks);
 
 // The whole task-file step when ReadTaskManagerFile: read, sort and merge;
 // on failure the warning with the file's name and a key wait.
-void AddTaskManagerTasks(Collection& c);
+void AddTaskManagerTasks(Gathering& c);
 
 }  // namespace agendo

@@ -43,8 +43,8 @@ class TaskFileTest : public CollectTest {
   // held as 1, 2, 3 ...
   std::vector<int> Seconds() const {
     std::vector<int> out;
-    for (int n = 1; n <= c.entries.EntryCount; ++n) {
-      out.push_back(static_cast<int>(c.entries[n].Stamp & 31) * 2 + 1);
+    for (int n = 1; n <= c.items.entries.EntryCount; ++n) {
+      out.push_back(static_cast<int>(c.items.entries[n].Stamp & 31) * 2 + 1);
     }
     return out;
   }
@@ -67,9 +67,9 @@ TEST_F(TaskFileTest, TasksOfOneDayCountUpTheirSeconds) {
   Load({TaskBytes("a", day), TaskBytes("b", day), TaskBytes("c", day), TaskBytes("d", day + 1)});
   MergeTasks(c, tasks);
   EXPECT_EQ(Seconds(), (std::vector<int>{3, 5, 7, 3}));
-  EXPECT_EQ(TimeOfStamp(c.entries[1].Stamp).hour, 0);
-  EXPECT_EQ(c.entries[1].Flags, KindTask);
-  EXPECT_EQ(EntryDate(c.entries[4]), day + 1);
+  EXPECT_EQ(TimeOfStamp(c.items.entries[1].Stamp).hour, 0);
+  EXPECT_EQ(c.items.entries[1].Flags, KindTask);
+  EXPECT_EQ(EntryDate(c.items.entries[4]), day + 1);
 }
 
 TEST_F(TaskFileTest, TheFirstTaskStartsAt3EvenOnTheLastDayNumber) {
@@ -94,7 +94,7 @@ TEST_F(TaskFileTest, The29thTaskOfADayAndLaterGet59) {
   EXPECT_EQ(s[27], 57);
   EXPECT_EQ(s[28], 59);
   EXPECT_EQ(s[30], 59);
-  EXPECT_EQ(TimeOfStamp(c.entries[1].Stamp).hour, 25);
+  EXPECT_EQ(TimeOfStamp(c.items.entries[1].Stamp).hour, 25);
 }
 
 TEST_F(TaskFileTest, ATaskAfterEndDateEndsTheMerge) {
@@ -145,12 +145,12 @@ TEST_F(TaskFileTest, TaskNotesEndInAZeroByte) {
   Load({TaskBytes("plain", D(10, 1, 1992)), TaskBytes("empty", D(10, 1, 1992), "", ' ', "\x1a"),
         TaskBytes("noted", D(10, 1, 1992), "", ' ', "12345678\r\n\x1a")});
   MergeTasks(c, tasks);
-  ASSERT_EQ(c.entries.EntryCount, 3);
-  EXPECT_EQ(c.entries[1].Flags, KindTask);
-  EXPECT_EQ(c.entries[2].Flags, KindTask);
-  EXPECT_EQ(c.entries[3].Flags, KindTask | FlagNote);
-  ASSERT_NE(c.entries[3].Note, nullptr);
-  const NoteBuffer& n = *c.entries[3].Note;
+  ASSERT_EQ(c.items.entries.EntryCount, 3);
+  EXPECT_EQ(c.items.entries[1].Flags, KindTask);
+  EXPECT_EQ(c.items.entries[2].Flags, KindTask);
+  EXPECT_EQ(c.items.entries[3].Flags, KindTask | FlagNote);
+  ASSERT_NE(c.items.entries[3].Note, nullptr);
+  const NoteBuffer& n = *c.items.entries[3].Note;
   ASSERT_EQ(n.size(), 13u);
   EXPECT_EQ(n[0] | (n[1] << 8), 13);
   EXPECT_EQ(std::string(n.begin() + 2, n.end()), std::string("12345678\r\n\0", 11));
@@ -159,8 +159,8 @@ TEST_F(TaskFileTest, TaskNotesEndInAZeroByte) {
 TEST_F(TaskFileTest, NotesOffKeepTheFlag) {
   Load({TaskBytes("noted", D(10, 1, 1992), "", ' ', "note\x1a")});
   MergeTasks(c, tasks);
-  EXPECT_EQ(c.entries[1].Flags, KindTask | FlagNote);
-  EXPECT_EQ(c.entries[1].Note, nullptr);
+  EXPECT_EQ(c.items.entries[1].Flags, KindTask | FlagNote);
+  EXPECT_EQ(c.items.entries[1].Note, nullptr);
 }
 
 TEST_F(TaskFileTest, SearchKeepsMatchingTasks) {
@@ -172,12 +172,12 @@ TEST_F(TaskFileTest, SearchKeepsMatchingTasks) {
 }
 
 TEST_F(TaskFileTest, FullArrayCountsTheRest) {
-  c.entries.EntryCount = EntryCapacity - 1;
+  c.items.entries.EntryCount = EntryCapacity - 1;
   Load({TaskBytes("a", D(10, 1, 1992)), TaskBytes("b", D(11, 1, 1992)),
         TaskBytes("c", D(12, 1, 1992)), TaskBytes("late", D(1, 2, 1992))});
   MergeTasks(c, tasks);
-  EXPECT_EQ(c.entries.EntryCount, EntryCapacity);
-  EXPECT_EQ(c.entries.SkippedCount, 2);
+  EXPECT_EQ(c.items.entries.EntryCount, EntryCapacity);
+  EXPECT_EQ(c.items.entries.SkippedCount, 2);
 }
 
 TEST_F(TaskFileTest, ReadsAtMost150WholeRecords) {
@@ -247,7 +247,8 @@ TEST_F(TaskFileTest, FailureWarnsWithTheFileName) {
   for (const std::string name : {"NONE.DAT", "TASKS.DAT", "ADIR"}) {
     SCOPED_TRACE(name);
     console::RecordingConsole fresh;
-    Collection run(fresh, config, options);
+    report::testing::ConsoleGathering kit(fresh, config, options);
+    Gathering& run = kit.gathering;
     options.TaskFile = dir.File(name);
     fresh.QueueKey(console::keys::Enter);
     AddTaskManagerTasks(run);
@@ -256,7 +257,7 @@ TEST_F(TaskFileTest, FailureWarnsWithTheFileName) {
               "  *** Warning: - Error Reading Resident TaskManager File!\n"
               "      File Name: " + options.TaskFile + "\n" + console::AnyKeyPrompt());
     EXPECT_EQ(fresh.KeysRead(), 1);
-    EXPECT_EQ(run.entries.EntryCount, 0);
+    EXPECT_EQ(run.items.entries.EntryCount, 0);
   }
 }
 

@@ -24,18 +24,17 @@ Priority PriorityOf(std::int16_t mark) {
 
 }  // namespace
 
-void CollectToDo(Collection& c) {
-  const RowFields& row = c.row;
-  const RunOptions& o = c.options;
-  c.CurrentDate = RowDate(c, row.Date);
+void CollectToDo(Gathering& c, const RowFields& row) {
+  const RunOptions& o = c.setup.options;
+  c.currentDate = RowDate(c, row.Date);
   NoteMarkedItems(c, row.Description);
-  if (row.RepeatType != 0 || c.CurrentDate == NoDate || c.CurrentDate > o.EndDate) return;
+  if (row.RepeatType != 0 || c.currentDate == NoDate || c.currentDate > o.EndDate) return;
 
-  const int hour = c.config.TasksBeforeAppointments ? 0 : 25;
-  AppointmentEntry* e = c.entries.TakeEntry();
+  const int hour = c.setup.settings.TasksBeforeAppointments ? 0 : 25;
+  AppointmentEntry* e = c.items.entries.TakeEntry();
   if (e == nullptr) return;
   std::uint16_t flags = KindTask;
-  e->Note = RowNote(c, flags);
+  e->Note = RowNote(c, row, flags);
   if (flags & FlagNote) {
     // Only a ToDo with a note shows its holiday and query marks; never A.
     flags |= MarkFlags(row) & (FlagHoliday | FlagMarkQuery);
@@ -45,9 +44,9 @@ void CollectToDo(Collection& c) {
   const Priority p = PriorityOf(row.Mark);
   if (p.letter != ' ') text[64] = p.letter;
   e->Text.Set(text);
-  e->Stamp = PackDateTime(c.CurrentDate, hour, 0, p.seconds);
-  e->Date = c.CurrentDate;
-  if (o.SearchMode && !MatchesSearch(c, e->Text.Get())) c.entries.GiveBack();
+  e->Stamp = PackDateTime(c.currentDate, hour, 0, p.seconds);
+  e->Date = c.currentDate;
+  if (o.SearchMode && !MatchesSearch(c, e->Text.Get())) c.items.entries.GiveBack();
 }
 
 }  // namespace agendo

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "collect/collection.h"
 #include "collect/completion.h"
 #include "collect/engine.h"
 #include "collect/sorting.h"
@@ -30,6 +29,7 @@
 #include "fuzz/paradox_builder.h"
 #include "fuzz/task_model.h"
 #include "paradox/values.h"
+#include "report/testing/console_gathering.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
@@ -449,31 +449,31 @@ namespace agendo::fuzz {
 namespace {
 
 // The completed array: sorted entries, the end marker, the marked items.
-void CheckCompleted(const Collection& c, const console::RecordingConsole& console,
+void CheckCompleted(const Gathering& c, const console::RecordingConsole& console,
                     const std::string& where) {
-  const int marker = c.FirstAppendedIndex - 1;
-  FUZZ_CHECK(marker >= 1 && marker <= c.entries.EntryCount && c.entries.EntryCount <= EntryCapacity,
+  const int marker = c.items.firstAppendedIndex - 1;
+  FUZZ_CHECK(marker >= 1 && marker <= c.items.entries.EntryCount && c.items.entries.EntryCount <= EntryCapacity,
              where);
   for (int n = 2; n < marker; ++n) {
-    FUZZ_CHECK(EntrySortKey(c.entries[n - 1]) <= EntrySortKey(c.entries[n]),
+    FUZZ_CHECK(EntrySortKey(c.items.entries[n - 1]) <= EntrySortKey(c.items.entries[n]),
                where + ": entries " + std::to_string(n - 1) + " and " + std::to_string(n) + " out of order");
   }
-  const AppointmentEntry& m = c.entries[marker];
+  const AppointmentEntry& m = c.items.entries[marker];
   FUZZ_CHECK(m.Flags == KindUntimed && m.Text.Get().find("***** End of Selected Appointment Data *****") == 7 &&
-                 EntryDate(m) == c.options.EndDate,
+                 EntryDate(m) == c.setup.options.EndDate,
              where + ": no end marker at " + std::to_string(marker));
   std::size_t r = 0, l = 0;
-  for (int n = c.FirstAppendedIndex; n <= c.entries.EntryCount; ++n) {
-    const AppointmentEntry& e = c.entries[n];
+  for (int n = c.items.firstAppendedIndex; n <= c.items.entries.EntryCount; ++n) {
+    const AppointmentEntry& e = c.items.entries[n];
     const MarkedItem* item = nullptr;
-    if (e.Flags == KindReminder && l == 0 && r < c.reminders.size()) item = &c.reminders[r++];
-    else if (e.Flags == KindLookAhead && l < c.lookAheads.size()) item = &c.lookAheads[l++];
+    if (e.Flags == KindReminder && l == 0 && r < c.items.reminders.size()) item = &c.items.reminders[r++];
+    else if (e.Flags == KindLookAhead && l < c.items.lookAheads.size()) item = &c.items.lookAheads[l++];
     FUZZ_CHECK(item != nullptr, where + ": entry " + std::to_string(n) + " after the marker");
     std::string text = (FormatDate(" mm/dd/yy  ", item->Date) + " " + item->Text).substr(0, 65);
     FUZZ_CHECK(e.Text.Get() == text, where + ": marked entry " + std::to_string(n));
   }
-  if (c.entries.SkippedCount == 0) {
-    FUZZ_CHECK(r == c.reminders.size() && l == c.lookAheads.size(), where + ": marked items left out");
+  if (c.items.entries.SkippedCount == 0) {
+    FUZZ_CHECK(r == c.items.reminders.size() && l == c.items.lookAheads.size(), where + ": marked items left out");
   } else {
     FUZZ_CHECK(console.Messages().find("Appointment Limit Exceeded.") != std::string::npos, where);
   }
@@ -487,14 +487,16 @@ void WriteNotes(const Setup& s) {
   else testing::ProcessTempDir().Remove("TEAM.TPN");
 }
 
-void SetUp(Collection& c, Engine& engine, const Setup& s) {
-  c.places = SearchPlaces{};  // no program folder, no PATH
-  c.CalendarDir = testing::ProcessTempDir().path();
-  c.EndTimePicture = s.config.AmPmTime ? "hh:mmt " : "hh:mm  ";
-  c.Today = s.options.BeginDate;
+void SetUp(report::testing::ConsoleGathering& kit, TableCursor& t, Engine& engine,
+           const Setup& s) {
+  kit.setup.places = SearchPlaces{};  // no program folder, no PATH
+  kit.setup.calendarFolder = testing::ProcessTempDir().path();
+  kit.setup.endTimePicture = s.config.AmPmTime ? "hh:mmt " : "hh:mm  ";
+  kit.setup.today = s.options.BeginDate;
   engine.EngineSetup(64, 2, 2, 1, 2, EngineSortOrder(s.config.SortOrder));
   engine.EngineInit();
-  c.engine = &engine;
+  kit.gathering.engine = &engine;
+  t.engine = &engine;
 }
 
 // A table from elsewhere (a sample, a fixture, damaged bytes): the table's
@@ -512,21 +514,23 @@ int RawRun(FuzzInput& in, Setup& s) {
 
   console::RecordingConsole console(25, false);
   RunOptions options = s.options;
-  Collection c(console, s.config, options);
+  report::testing::ConsoleGathering kit(console, s.config, options);
+  Gathering& c = kit.gathering;
+  TableCursor t;
   Engine engine;
-  SetUp(c, engine, s);
+  SetUp(kit, t, engine, s);
   const std::string where = "raw table of " + std::to_string(db.size()) + " bytes, begin " +
                             std::to_string(s.options.BeginDate) + " end " + std::to_string(s.options.EndDate);
-  if (engine.EngineOpenTable(dbPath, 0, false, c.table) != EngineOk) return 0;
-  if (engine.EngineOpenRecord(c.table, c.record) == EngineOk) {
-    std::optional<RunEnd> end = CollectTable(c);
-    FUZZ_CHECK(c.entries.EntryCount <= EntryCapacity, where);
+  if (engine.EngineOpenTable(dbPath, 0, false, t.table) != EngineOk) return 0;
+  if (engine.EngineOpenRecord(t.table, t.record) == EngineOk) {
+    std::optional<EngineFailure> end = CollectTable(t, c);
+    FUZZ_CHECK(c.items.entries.EntryCount <= EntryCapacity, where);
     if (!end && !CompleteEntries(c)) {
       WarnIfSkipped(c);
       CheckCompleted(c, console, where);
     }
   }
-  engine.EngineCloseTable(c.table);
+  engine.EngineCloseTable(t.table);
   return 0;
 }
 
@@ -578,28 +582,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   console::RecordingConsole console(25, false);
   RunOptions options = s.options;
-  Collection c(console, s.config, options);
+  report::testing::ConsoleGathering kit(console, s.config, options);
+  Gathering& c = kit.gathering;
+  TableCursor t;
   Engine engine;
-  SetUp(c, engine, s);
-  EngineResult opened = engine.EngineOpenTable(dbPath, 0, false, c.table);
+  SetUp(kit, t, engine, s);
+  EngineResult opened = engine.EngineOpenTable(dbPath, 0, false, t.table);
   const bool opens = s.tableSort == 0xE6 ? s.config.SortOrder == 2 : true;
   std::string where = "rows " + std::to_string(s.rows.size()) + " begin " +
                       std::to_string(s.options.BeginDate) + " end " + std::to_string(s.options.EndDate);
   FUZZ_CHECK((opened == EngineOk) == opens, where + ": open gives " + std::to_string(opened) + " " +
                                                 engine.EngineErrorText(opened));
   if (opened != EngineOk) return 0;
-  FUZZ_CHECK(engine.EngineOpenRecord(c.table, c.record) == EngineOk, where);
+  FUZZ_CHECK(engine.EngineOpenRecord(t.table, t.record) == EngineOk, where);
 
-  std::optional<RunEnd> end = CollectTable(c);
-  FUZZ_CHECK(!end, where + ": collection ends the run:\n" + console.Messages());
-  engine.EngineCloseTable(c.table);
-  const int collected = c.entries.EntryCount;
+  std::optional<EngineFailure> end = CollectTable(t, c);
+  FUZZ_CHECK(!end, where + ": collection ends the run:\n" + (end ? end->text : std::string()));
+  engine.EngineCloseTable(t.table);
+  const int collected = c.items.entries.EntryCount;
 
   // The collected entries against the model.
-  if (expected.exact && c.entries.SkippedCount == 0) {
+  if (expected.exact && c.items.entries.SkippedCount == 0) {
     std::multimap<std::string, std::string> got;
     for (int n = 1; n <= collected; ++n) {
-      const AppointmentEntry& e = c.entries[n];
+      const AppointmentEntry& e = c.items.entries[n];
       std::string text = e.Text.Get();
       got.emplace(text.substr(0, 3), Key(e.Flags, e.Date, e.Stamp, text, e.Note != nullptr));
     }
@@ -622,16 +628,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(false, where + ": entries differ from the model:\n" + diff);
     }
   }
-  FUZZ_CHECK(Show(c.reminders) == Show(expected.reminders),
-             where + ": reminders\n" + Show(c.reminders) + "expected\n" + Show(expected.reminders));
-  FUZZ_CHECK(Show(c.lookAheads) == Show(expected.lookAheads),
-             where + ": look-ahead items\n" + Show(c.lookAheads) + "expected\n" + Show(expected.lookAheads));
-  FUZZ_CHECK(c.entries.EntryCount <= EntryCapacity, where);
+  FUZZ_CHECK(Show(c.items.reminders) == Show(expected.reminders),
+             where + ": reminders\n" + Show(c.items.reminders) + "expected\n" + Show(expected.reminders));
+  FUZZ_CHECK(Show(c.items.lookAheads) == Show(expected.lookAheads),
+             where + ": look-ahead items\n" + Show(c.items.lookAheads) + "expected\n" + Show(expected.lookAheads));
+  FUZZ_CHECK(c.items.entries.EntryCount <= EntryCapacity, where);
 
   // Tasks, then completion as the driver does it.
   AddTaskManagerTasks(c);
-  int tasksAdded = c.entries.EntryCount - collected;
-  if (s.taskFile && c.entries.SkippedCount == 0 && s.options.IncludeTasks) {
+  int tasksAdded = c.items.entries.EntryCount - collected;
+  if (s.taskFile && c.items.entries.SkippedCount == 0 && s.options.IncludeTasks) {
     int want = 0;
     for (const TaskModel& t : s.tasks) {
       if (t.due <= s.options.EndDate &&
@@ -643,7 +649,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(tasksAdded == want, where + ": " + std::to_string(tasksAdded) + " tasks merged, expected " +
                                        std::to_string(want));
   }
-  const int beforeCompletion = c.entries.EntryCount;
+  const int beforeCompletion = c.items.entries.EntryCount;
   std::optional<RunEnd> completed = CompleteEntries(c);
   if (s.options.SearchMode && beforeCompletion == 0) {
     FUZZ_CHECK(completed && completed->status == ExitNothingFound, where);

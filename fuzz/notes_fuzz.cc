@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "collect/collection.h"
 #include "collect/notes.h"
 #include "console/recording_console.h"
 #include "fuzz/fuzz_input.h"
 #include "output/note_lines.h"
+#include "report/testing/console_gathering.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
@@ -93,11 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConfigBlock config = ShippedConfigBlock();
   RunOptions options;
   options.PrintNotes = true;
-  Collection c(console, config, options);
-  c.places = SearchPlaces{};
-  c.CalendarDir = testing::ProcessTempDir().path();
+  report::testing::ConsoleGathering kit(console, config, options);
+  Gathering& c = kit.gathering;
+  kit.setup.places = SearchPlaces{};
+  kit.setup.calendarFolder = testing::ProcessTempDir().path();
   const NoteBuffer* loaded = LoadNote(c, "note");  // the letter case is matched
-  FUZZ_CHECK(loaded != nullptr && options.PrintNotes, where + ": note file not loaded\n" + console.Messages());
+  FUZZ_CHECK(loaded != nullptr && c.NotesOn(), where + ": note file not loaded\n" + console.Messages());
   const std::size_t keep = body.size() + 2 > NoteBufferLimit ? 4092 : body.size();
   FUZZ_CHECK(loaded->size() == keep + 2, where + ": loaded " + std::to_string(loaded->size()) + " bytes");
   FUZZ_CHECK(((*loaded)[0] | (*loaded)[1] << 8) == static_cast<int>(keep + 2), where + ": size word");

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "collect/entries.h"
+#include "collect/agenda_items.h"
 #include "common/config_block.h"
 #include "common/dates.h"
 #include "console/recording_console.h"
@@ -22,7 +22,7 @@
 #include "output/report_channel.h"
 #include "output/report_layout.h"
 #include "output/report_output.h"
-#include "output/report_run.h"
+#include "output/report_job.h"
 
 namespace agendo::fuzz {
 namespace {
@@ -152,8 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     notes.push_back(store.Keep(std::move(note)));
   }
 
-  EntryArray entries;
-  output::ReportRun run(console, config, options, entries);
+  AgendaItems items;
+  EntryArray& entries = items.entries;
+  output::ReportJob run(console, config, options, items);
   run.Today = DateNear(in, options.BeginDate);
   run.AsOfDate = FormatDate(PictureAsOfDate, run.Today);
   run.AsOfTime = "09:30am";
@@ -192,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   marker->Flags = KindUntimed;
   marker->Stamp = PackDateTime(options.EndDate, 0, 0, 0);
   marker->Text.Set("       ***** End of Selected Appointment Data *****        ");
-  run.FirstAppendedIndex = entries.EntryCount + 1;
+  items.firstAppendedIndex = static_cast<std::int16_t>(entries.EntryCount + 1);
   for (int i = 0; i < 6 && taken < collected.size(); ++i, ++taken) {
     AppointmentEntry* e = entries.TakeEntry();
     e->Flags = (i % 2) ? KindLookAhead : KindReminder;
@@ -222,8 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console.BeginScreen(false);
     run.ScreenRows = console.Rows();
     output::OpenReportChannel(run, channel);
-    FUZZ_CHECK(options.NoteLimit < 0 || options.NoteLimit <= run.ScreenRows - 10 ||
-                   options.NoteLimit <= 0, where);
+    FUZZ_CHECK(run.NoteLimit() < 0 || run.NoteLimit() <= run.ScreenRows - 10 ||
+                   run.NoteLimit() <= 0, where);
     output::WriteReport(run, channel);
     if (run.AlsoPrint) {
       FUZZ_CHECK(output::PrintCopy(run, channel).ok(), where);

@@ -16,13 +16,13 @@
 #include <tuple>
 #include <vector>
 
-#include "collect/collection.h"
 #include "collect/sorting.h"
 #include "collect/task_file.h"
 #include "common/dates.h"
 #include "common/text437.h"
 #include "console/recording_console.h"
 #include "fuzz/fuzz_input.h"
+#include "report/testing/console_gathering.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
@@ -138,15 +138,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   console::RecordingConsole console(25, false);
-  Collection c(console, config, options);
-  c.places = SearchPlaces{};
-  for (int i = 0; i < prefilled; ++i) c.entries.TakeEntry();
+  report::testing::ConsoleGathering kit(console, config, options);
+  Gathering& c = kit.gathering;
+  kit.setup.places = SearchPlaces{};
+  for (int i = 0; i < prefilled; ++i) c.items.entries.TakeEntry();
   AddTaskManagerTasks(c);
 
   const bool failed = console.Messages().find("Error Reading Resident TaskManager File!") != std::string::npos;
   FUZZ_CHECK(failed == model.empty(), where + ": read failure is " + std::to_string(failed));
   if (model.empty()) {
-    FUZZ_CHECK(c.entries.EntryCount == prefilled && c.entries.SkippedCount == 0, where);
+    FUZZ_CHECK(c.items.entries.EntryCount == prefilled && c.items.entries.SkippedCount == 0, where);
     return 0;
   }
 
@@ -173,17 +174,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // matching tasks leave room, no order fills the array.
   const bool exact = !options.SearchMode || count < EntryCapacity;
   if (exact) {
-    FUZZ_CHECK(c.entries.EntryCount == count, where + ": " + std::to_string(c.entries.EntryCount - prefilled) +
+    FUZZ_CHECK(c.items.entries.EntryCount == count, where + ": " + std::to_string(c.items.entries.EntryCount - prefilled) +
                                                   " tasks merged, expected " + std::to_string(count - prefilled));
-    FUZZ_CHECK(c.entries.SkippedCount == skipped, where + ": skipped " + std::to_string(c.entries.SkippedCount));
+    FUZZ_CHECK(c.items.entries.SkippedCount == skipped, where + ": skipped " + std::to_string(c.items.entries.SkippedCount));
   } else {
-    FUZZ_CHECK(c.entries.EntryCount <= EntryCapacity, where);
+    FUZZ_CHECK(c.items.entries.EntryCount <= EntryCapacity, where);
   }
   const int hour = config.TasksBeforeAppointments ? 0 : 25;
   int lastSeconds = 0;
   std::uint16_t lastDue = 0;
-  for (int n = prefilled + 1; n <= c.entries.EntryCount; ++n) {
-    const AppointmentEntry& e = c.entries[n];
+  for (int n = prefilled + 1; n <= c.items.entries.EntryCount; ++n) {
+    const AppointmentEntry& e = c.items.entries[n];
     have.insert(std::to_string(e.Flags) + "|" + std::to_string(e.Date) + "|" + e.Text.Get() + "|" +
                 NoteText(e.Note));
     // One day's tasks: seconds 3, 5, 7 ... (gaps where the search left one

@@ -15,7 +15,7 @@
 #include "console/console.h"
 #include "output/printer.h"
 #include "output/report_file.h"
-#include "output/report_run.h"
+#include "output/report_job.h"
 
 namespace agendo::output {
 

@@ -31,7 +31,7 @@ std::string Pad(std::string text, std::size_t width) {
 // Writes body lines and counts them into the page.
 class Body {
  public:
-  Body(ReportRun& run, ReportChannel& channel) : run_(run), channel_(channel) {}
+  Body(ReportJob& run, ReportChannel& channel) : run_(run), channel_(channel) {}
 
   void Line(std::uint8_t foreground, std::string_view text) {
     channel_.SetColours(foreground, run_.config.ColorStdBack);
@@ -45,13 +45,13 @@ class Body {
     channel_.LineEnd();
     ++channel_.LinesOnPage;
   }
-  ReportRun& run_;
+  ReportJob& run_;
   ReportChannel& channel_;
 };
 
 class Walk {
  public:
-  Walk(ReportRun& run, ReportChannel& channel, WalkState& state)
+  Walk(ReportJob& run, ReportChannel& channel, WalkState& state)
       : run_(run), channel_(channel), state_(state), body_(run, channel) {}
 
   // One step; state_.ItemIndex is then the item the walk takes next.
@@ -61,7 +61,7 @@ class Walk {
       NoteLinesFrom(state_.Note.NoteLinesShown);
       return;
     }
-    AppointmentEntry& item = run_.entries[state_.ItemIndex];
+    AppointmentEntry& item = run_.items.entries[state_.ItemIndex];
     DateSerial date = EntryDate(item);
     if (!IsMarked(item) && WeekEndsBefore(date)) {
       WeekSeparator(date);
@@ -163,7 +163,7 @@ class Walk {
   void ItemNote(const AppointmentEntry& item) {
     if (item.Note == nullptr) return;
     NoteLines& note = state_.Note;
-    note = SplitNote(*item.Note, run_.options.NoteLimit,
+    note = SplitNote(*item.Note, run_.NoteLimit(),
                      (item.Flags & KindTask) ? NoteKind::Task : NoteKind::File);
     note.NoteLinesShown = std::max(0, channel_.PageCapacity - channel_.LinesOnPage);
     int shown = std::min(note.NoteLinesShown, note.NoteLineCount);
@@ -188,7 +188,7 @@ class Walk {
     body_.Line(run_.config.ColorNote, line);
   }
 
-  ReportRun& run_;
+  ReportJob& run_;
   ReportChannel& channel_;
   WalkState& state_;
   Body body_;
@@ -212,12 +212,12 @@ std::string DayLineDate(DateSerial date) {
   return text;
 }
 
-void BuildWeekEnds(ReportRun& run) {
+void BuildWeekEnds(ReportJob& run) {
   const RunOptions& options = run.options;
   DateSerial end = options.EndDate;
   run.WeekEnds.assign(1, end);
-  if (!options.WeeklySeparators || run.entries.EntryCount < 1) return;
-  DateSerial first = EntryDate(run.entries[1]);
+  if (!options.WeeklySeparators || run.items.entries.EntryCount < 1) return;
+  DateSerial first = EntryDate(run.items.entries[1]);
   int weekday = WeekdayOf(first);
   if (first == NoDate || weekday > 6) return;
   // As many week ends as the span needs: items may lie long before the span.
@@ -230,7 +230,7 @@ void BuildWeekEnds(ReportRun& run) {
   }
 }
 
-void PageHeading(ReportRun& run, ReportChannel& channel) {
+void PageHeading(ReportJob& run, ReportChannel& channel) {
   const RunOptions& options = run.options;
   // IdString, the title, eleven blanks and the author notice.
   HeadingLine(channel, run.config.IdString.Get() + std::string(ReportTitle) + std::string(11, ' ') +
@@ -247,17 +247,17 @@ void PageHeading(ReportRun& run, ReportChannel& channel) {
   HeadingLine(channel, rule);
 }
 
-void ContinuationLine(ReportRun& run, ReportChannel& channel, const WalkState& walk) {
+void ContinuationLine(ReportJob& run, ReportChannel& channel, const WalkState& walk) {
   channel.SetColours(run.config.ColorHighlightFore, run.config.ColorStdBack);
   channel.Write(DayLineDate(walk.LastDayDate) + "  <Continued>");
   channel.LineEnd();
   channel.LinesOnPage = 1;
 }
 
-void WriteReport(ReportRun& run, ReportChannel& channel) {
+void WriteReport(ReportJob& run, ReportChannel& channel) {
   WalkState state;
   BeginReportPass(run, channel, state);
-  const int count = run.entries.EntryCount;
+  const int count = run.items.entries.EntryCount;
   if (state.ItemIndex > count) {
     // Nothing to list: the screen still pauses under the heading.
     if (channel.Paged()) {

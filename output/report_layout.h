@@ -17,24 +17,24 @@
 
 #include "common/dates.h"
 #include "output/report_channel.h"
-#include "output/report_run.h"
+#include "output/report_job.h"
 
 namespace agendo::output {
 
 // Fills run.WeekEnds: with weekly separators the Sundays from the first on
 // or after item 1's date up to the first one after EndDate, otherwise the
 // single week ending at EndDate.
-void BuildWeekEnds(ReportRun& run);
+void BuildWeekEnds(ReportJob& run);
 
 // The five heading lines, not counted as body lines.
-void PageHeading(ReportRun& run, ReportChannel& channel);
+void PageHeading(ReportJob& run, ReportChannel& channel);
 
 // "dd-Mon-yy Wkd  <Continued>" for the day of the last day line;
 // LinesOnPage becomes 1.
-void ContinuationLine(ReportRun& run, ReportChannel& channel, const WalkState& walk);
+void ContinuationLine(ReportJob& run, ReportChannel& channel, const WalkState& walk);
 
 // One complete pass of the report to the channel.
-void WriteReport(ReportRun& run, ReportChannel& channel);
+void WriteReport(ReportJob& run, ReportChannel& channel);
 
 // " 5-Jan-05 Wed": the date and weekday as a day line begins.
 std::string DayLineDate(DateSerial date);

@@ -336,7 +336,7 @@ TEST(ReportLayout, DiskFileAloneIsOnePage) {
   std::string file = f.RunToFile();
   EXPECT_EQ(file.find('\f'), std::string::npos);
   EXPECT_EQ(SplitLines(file).size(), 5u + 1 + 40 + 2);
-  EXPECT_TRUE(f.options.ToPrinter) << "a file pass is laid out as paper";
+  EXPECT_FALSE(f.options.ToPrinter) << "the pass leaves the options as given";
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ void WarnNotReady(console::Console& console, const Status& readiness) {
 
 }  // namespace
 
-ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel) {
-  RunOptions& options = run.options;
+ChannelOpening OpenReportChannel(ReportJob& run, ReportChannel& channel) {
+  const RunOptions& options = run.options;
   console::Console& console = run.console;
   ChannelOpening opening;
   if (options.ToFile) {
@@ -39,14 +39,11 @@ ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel) {
     return opening;
   }
   channel.OpenScreen(console);
-  int cap = run.ScreenRows - 10;
-  if (options.NoteLimit >= 0 && options.NoteLimit > cap) {
-    options.NoteLimit = static_cast<std::int16_t>(cap);
-  }
+  run.screenNoteCap = run.ScreenRows - 10;
   return opening;
 }
 
-Status PrintCopy(ReportRun& run, ReportChannel& channel) {
+Status PrintCopy(ReportJob& run, ReportChannel& channel) {
   console::Console& console = run.console;
   if (console.InScreen()) {
     console.SetWindow(1, 1, console::ScreenColumns, run.ScreenRows);
@@ -61,17 +58,15 @@ Status PrintCopy(ReportRun& run, ReportChannel& channel) {
   }
   printer->SetJobTitle(run.config.IdString.Get());
   if (Status opened = channel.OpenPrinter(std::move(printer)); !opened.ok()) return opened;
-  run.options.ToPrinter = true;
-  run.options.ToScreen = false;
   WriteReport(run, channel);
   return {};
 }
 
-ChannelEnd EndReportChannel(ReportRun& run, ReportChannel& channel) {
-  const RunOptions& options = run.options;
+ChannelEnd EndReportChannel(ReportJob& run, ReportChannel& channel) {
   const PString<29>& reset = run.config.PrinterReset;
+  // A printer channel is opened only for printed output, never for a file.
   const bool printer = channel.Kind() == ChannelKind::Printer;
-  if (printer && options.ToPrinter && !options.ToFile && !reset.Empty()) {
+  if (printer && !reset.Empty()) {
     channel.Write(reset.Get());
   }
   ChannelEnd end;
@@ -79,7 +74,7 @@ ChannelEnd EndReportChannel(ReportRun& run, ReportChannel& channel) {
   return end;
 }
 
-Status FinishReportChannel(ReportRun& run, ReportChannel& channel) {
+Status FinishReportChannel(ReportJob& run, ReportChannel& channel) {
   ChannelEnd end = EndReportChannel(run, channel);
   return !end.error.ok() ? end.error : end.warning;
 }

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "output/report_channel.h"
-#include "output/report_run.h"
+#include "output/report_job.h"
 
 namespace agendo::output {
 
@@ -40,16 +40,16 @@ struct ChannelOpening {
 
 // Start-up: a disk file when ToFile is set, else the printer once it is
 // ready (asking again after every key but Esc), else the screen, for which
-// a non-negative NoteLimit is capped at ScreenRows - 10.
-ChannelOpening OpenReportChannel(ReportRun& run, ReportChannel& channel);
+// a non-negative NoteLimit is capped at ScreenRows - 10 (screenNoteCap).
+ChannelOpening OpenReportChannel(ReportJob& run, ReportChannel& channel);
 
 // The printed copy after a screen pass with Alt-P: the screen is cleared,
 // the channel closed, the printer waited for once, and a second pass goes
 // to the printer. A failure when the printer cannot be opened.
-Status PrintCopy(ReportRun& run, ReportChannel& channel);
+Status PrintCopy(ReportJob& run, ReportChannel& channel);
 
-// Exit: PrinterReset goes to the printer after printed output (ToPrinter
-// without ToFile), never into a disk file; then the channel is closed, which
+// Exit: PrinterReset goes to the printer after printed output (a printer
+// channel), never into a disk file; then the channel is closed, which
 // writes out a disk file and sends a print queue its job.
 struct ChannelEnd {
   // A disk file's report could not be written: the run ends in error.
@@ -59,10 +59,10 @@ struct ChannelEnd {
   // OutputWarningPrefix, and the run ends as it would have.
   Status warning;
 };
-ChannelEnd EndReportChannel(ReportRun& run, ReportChannel& channel);
+ChannelEnd EndReportChannel(ReportJob& run, ReportChannel& channel);
 
 // EndReportChannel with both kinds of message in one: the error, else the
 // warning.
-Status FinishReportChannel(ReportRun& run, ReportChannel& channel);
+Status FinishReportChannel(ReportJob& run, ReportChannel& channel);
 
 }  // namespace agendo::output

@@ -25,18 +25,18 @@ std::string Centred79(std::string_view text) {
 }
 
 // The window under the heading: rows 6 to ScreenRows.
-int WindowBottom(const ReportRun& run) { return std::max(run.ScreenRows, HeadingRows + 1); }
-int WindowRows(const ReportRun& run) { return WindowBottom(run) - HeadingRows; }
+int WindowBottom(const ReportJob& run) { return std::max(run.ScreenRows, HeadingRows + 1); }
+int WindowRows(const ReportJob& run) { return WindowBottom(run) - HeadingRows; }
 // The body lines of a screen page: the window under the heading less two
 // rows, its last for the prompt.
-int PageCapacity(const ReportRun& run) { return std::max(1, run.ScreenRows - 7); }
+int PageCapacity(const ReportJob& run) { return std::max(1, run.ScreenRows - 7); }
 
-bool NextOnSameDay(const ReportRun& run, const WalkState& walk) {
-  return walk.DayShown && walk.ItemIndex <= run.entries.EntryCount &&
-         EntryDate(run.entries[walk.ItemIndex]) == walk.LastDayDate;
+bool NextOnSameDay(const ReportJob& run, const WalkState& walk) {
+  return walk.DayShown && walk.ItemIndex <= run.items.entries.EntryCount &&
+         EntryDate(run.items.entries[walk.ItemIndex]) == walk.LastDayDate;
 }
 
-void PaperBreak(ReportRun& run, ReportChannel& channel, const WalkState& walk) {
+void PaperBreak(ReportJob& run, ReportChannel& channel, const WalkState& walk) {
   channel.LinesOnPage = 0;
   channel.Write("\f");
   channel.LineEnd();
@@ -53,13 +53,13 @@ const std::string& PrintConfirmPrompt() {
   return text;
 }
 
-int FirstItemOfPass(const ReportRun& run) {
-  return run.options.RemindersOnly ? std::max(run.FirstAppendedIndex, 1) : 1;
+int FirstItemOfPass(const ReportJob& run) {
+  return run.options.RemindersOnly ? std::max(int{run.items.firstAppendedIndex}, 1) : 1;
 }
 
-void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk) {
+void BeginReportPass(ReportJob& run, ReportChannel& channel, WalkState& walk) {
   const ConfigBlock& cfg = run.config;
-  RunOptions& options = run.options;
+  const RunOptions& options = run.options;
   console::Console& console = run.console;
   walk = WalkState{};
   walk.ItemIndex = FirstItemOfPass(run);
@@ -71,7 +71,8 @@ void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk) {
       console.SetWindow(1, 1, console::ScreenColumns, WindowBottom(run));
       console.ClearWindow();
     }
-  } else if (options.ToPrinter) {
+  } else if (channel.Kind() == ChannelKind::Printer || options.ToPrinter) {
+    // The printer, or a disk file laid out for it (/P with /F).
     if (!cfg.PrinterSetup.Empty()) {
       channel.Write(cfg.PrinterSetup.Get());
       channel.LineEnd();
@@ -80,7 +81,6 @@ void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk) {
     channel.PageCapacity = capacity > 0 ? capacity : Unbroken;
   } else {
     // A disk file alone is paper without page breaks.
-    options.ToPrinter = true;
     channel.PageCapacity = Unbroken;
   }
   if (!screen) {
@@ -114,8 +114,8 @@ void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk) {
   channel.History.Record(1, walk);
 }
 
-PageTurn AfterItem(ReportRun& run, ReportChannel& channel, WalkState& walk) {
-  const bool left = walk.ItemIndex <= run.entries.EntryCount || walk.NotePending;
+PageTurn AfterItem(ReportJob& run, ReportChannel& channel, WalkState& walk) {
+  const bool left = walk.ItemIndex <= run.items.entries.EntryCount || walk.NotePending;
   if (channel.Kind() == ChannelKind::Screen) {
     if (!channel.Paged()) return PageTurn::None;
     if (!left) channel.LinesOnPage = channel.PageCapacity + 1;  // the listing's end pauses
@@ -128,7 +128,7 @@ PageTurn AfterItem(ReportRun& run, ReportChannel& channel, WalkState& walk) {
   return PageTurn::Paper;
 }
 
-PageTurn ScreenPause(ReportRun& run, ReportChannel& channel, WalkState& walk) {
+PageTurn ScreenPause(ReportJob& run, ReportChannel& channel, WalkState& walk) {
   const ConfigBlock& cfg = run.config;
   console::Console& console = run.console;
   channel.LinesOnPage = 0;

@@ -8,19 +8,19 @@
 #include <string>
 
 #include "output/report_channel.h"
-#include "output/report_run.h"
+#include "output/report_job.h"
 
 namespace agendo::output {
 
 // Text shown after Alt-P, centred in 79 columns.
 const std::string& PrintConfirmPrompt();
 
-// The item a pass starts with: 1, or FirstAppendedIndex for RemindersOnly.
-int FirstItemOfPass(const ReportRun& run);
+// The item a pass starts with: 1, or items.firstAppendedIndex for RemindersOnly.
+int FirstItemOfPass(const ReportJob& run);
 
 // Sets up the page variables, writes the first heading and, off screen, the
 // routing message; walk is set to the start of the pass.
-void BeginReportPass(ReportRun& run, ReportChannel& channel, WalkState& walk);
+void BeginReportPass(ReportJob& run, ReportChannel& channel, WalkState& walk);
 
 enum class PageTurn {
   None,   // the page goes on
@@ -32,9 +32,9 @@ enum class PageTurn {
 
 // After every step: walk.ItemIndex is the item the walk takes next. Ends
 // the page when it is full; on the screen also at the end of the listing.
-PageTurn AfterItem(ReportRun& run, ReportChannel& channel, WalkState& walk);
+PageTurn AfterItem(ReportJob& run, ReportChannel& channel, WalkState& walk);
 
 // The screen pause itself (for a listing without items, which has no step).
-PageTurn ScreenPause(ReportRun& run, ReportChannel& channel, WalkState& walk);
+PageTurn ScreenPause(ReportJob& run, ReportChannel& channel, WalkState& walk);
 
 }  // namespace agendo::output

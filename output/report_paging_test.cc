@@ -214,8 +214,8 @@ TEST(ScreenPaging, AltPOrdersAPrintedCopy) {
   EXPECT_LT(beep, shown);
   EXPECT_NE(c.Messages().find("AGENDO 1.03: AGENDO being routed to: Printer (LPT1)\n"),
             std::string::npos);
-  EXPECT_TRUE(f.options.ToPrinter);
-  EXPECT_FALSE(f.options.ToScreen);
+  EXPECT_FALSE(f.options.ToPrinter) << "the copy leaves the options as given";
+  EXPECT_TRUE(f.options.ToScreen);
 
   std::string copy = testing::ReadWholeFile(printer);
   EXPECT_EQ(copy.substr(0, 12), "AGENDO 1.03:");

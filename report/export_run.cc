@@ -39,12 +39,12 @@ std::string RowKey(const RowFields& r) {
   return key + r.StartTime + '|' + r.Description + '|' + r.NoteName;
 }
 
-bool Found(const Collection& c, const std::string& text) {
-  return !c.options.SearchMode || MatchesSearch(c, text);
+bool Found(const Gathering& c, const std::string& text) {
+  return !c.setup.options.SearchMode || MatchesSearch(c, text);
 }
 
 // The text the report shows for a timed or untimed appointment row.
-std::string AppointmentText(const Collection& c, const RowFields& row, TimeOfDay start) {
+std::string AppointmentText(const Gathering& c, const RowFields& row, TimeOfDay start) {
   return PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65);
 }
 
@@ -52,9 +52,8 @@ bool InSpan(const RunOptions& o, DateSerial d) {
   return d != NoDate && d >= o.BeginDate && d <= o.EndDate;
 }
 
-void AddRow(Collection& c, exporting::Calendar& calendar) {
-  const RowFields& row = c.row;
-  const RunOptions& o = c.options;
+void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
+  const RunOptions& o = c.setup.options;
   const bool all = o.ExportAll;
   const DateSerial date = RowDate(c, row.Date);
   if (date == NoDate) return;
@@ -113,12 +112,12 @@ std::vector<std::string> FlagNames(std::uint16_t flags) {
   return names;
 }
 
-bool IsSearchHeader(const Collection& c, const AppointmentEntry& e) {
-  return c.options.SearchMode && (e.Flags & KindUntimed) && EntryDate(e) < c.options.BeginDate;
+bool IsSearchHeader(const RunOptions& o, const AppointmentEntry& e) {
+  return o.SearchMode && (e.Flags & KindUntimed) && EntryDate(e) < o.BeginDate;
 }
 
 // An item of the report's listing from its entry.
-ListedItem Listed(const Collection& c, const AppointmentEntry& e, std::size_t& reminders,
+ListedItem Listed(const Gathering& c, const AppointmentEntry& e, std::size_t& reminders,
                   std::size_t& lookAheads) {
   ListedItem item;
   item.date = EntryDate(e);
@@ -138,8 +137,8 @@ ListedItem Listed(const Collection& c, const AppointmentEntry& e, std::size_t& r
   } else if (e.Flags & KindUntimed) {
     item.kind = "untimed";
   } else if (e.Flags & KindTask) {
-    if (e.TaskNumber > 0 && static_cast<std::size_t>(e.TaskNumber) <= c.tasks.size()) {
-      const ListedTask& t = c.tasks[e.TaskNumber - 1];
+    if (e.TaskNumber > 0 && static_cast<std::size_t>(e.TaskNumber) <= c.items.tasks.size()) {
+      const ListedTask& t = c.items.tasks[e.TaskNumber - 1];
       item.kind = "task";
       text = t.Text;
       item.label = t.Label;
@@ -154,7 +153,7 @@ ListedItem Listed(const Collection& c, const AppointmentEntry& e, std::size_t& r
   } else {
     const bool reminder = (e.Flags & KindReminder) != 0;
     item.kind = reminder ? "reminder" : "look-ahead";
-    const MarkedList& list = reminder ? c.reminders : c.lookAheads;
+    const MarkedList& list = reminder ? c.items.reminders : c.items.lookAheads;
     std::size_t& next = reminder ? reminders : lookAheads;
     if (next < list.size()) {
       item.date = list[next].Date;
@@ -168,18 +167,19 @@ ListedItem Listed(const Collection& c, const AppointmentEntry& e, std::size_t& r
 
 }  // namespace
 
-std::optional<RunEnd> CollectTableForCalendar(Collection& c, exporting::Calendar& calendar) {
-  while (!c.EndOfTable) {
-    if (auto end = ReadNextRow(c)) return end;
-    if (!c.rowRead) continue;
-    CollectRow(c);
-    AddRow(c, calendar);
+std::optional<EngineFailure> CollectTableForCalendar(TableCursor& t, Gathering& c,
+                                                     exporting::Calendar& calendar) {
+  while (!t.EndOfTable) {
+    if (auto end = ReadNextRow(t, c)) return end;
+    if (!t.rowRead) continue;
+    CollectRow(t, c);
+    AddRow(t.row, c, calendar);
   }
   return std::nullopt;
 }
 
-void AddListedTasks(const Collection& c, exporting::Calendar& calendar) {
-  for (const ListedTask& t : c.tasks) {
+void AddListedTasks(const AgendaItems& items, exporting::Calendar& calendar) {
+  for (const ListedTask& t : items.tasks) {
     TodoItem item;
     item.key = "task|" + std::to_string(t.Due) + '|' + t.Text + '|' + t.Label + '|' +
                std::string(1, char(t.Status)) + '|' + t.Note;
@@ -192,13 +192,15 @@ void AddListedTasks(const Collection& c, exporting::Calendar& calendar) {
   }
 }
 
-std::vector<ListedItem> ListedItems(const Collection& c) {
+std::vector<ListedItem> ListedItems(const Gathering& c) {
   std::vector<ListedItem> items;
   std::size_t reminders = 0, lookAheads = 0;
-  const int first = c.options.RemindersOnly ? std::max<int>(c.FirstAppendedIndex, 1) : 1;
-  for (int n = first; n <= c.entries.EntryCount; ++n) {
-    const AppointmentEntry& e = c.entries[n];
-    if (n == c.FirstAppendedIndex - 1 || IsSearchHeader(c, e)) continue;  // the end marker
+  const RunOptions& o = c.setup.options;
+  const AgendaItems& gathered = c.items;
+  const int first = o.RemindersOnly ? std::max<int>(gathered.firstAppendedIndex, 1) : 1;
+  for (int n = first; n <= gathered.entries.EntryCount; ++n) {
+    const AppointmentEntry& e = gathered.entries[n];
+    if (n == gathered.firstAppendedIndex - 1 || IsSearchHeader(o, e)) continue;  // the end marker
     items.push_back(Listed(c, e, reminders, lookAheads));
   }
   return items;

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "collect/collection.h"
+#include "collect/agenda_items.h"
+#include "collect/gathering.h"
+#include "collect/table_reader.h"
 #include "common/run_end.h"
+#include "common/run_options.h"
 #include "common/status.h"
 #include "export/calendar_items.h"
 #include "output/report_file.h"
@@ -20,14 +23,15 @@ namespace agendo::report {
 // The whole table read as CollectTable reads it; each row that the options
 // select for the report (with --all every row that has a date) also
 // becomes an item of the calendar.
-std::optional<RunEnd> CollectTableForCalendar(Collection& c, exporting::Calendar& calendar);
+std::optional<EngineFailure> CollectTableForCalendar(TableCursor& t, Gathering& c,
+                                                     exporting::Calendar& calendar);
 
 // The task-file tasks the run lists, as to-dos.
-void AddListedTasks(const Collection& c, exporting::Calendar& calendar);
+void AddListedTasks(const AgendaItems& items, exporting::Calendar& calendar);
 
 // The items of the report's listing in its order, without the search
 // header and the end marker.
-std::vector<exporting::ListedItem> ListedItems(const Collection& c);
+std::vector<exporting::ListedItem> ListedItems(const Gathering& c);
 
 // An export's file, opened at start-up as a report file is (written whole
 // or not at all); none for "-", standard output. The message of a file

@@ -1,17 +1,22 @@
-// The report run in its order: start-up (the prompts, the entry array, the
-// as-of date and time, the options, the calendar table and the engine, the
-// report channel, the banner), collection (the table read row by row, the
-// engine closed), completion (the task file, the search header, the sort,
-// the end marker and the reminder and look-ahead entries, the week ends, the
-// limit warning), the report with its printed copy, and the exit sequence.
+// The report run in its phases:
+//   start-up    the screen as found, the clock, the options, the calendar
+//               table and the engine, the report channel, the banner;
+//   gathering   the table read row by row into the agenda items, the engine
+//               closed;
+//   completion  the task file, the search header, the sort, the end marker
+//               and the reminder and look-ahead entries, the week ends, the
+//               limit warning;
+//   report      the report pass, and the printed copy ordered with Alt-P;
+//   exit        the screen restored and the channel closed.
+//
+// What start-up learns is the RunSetup, fixed from then on; gathering fills
+// the AgendaItems, which are all that the report takes.
 //
 // Two ways to end: FinishRun after the report, which restores the screen and
 // closes the channel (a disk file takes its name only then), and an end at
 // once after an error, a search without matches or Esc at the printer
 // prompt, which leaves the channel unclosed so that an existing report file
 // keeps its contents.
-//
-// The numbers in the comments count the run's steps, 1 to 24.
 #include "report/run.h"
 
 #include <cstring>
@@ -22,17 +27,20 @@
 #include <utility>
 #include <variant>
 
+#include "collect/agenda_items.h"
 #include "collect/completion.h"
 #include "collect/engine.h"
+#include "collect/gathering.h"
+#include "collect/run_setup.h"
 #include "collect/table_reader.h"
 #include "collect/task_file.h"
 #include "common/dates.h"
 #include "common/run_end.h"
-#include "console/prompts.h"
 #include "export/ics_writer.h"
 #include "export/json_writer.h"
 #include "output/report_layout.h"
 #include "output/report_output.h"
+#include "report/console_messages.h"
 #include "report/failure_reasons.h"
 #include "report/export_run.h"
 #include "report/message_echo.h"
@@ -52,36 +60,51 @@ class ReportProgram {
  public:
   ReportProgram(console::Console& console, const ConfigBlock& config, const CommandLine& line,
                 const SearchPlaces& places, const RunSeams& seams)
-      : console_(console), config_(config), line_(line), places_(places), seams_(seams) {}
+      : console_(console),
+        config_(config),
+        line_(line),
+        seams_(seams),
+        setup_(config, options_),
+        items_(std::make_unique<AgendaItems>()),
+        messages_(console_),
+        gathering_(setup_, *items_, messages_) {
+    setup_.places = places;
+  }
 
   int RunReport();
 
  private:
-  std::optional<RunEnd> StartUp();         // steps 1-12
-  std::optional<RunEnd> SetUpEngine();     // step 8
-  std::optional<RunEnd> OpenChannel();     // step 10
-  std::optional<RunEnd> Collect();         // steps 13-14
-  std::optional<RunEnd> CompleteEntries();  // steps 15-21
-  void Report();                           // steps 22-23
+  std::optional<RunEnd> StartUp();
+  std::optional<RunEnd> SetUpEngine();
+  std::optional<RunEnd> OpenChannel();
+  std::optional<RunEnd> Gather();
+  std::optional<RunEnd> CompleteEntries();
+  void Report();
   int FinishRun(int status);
   std::optional<RunEnd> CheckExportTargets();
   int WriteExports();
   int EndAtOnce(const RunEnd& end);
+  // Nothing without a failure; else "Engine error: " and the engine's text,
+  // and the run ends in error.
+  std::optional<RunEnd> EndForEngine(const std::optional<EngineFailure>& failure);
+  std::optional<RunEnd> CheckEngine(EngineResult result);
 
   MessageEcho console_;
   const ConfigBlock& config_;
   const CommandLine& line_;
-  const SearchPlaces& places_;
   const RunSeams& seams_;
 
-  RunOptions options_;
+  RunOptions options_;  // fixed once start-up has found the table
+  RunSetup setup_;
+  std::unique_ptr<AgendaItems> items_;  // all 845 entry slots in one piece
+  ConsoleMessages messages_;
+  Gathering gathering_;
+  TableCursor cursor_;
   int screenRows_ = 25;
   console::Attr startupAttr_ = 0x07;
-  DateSerial today_ = NoDate;
   std::string asOfDate_, asOfTime_;
-  std::unique_ptr<Collection> collection_;
   Engine engine_;
-  std::unique_ptr<output::ReportRun> run_;
+  std::unique_ptr<output::ReportJob> job_;
   output::ReportChannel channel_;
   Status printError_;  // the printed copy could not be made
   exporting::Calendar calendar_;           // --ics
@@ -91,7 +114,7 @@ class ReportProgram {
 
 int ReportProgram::RunReport() {
   if (auto end = StartUp()) return EndAtOnce(*end);
-  if (auto end = Collect()) return EndAtOnce(*end);
+  if (auto end = Gather()) return EndAtOnce(*end);
   if (auto end = CompleteEntries()) return EndAtOnce(*end);
   if (options_.Exporting()) return WriteExports();
   Report();
@@ -99,26 +122,20 @@ int ReportProgram::RunReport() {
 }
 
 std::optional<RunEnd> ReportProgram::StartUp() {
-  // 1-2. The screen as the user left it; the prompts are built once (console/prompts).
+  // The screen as the user left it.
   screenRows_ = console_.Rows();
   startupAttr_ = console_.GetAttr();
 
-  // 3. The entry array, all 845 slots in one piece, lives in the collection.
-  collection_ = std::make_unique<Collection>(console_, config_, options_);
-  Collection& c = *collection_;
-  c.places = places_;
-
-  // 4. Today, the as-of date and time, the end-time picture.
+  // Today, the as-of date and time, the end-time picture.
   ReadClockIntoParseDefaults();
-  today_ = ClockDate();
-  asOfDate_ = FormatDate(PictureAsOfDate, today_);
+  setup_.today = ClockDate();
+  asOfDate_ = FormatDate(PictureAsOfDate, setup_.today);
   asOfTime_ = ClockTimeText(PictureAsOfTime);
-  c.Today = today_;
-  c.EndTimePicture =
+  setup_.endTimePicture =
       std::string(config_.AmPmTime != 0 ? PictureEndTimeAmPm : PictureEndTime);
 
-  // 5. The options.
-  ParseResult parsed = ParseOptions(console_, config_, line_, today_);
+  // The options.
+  ParseResult parsed = ParseOptions(console_, config_, line_, setup_.today);
   if (auto* end = std::get_if<RunEnd>(&parsed)) return *end;
   options_ = std::get<RunOptions>(std::move(parsed));
   console_.SetQuiet(options_.Quiet);
@@ -136,32 +153,32 @@ std::optional<RunEnd> ReportProgram::StartUp() {
     }
   }
 
-  // 6. Whether the task file is read follows from IncludeTasks and TaskFile
-  // (ReadTaskManagerFile); step 15 asks it.
+  // Whether the task file is read follows from IncludeTasks and TaskFile
+  // (ReadTaskManagerFile); completion asks it.
 
-  // 7. The calendar table.
+  // The calendar table.
   std::string found;
-  if (!FindFile(options_.CalendarFile, found, places_)) {
+  if (!FindFile(options_.CalendarFile, found, setup_.places)) {
     return FailWithUsage(console_, config_,
                          options_.CalendarFile + " Not Found or Invalid Calendar File Specified.\n" +
-                             TableNotFoundReason(options_.CalendarFile, places_));
+                             TableNotFoundReason(options_.CalendarFile, setup_.places));
   }
   options_.CalendarFile = found;
-  c.CalendarDir = DirectoryPart(found).substr(0, CalendarDirLength);
+  setup_.calendarFolder = DirectoryPart(found).substr(0, CalendarDirLength);
 
-  // 8. The engine and the table.
+  // The engine and the table.
   if (auto end = SetUpEngine()) return end;
   // The search text as the table's code page writes it.
   ConvertSearchText(console_, options_, line_.Charset(), console_.GetCodePage());
 
-  // 9. With VideoMax the screen takes every row of the terminal. The screen
+  // The options are complete: nothing changes them from here on.
+
+  // With VideoMax the screen takes every row of the terminal. The screen
   // starts here when it is the channel, so that the note limit is capped to
-  // the rows it really has; nothing is written between here and step 12.
+  // the rows it really has; nothing is written before the banner.
   if (options_.Exporting()) {
     // Screen, printer and report file stay as they are: only the messages.
     if (auto end = CheckExportTargets()) return end;
-    c.reminders.clear();
-    c.lookAheads.clear();
     console_.MessageLine(BannerLine(config_));
     return std::nullopt;
   }
@@ -171,18 +188,14 @@ std::optional<RunEnd> ReportProgram::StartUp() {
     screenRows_ = console_.Rows();
   }
 
-  // 10. The report channel.
+  // The report channel.
   if (auto end = OpenChannel()) return end;
 
-  // 11. The reminder and look-ahead lists start empty.
-  c.reminders.clear();
-  c.lookAheads.clear();
-
-  // 12. The full screen, cleared, and the banner.
+  // The full screen, cleared, and the banner.
   if (!console_.InScreen()) {
     console_.BeginScreen(options_.VideoMax);
     screenRows_ = console_.Rows();
-    run_->ScreenRows = screenRows_;
+    job_->ScreenRows = screenRows_;
   }
   console_.SetWindow(1, 1, console::ScreenColumns, screenRows_);
   console_.ClearWindow();
@@ -190,11 +203,21 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   return std::nullopt;
 }
 
+std::optional<RunEnd> ReportProgram::EndForEngine(const std::optional<EngineFailure>& failure) {
+  if (!failure) return std::nullopt;
+  console_.MessageLine("Engine error: " + failure->text);
+  return RunEnd{ExitError};
+}
+
+std::optional<RunEnd> ReportProgram::CheckEngine(EngineResult result) {
+  return EndForEngine(CheckEngineResult(engine_, result));
+}
+
 std::optional<RunEnd> ReportProgram::SetUpEngine() {
-  Collection& c = *collection_;
+  TableCursor& c = cursor_;
   engine_.EngineSetup(EngineSwapSize, EngineMaxTables, EngineMaxRecBufs, EngineMaxLocks,
                       EngineMaxFiles, EngineSortOrder(config_.SortOrder));
-  if (auto end = CheckEngineResult(console_, engine_, engine_.EngineInit())) return end;
+  if (auto end = CheckEngine(engine_.EngineInit())) return end;
   const EngineResult opened = engine_.EngineOpenTable(options_.CalendarFile, 0, false, c.table);
   if (opened == EngineSortOrderDiffers) {
     return FailWithUsage(console_, config_,
@@ -203,10 +226,10 @@ std::optional<RunEnd> ReportProgram::SetUpEngine() {
                              "      Change Sort Order in AGENSET");
   }
   // Any other failure to open is reported at once, with the engine's text.
-  if (auto end = CheckEngineResult(console_, engine_, opened)) return end;
-  if (auto end = CheckEngineResult(console_, engine_, engine_.EngineOpenRecord(c.table, c.record)))
-    return end;
+  if (auto end = CheckEngine(opened)) return end;
+  if (auto end = CheckEngine(engine_.EngineOpenRecord(c.table, c.record))) return end;
   c.engine = &engine_;
+  gathering_.engine = &engine_;
   // The screen shows the table's bytes in the code page its header names.
   int codePage = 437;
   if (engine_.EngineTableCodePage(c.table, codePage) == EngineOk) {
@@ -224,75 +247,74 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
                            options_.OutputFile + " Cannot Be Created: it is the " + *what);
     }
   }
-  run_ = std::make_unique<output::ReportRun>(console_, config_, options_, collection_->entries);
-  run_->Today = today_;
-  run_->AsOfDate = asOfDate_;
-  run_->AsOfTime = asOfTime_;
-  run_->ScreenRows = screenRows_;
-  output::ChannelOpening opening = output::OpenReportChannel(*run_, channel_);
+  job_ = std::make_unique<output::ReportJob>(console_, config_, options_, *items_);
+  job_->Today = setup_.today;
+  job_->AsOfDate = asOfDate_;
+  job_->AsOfTime = asOfTime_;
+  job_->ScreenRows = screenRows_;
+  output::ChannelOpening opening = output::OpenReportChannel(*job_, channel_);
   if (opening.quit) return RunEnd{ExitError};  // Esc at the printer prompt
   if (!opening.error.ok()) return FailWithUsage(console_, config_, opening.error.message());
   return std::nullopt;
 }
 
-std::optional<RunEnd> ReportProgram::Collect() {
-  Collection& c = *collection_;
-  if (seams_.BeforeCollection) seams_.BeforeCollection(c);
-  // 13. Row by row; the collectors write their own progress lines.
-  if (auto end = options_.IcsFile.empty() ? CollectTable(c) : CollectTableForCalendar(c, calendar_))
+std::optional<RunEnd> ReportProgram::Gather() {
+  if (seams_.BeforeCollection) seams_.BeforeCollection(cursor_);
+  // Row by row; the collectors give their own progress lines.
+  if (auto end = EndForEngine(options_.IcsFile.empty()
+                                  ? CollectTable(cursor_, gathering_)
+                                  : CollectTableForCalendar(cursor_, gathering_, calendar_)))
     return end;
-  // 14. The engine is done with.
-  if (auto end = CheckEngineResult(console_, engine_, engine_.EngineCloseTable(c.table)))
-    return end;
-  c.engine = nullptr;
-  return CheckEngineResult(console_, engine_, engine_.EngineExit());
+  // The engine is done with.
+  if (auto end = CheckEngine(engine_.EngineCloseTable(cursor_.table))) return end;
+  cursor_.engine = nullptr;
+  gathering_.engine = nullptr;
+  return CheckEngine(engine_.EngineExit());
 }
 
 std::optional<RunEnd> ReportProgram::CompleteEntries() {
-  Collection& c = *collection_;
-  // 15. The Resident TaskManager file (a failure is a warning).
+  Gathering& c = gathering_;
+  // The Resident TaskManager file (a failure is a warning).
   AddTaskManagerTasks(c);
-  // 16. A search that found nothing ends here; its two lines are written
-  // after the full screen has given the terminal back, so they stay.
-  if (options_.SearchMode && c.entries.EntryCount < 1) {
+  // A search that found nothing ends here; its two lines are written after
+  // the full screen has given the terminal back, so they stay.
+  if (options_.SearchMode && items_->entries.EntryCount < 1) {
     console_.EndScreenKeepingMessages();
     if (auto end = AddSearchHeader(c)) return end;
   }
-  // 16-19. The search header, the sort, the end marker, the reminder and
+  // The search header, the sort, the end marker, the reminder and
   // look-ahead entries.
   if (auto end = agendo::CompleteEntries(c)) return end;
-  if (run_) {
-    run_->FirstAppendedIndex = c.FirstAppendedIndex;
-    // 20. The week ends (one week up to EndDate without separators).
-    output::BuildWeekEnds(*run_);
-  }
-  // 21. Items that found no slot (the calendar export is not bound by the
+  // The week ends (one week up to EndDate without separators).
+  if (job_) output::BuildWeekEnds(*job_);
+  // Items that found no slot (the calendar export is not bound by the
   // array, the listing is).
   if (!options_.Exporting() || !options_.JsonFile.empty()) WarnIfSkipped(c);
-  if (seams_.AfterCompletion) seams_.AfterCompletion(c);
+  if (seams_.AfterCompletion)
+    seams_.AfterCompletion(
+        GatheredRun{setup_, *items_, cursor_, job_ ? job_->NoteLimit() : options_.NoteLimit});
   return std::nullopt;
 }
 
 void ReportProgram::Report() {
-  // 22. The report.
-  output::WriteReport(*run_, channel_);
-  // 23. The printed copy ordered with Alt-P during screen paging.
-  if (run_->AlsoPrint) printError_ = output::PrintCopy(*run_, channel_);
+  output::WriteReport(*job_, channel_);
+  // The printed copy ordered with Alt-P during screen paging.
+  if (job_->AlsoPrint) printError_ = output::PrintCopy(*job_, channel_);
 }
 
 int ReportProgram::FinishRun(int status) {
-  // 1-4. The screen goes back as it was at start-up.
+  // The screen goes back as it was at start-up.
   if (console_.InScreen()) {
     console_.SetAttr(startupAttr_);
     console_.SetWindow(1, 1, console::ScreenColumns, screenRows_);
     console_.ClearWindow();
     console_.EndScreen();
   }
-  // 5-6. PrinterReset after printed output (never into a disk file); the
+  // PrinterReset after printed output (never into a disk file); the
   // channel is closed, and a disk file takes its name. A report file that
   // cannot be written ends in error; a printer that did not take the report
   // is a warning, and the run ends as it would have.
-  output::ChannelEnd end = output::EndReportChannel(*run_, channel_);
+  output::ChannelEnd end = output::EndReportChannel(*job_, channel_);
   const Status& error = !end.error.ok() ? end.error : printError_;
   if (!end.warning.ok())
     console_.MessageLine(std::string(output::OutputWarningPrefix) + end.warning.message());
@@ -328,11 +350,10 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
 }
 
 int ReportProgram::WriteExports() {
-  Collection& c = *collection_;
   Status error;
   const console::CodePage page = page_;
   if (!options_.IcsFile.empty()) {
-    AddListedTasks(c, calendar_);
+    AddListedTasks(*items_, calendar_);
     calendar_.page = page;
     calendar_.timeZone = options_.TimeZone;
     calendar_.stamp = std::time(nullptr);
@@ -342,7 +363,7 @@ int ReportProgram::WriteExports() {
   }
   if (error.ok() && !options_.JsonFile.empty()) {
     std::string bytes;
-    for (const exporting::ListedItem& item : ListedItems(c))
+    for (const exporting::ListedItem& item : ListedItems(gathering_))
       bytes += exporting::JsonLine(item, page);
     error = WriteExportFile(jsonFile_.get(), bytes);
   }

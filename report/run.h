@@ -11,7 +11,9 @@
 
 #include <functional>
 
-#include "collect/collection.h"
+#include "collect/agenda_items.h"
+#include "collect/run_setup.h"
+#include "collect/table_reader.h"
 #include "common/config_block.h"
 #include "common/file_search.h"
 #include "console/console.h"
@@ -19,14 +21,22 @@
 
 namespace agendo::report {
 
+// A run once its items are complete, as a test sees it.
+struct GatheredRun {
+  const RunSetup& setup;
+  const AgendaItems& items;
+  const TableCursor& cursor;
+  int noteLimit;  // the note lines the report shows per note
+};
+
 // Ways for tests to look into a run.
 struct RunSeams {
   // Once the table is open, before the first row is read.
-  std::function<void(Collection&)> BeforeCollection;
+  std::function<void(TableCursor&)> BeforeCollection;
   // After the entry array is complete (sorted, the end marker and the
   // reminder and look-ahead entries appended, the limit warning given) and
   // before the report is written.
-  std::function<void(const Collection&)> AfterCompletion;
+  std::function<void(const GatheredRun&)> AfterCompletion;
 };
 
 // The whole run; gives its exit status.

@@ -70,7 +70,7 @@ AppointmentEntry& ReportFixture::Task(DateSerial date, std::string_view text,
 AppointmentEntry& ReportFixture::EndMarker() {
   std::string text = "       ***** End of Selected Appointment Data *****        ";
   AppointmentEntry& e = Add(KindUntimed, options.EndDate, 0, 0, 0, text);
-  run.FirstAppendedIndex = entries.EntryCount + 1;
+  run.items.firstAppendedIndex = static_cast<std::int16_t>(entries.EntryCount + 1);
   return e;
 }
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "collect/entries.h"
+#include "collect/agenda_items.h"
 #include "common/config_block.h"
 #include "common/run_options.h"
 #include "console/recording_console.h"
 #include "output/report_channel.h"
-#include "output/report_run.h"
+#include "output/report_job.h"
 #include "testing/files.h"
 #include "testing/temp_dir.h"
 
@@ -39,9 +39,10 @@ struct ReportFixture {
   console::RecordingConsole console{25, true};
   ConfigBlock config;
   RunOptions options;
-  EntryArray entries;
-  NoteStore notes;
-  ReportRun run{console, config, options, entries};
+  AgendaItems items;
+  EntryArray& entries = items.entries;
+  NoteStore& notes = items.notes;
+  ReportJob run{console, config, options, items};
   TempDir dir;
 
   // Entries, appended in the order given (tests give them sorted).

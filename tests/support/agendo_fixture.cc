@@ -8,7 +8,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "collect/collection.h"
 #include "report/options.h"
 #include "report/run.h"
 #include "tools/description.h"
@@ -69,19 +68,20 @@ void AgendoFixture::WriteDataFile(const std::string& path, std::string_view sub)
 RunResult AgendoFixture::Run(const std::vector<std::string>& args) {
   RunResult result;
   report::RunSeams seams;
-  seams.BeforeCollection = [this](Collection& c) {
+  seams.BeforeCollection = [this](TableCursor& c) {
     c.PassOverLateAppointments = passOverLateAppointments;
     c.PassOverUnmarked = passOverUnmarked;
   };
-  seams.AfterCompletion = [&result](const Collection& c) {
+  seams.AfterCompletion = [&result](const report::GatheredRun& run) {
+    const EntryArray& entries = run.items.entries;
     result.completed = true;
-    result.rowsRead = c.RowsRead;
-    result.firstAppended = c.FirstAppendedIndex;
-    result.skipped = c.entries.SkippedCount;
-    result.calendarDir = c.CalendarDir;
-    result.noteLimit = c.options.NoteLimit;
-    for (int n = 1; n <= c.entries.EntryCount; ++n) {
-      const AppointmentEntry& a = c.entries[n];
+    result.rowsRead = run.cursor.RowsRead;
+    result.firstAppended = run.items.firstAppendedIndex;
+    result.skipped = entries.SkippedCount;
+    result.calendarDir = run.setup.calendarFolder;
+    result.noteLimit = run.noteLimit;
+    for (int n = 1; n <= entries.EntryCount; ++n) {
+      const AppointmentEntry& a = entries[n];
       Entry e;
       e.flags = a.Flags;
       e.stamp = a.Stamp;

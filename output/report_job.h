@@ -1,14 +1,16 @@
-// What one report run gives the report's walk, and the walk's own state.
-// The driver fills a ReportRun after collection; tests build one by hand and
-// run whole reports in-process.
+// What the report's passes are given, and the walk's own state. The driver
+// makes a ReportJob over the gathered items; tests build one by hand and run
+// whole reports in-process.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "collect/entries.h"
+#include "collect/agenda_items.h"
 #include "common/config_block.h"
 #include "common/dates.h"
 #include "common/run_options.h"
@@ -18,19 +20,15 @@
 
 namespace agendo::output {
 
-struct ReportRun {
-  ReportRun(console::Console& c, const ConfigBlock& cfg, RunOptions& opts, EntryArray& e)
-      : console(c), config(cfg), options(opts), entries(e) {}
+struct ReportJob {
+  ReportJob(console::Console& c, const ConfigBlock& cfg, const RunOptions& opts, AgendaItems& i)
+      : console(c), config(cfg), options(opts), items(i) {}
 
   console::Console& console;
   const ConfigBlock& config;
-  // A report pass sets ToPrinter for file output; the printed copy sets
-  // ToPrinter and clears ToScreen.
-  RunOptions& options;
-  // Sorted, then the end marker, then the reminder and look-ahead entries.
-  // The walk writes the 'N' of a task's note into its text.
-  EntryArray& entries;
-  int FirstAppendedIndex = 1;  // the entry after the end marker
+  const RunOptions& options;
+  // The walk writes the 'N' of a task's note into its entry's text.
+  AgendaItems& items;
   DateSerial Today = NoDate;
   std::string AsOfDate;  // "mm/dd/yy "
   std::string AsOfTime;  // "hh:mmte"
@@ -38,9 +36,18 @@ struct ReportRun {
   // BuildWeekEnds; without weekly separators the single week ends at EndDate.
   std::vector<DateSerial> WeekEnds;
   int ScreenRows = 25;
+  // Set when the screen is the channel: a non-negative NoteLimit is capped
+  // at the rows it has.
+  std::optional<int> screenNoteCap;
   bool AlsoPrint = false;  // Alt-P at a screen pause: a printed copy follows
   // "LPT1": the printer of the process unless a test gives another.
   std::function<std::unique_ptr<PrinterTarget>()> MakePrinter = MakePrinterTarget;
+
+  // Note lines shown per note; negative: all.
+  int NoteLimit() const {
+    const int limit = options.NoteLimit;
+    return limit >= 0 && screenNoteCap ? std::min(limit, *screenNoteCap) : limit;
+  }
 };
 
 // The walk's state, set afresh for every pass. Screen pages keep a copy of
