@@ -54,14 +54,24 @@ demo: demo-data
 # Over an installed agendo of the same version the new one gets its
 # settings (agenset --show, then --set on the new copy before it takes the
 # old one's place); over another version it starts with the shipped ones.
+# agendo opens its iCalendar module (agendo-ical.so) from ../lib/agendo
+# beside its own folder, so the module goes to $(PREFIX)/lib/agendo and the
+# programs to $(PREFIX)/bin. The module takes the old one's place by a
+# rename, so that a run that has it open keeps its copy.
 PREFIX ?= /usr/local
 BINDIR ?= $(PREFIX)/bin
 MANDIR ?= $(PREFIX)/share/man
+MODULEDIR = $(PREFIX)/lib/agendo
+MODULES = agendo-ical.so
 PROGRAMS = agendo agenset
 MANPAGES = agendo.1 agenset.1
 
 install: build
-	install -d "$(DESTDIR)$(BINDIR)" "$(DESTDIR)$(MANDIR)/man1"
+	install -d "$(DESTDIR)$(BINDIR)" "$(DESTDIR)$(MANDIR)/man1" "$(DESTDIR)$(MODULEDIR)"
+	for m in $(MODULES); do \
+	  to="$(DESTDIR)$(MODULEDIR)/$$m"; \
+	  install -m 0644 "$(BUILD)/bin/$$m" "$$to.new" && mv -f "$$to.new" "$$to" || exit 1; \
+	done
 	@old="$(DESTDIR)$(BINDIR)/agendo"; settings="$(BUILD)/installed-settings"; \
 	install -m 0755 "$(BUILD)/bin/agendo" "$$old.new" || exit 1; \
 	if [ -f "$$old" ]; then \
@@ -81,6 +91,8 @@ install: build
 uninstall:
 	for p in $(PROGRAMS); do rm -f "$(DESTDIR)$(BINDIR)/$$p"; done
 	for m in $(MANPAGES); do rm -f "$(DESTDIR)$(MANDIR)/man1/$$m"; done
+	for m in $(MODULES); do rm -f "$(DESTDIR)$(MODULEDIR)/$$m"; done
+	rmdir "$(DESTDIR)$(MODULEDIR)" 2>/dev/null || true
 
 # Every benchmark, printing its figures (BENCHMARKS.md): a Release build and
 # the generated tables in build-bench/, the tables kept for the next run.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "collect/repeats.h"
+#include "export/ical_module.h"
 #include "export/ics_writer.h"
 #include "export/json_writer.h"
 #include "export/recurrence.h"
@@ -15,6 +16,17 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+// The module as the build puts it beside the programs.
+class IcalModuleEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const Status loaded = LoadIcalModule({std::string(AGENDO_BIN_DIR) + "/agendo-ical.so"});
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kModule =
+    ::testing::AddGlobalTestEnvironment(new IcalModuleEnvironment);
 
 DateSerial Day(int year, int month, int day) { return DateFromDmy(day, month, year); }
 

@@ -1,4 +1,5 @@
-// The iCalendar object (RFC 5545) of --ics, written with libical.
+// The iCalendar object (RFC 5545) of --ics, written with libical inside the
+// module agendo-ical.so (export/ical_module.h), which the first call opens.
 //
 // Each appointment row is one VEVENT, each ToDo row and task one VTODO; a
 // repeat carries its rule (export/recurrence.h). Lines end in CR LF and are
@@ -17,10 +18,10 @@ namespace agendo::exporting {
 inline constexpr const char* ProductId = "-//agendo//agendo 1.03//EN";
 
 // The whole object into `bytes`; a message when the time zone is not in
-// the system's zone database.
+// the system's zone database, or when the module cannot be loaded.
 Status WriteCalendar(const Calendar& calendar, std::string& bytes);
 
-// Whether the system's zone database has the zone.
+// Whether the system's zone database has the zone; false without the module.
 bool TimeZoneKnown(const std::string& zone);
 
 // Unfolds the lines of an iCalendar text and folds them again at 75 octets

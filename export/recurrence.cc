@@ -1,26 +1,14 @@
 #include "export/recurrence.h"
 
-#include <libical/ical.h>
-
 #include <algorithm>
 #include <iterator>
+
+#include "export/ical_module.h"
 
 namespace agendo::exporting {
 namespace {
 
 const char* const kWeekdays[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
-
-// A date with its time fields 0: libical's icaltime_null_date() has them -1,
-// and its iterator then gives some dates twice.
-icaltimetype IcalDate(DateSerial date) {
-  const Dmy dmy = DmyFromDate(date);
-  icaltimetype t = icaltime_null_time();
-  t.year = dmy.year;
-  t.month = dmy.month;
-  t.day = dmy.day;
-  t.is_date = 1;
-  return t;
-}
 
 // The step of the rules that move by a fixed number of days.
 int FixedStep(const std::string& rule) {
@@ -52,23 +40,12 @@ std::string RuleOf(int repeatType, DateSerial first) {
 }
 
 std::vector<DateSerial> RuleDates(const std::string& rule, DateSerial first, DateSerial until) {
-  std::vector<DateSerial> dates;
   if (const int step = FixedStep(rule)) {
+    std::vector<DateSerial> dates;
     for (int d = first; d <= until; d += step) dates.push_back(static_cast<DateSerial>(d));
     return dates;
   }
-  icalrecurrencetype r = icalrecurrencetype_from_string(rule.c_str());
-  r.until = IcalDate(until);
-  icalrecur_iterator* it = icalrecur_iterator_new(r, IcalDate(first));
-  if (it == nullptr) return dates;
-  for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
-       t = icalrecur_iterator_next(it)) {
-    const DateSerial d = DateFromDmy(t.day, t.month, t.year);
-    if (d == NoDate || d > until) break;
-    dates.push_back(d);
-  }
-  icalrecur_iterator_free(it);
-  return dates;
+  return ModuleRuleDates(rule, first, until);
 }
 
 Recurrence RecurrenceOf(int repeatType, const std::vector<DateSerial>& dates) {

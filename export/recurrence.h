@@ -29,6 +29,8 @@ struct Recurrence {
 std::string RuleOf(int repeatType, DateSerial first);
 
 // The dates the rule gives from `first` to `until`, both included, in order.
+// The monthly and yearly rules are iterated by libical in agendo-ical.so;
+// without the module they give no dates (and RecurrenceOf lists every date).
 std::vector<DateSerial> RuleDates(const std::string& rule, DateSerial first, DateSerial until);
 
 // `dates`: the series, ascending, its first element the first date. With

@@ -36,6 +36,8 @@
 #include "collect/task_file.h"
 #include "common/dates.h"
 #include "common/run_end.h"
+#include "console/prompts.h"
+#include "export/ical_module.h"
 #include "export/ics_writer.h"
 #include "export/json_writer.h"
 #include "output/report_layout.h"
@@ -146,6 +148,9 @@ std::optional<RunEnd> ReportProgram::StartUp() {
       options_.BeginDate = 0;
       options_.EndDate = LastValidDate;
       options_.IncludeTasks = true;
+    }
+    if (!options_.IcsFile.empty() || !options_.TimeZone.empty()) {
+      if (Status s = exporting::LoadIcalModule(); !s.ok()) return FailWithUsage(console_, config_, s.message());
     }
     if (!options_.TimeZone.empty() && !exporting::TimeZoneKnown(options_.TimeZone)) {
       return FailWithUsage(console_, config_,

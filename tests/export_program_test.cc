@@ -58,6 +58,55 @@ TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
   EXPECT_EQ(ReadWholeFile(f.File("APP.DB")), table);
 }
 
+// agendo copied away from its iCalendar module: an --ics run ends at
+// start-up, every other run works; the module under ../lib/agendo (where
+// make install puts it) is found.
+TEST_F(ExportProgramTest, TheIcalendarModuleIsLoadedOnlyForIcs) {
+  namespace fs = std::filesystem;
+  const std::string bin = f.File("app/bin"), lib = f.File("app/lib/agendo");
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  const std::string agendo = bin + "/agendo";
+  fs::copy_file(std::string(AGENDO_BIN_DIR) + "/agendo", agendo);
+  const std::string ics = f.File("A.ICS");
+  auto run = [&](const std::string& args) {
+    AgendoRun r;
+    r.args = "/C APP.DB " + args;
+    r.program = agendo;
+    return RunAgendo(f.Dir(), r);
+  };
+  struct Case {
+    const char* name;
+    std::string module;  // the bytes at app/bin/agendo-ical.so; none when empty
+    const char* why;
+  } cases[] = {
+      {"missing", "", "agendo-ical.so not found: looked for " },
+      {"not a library", "junk\n", "agendo-ical.so: file too short"},
+      {"another library", ReadWholeFile("/lib/x86_64-linux-gnu/libm.so.6"),
+       "agendo-ical.so is not the module of this agendo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.module.empty()) WriteWholeFile(bin + "/agendo-ical.so", c.module);
+    ProgramRun r = run("--ics A.ICS");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, StartsWith("  *** ERROR! - iCalendar Export Not Available.\n"));
+    EXPECT_THAT(r.err, HasSubstr(c.why));
+    EXPECT_FALSE(fs::exists(ics));
+    r = run("--json A.JSON");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(ReadWholeFile(f.File("A.JSON")), HasSubstr("Dentist"));
+    r = run("/D 7");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("Dentist"));
+  }
+  fs::remove(bin + "/agendo-ical.so");
+  fs::copy_file(std::string(AGENDO_BIN_DIR) + "/agendo-ical.so", lib + "/agendo-ical.so");
+  ProgramRun r = run("--ics A.ICS --tz Europe/Berlin");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(ReadWholeFile(ics), HasSubstr("SUMMARY:Dentist\r\n"));
+}
+
 TEST_F(ExportProgramTest, ARunThatEndsEarlyKeepsTheOldFile) {
   WriteWholeFile(f.File("OLD.ICS"), "old\n");
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /S zebra --ics OLD.ICS");

@@ -40,7 +40,8 @@ ProgramRun RunAgendo(const std::string& dir, const AgendoRun& run) {
       {"-c", "cd " + Quoted(dir) +
                  " && exec env ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
                  run.env + " timeout -k 5 " + std::to_string(run.seconds) + " " + asNobody +
-                 "faketime '1995-01-05 09:30:00' " + Quoted(kAgendoBin) + " " + run.args});
+                 "faketime '1995-01-05 09:30:00' " + Quoted(run.program.empty() ? kAgendoBin : run.program) +
+                 " " + run.args});
 }
 
 ProgramRun RunAgendo(const std::string& dir, const std::string& args) {

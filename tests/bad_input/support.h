@@ -30,6 +30,7 @@ struct AgendoRun {
   std::string env;          // VAR=value ... for the program
   bool asNobody = false;    // run as user and group 65534
   int seconds = 20;         // the time limit
+  std::string program;      // another agendo file; empty: the built one
 };
 
 // True when faketime is there (the runs need it).

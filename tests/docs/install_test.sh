@@ -41,6 +41,7 @@ id_count() {  # FILE: occurrences of the settings block's ID pattern
 stage="$tmp/stage one"
 if install_into "$stage"; then
   for p in agendo agenset; do mode_is "$stage/usr/local/bin/$p" 755; done
+  mode_is "$stage/usr/local/lib/agendo/agendo-ical.so" 644
   for m in agendo.1 agenset.1; do mode_is "$stage/usr/local/share/man/man1/$m" 644; done
 fi
 
@@ -58,6 +59,9 @@ for m in agendo.1 agenset.1; do
   mode_is "$mandir/man1/$m" 644
   cmp -s "$src/man/$m" "$mandir/man1/$m" || fail "installed $m differs from man/$m"
 done
+module="$stage$prefix/lib/agendo/agendo-ical.so"
+mode_is "$module" 644
+cmp -s "$build/bin/agendo-ical.so" "$module" || fail "installed agendo-ical.so differs from the built one"
 
 n=$(id_count "$bin/agendo")
 [ "$n" = 1 ] || fail "installed agendo holds the settings ID $n times, not once"
@@ -66,6 +70,13 @@ version=$("$bin/agendo" --version 2>/dev/null)
 status=$?
 [ "$status" = 0 ] || fail "installed agendo --version: exit status $status"
 [ "$version" = "AGENDO 1.03" ] || fail "installed agendo --version printed '$version'"
+
+# The installed agendo finds its iCalendar module under ../lib/agendo.
+printf 'appt | 2025-01-06 | 9:00 | 60 | - | Dentist\n' >"$tmp/table.txt"
+"$build/bin/mkappdb" "$tmp/table.txt" "$tmp" >/dev/null || fail "mkappdb"
+"$bin/agendo" /C "$tmp/APP.DB" /B 01/06/25 --ics "$tmp/a.ics" >/dev/null 2>"$tmp/ics.err" ||
+  fail "installed agendo --ics: $(cat "$tmp/ics.err")"
+grep -q "SUMMARY:Dentist" "$tmp/a.ics" 2>/dev/null || fail "installed agendo --ics wrote no event"
 
 # --- The pages: no formatting warnings, found by man where installed.
 for m in agendo agenset; do
@@ -123,7 +134,8 @@ fi
 # --- make uninstall takes away what make install put there, and only that.
 touch "$bin/other"
 if make -C "$src" uninstall DESTDIR="$stage" PREFIX=$prefix >"$tmp/make.log" 2>&1; then
-  for f in "$bin/agendo" "$bin/agenset" "$mandir/man1/agendo.1" "$mandir/man1/agenset.1"; do
+  for f in "$bin/agendo" "$bin/agenset" "$mandir/man1/agendo.1" "$mandir/man1/agenset.1" \
+           "$module" "$stage$prefix/lib/agendo"; do
     [ ! -e "$f" ] || fail "make uninstall left $f"
   done
   [ -e "$bin/other" ] || fail "make uninstall removed a file it did not install"

@@ -1,0 +1,105 @@
+// The loader of agendo-ical.so and the calls that go through it:
+// WriteCalendar, TimeZoneKnown (export/ics_writer.h) and the libical part of
+// RuleDates (export/recurrence.h).
+#include "export/ical_module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "export/ical_api.h"
+#include "export/ics_writer.h"
+
+namespace agendo::exporting {
+namespace {
+
+constexpr const char* kUnavailable = "iCalendar Export Not Available.";
+
+std::mutex gMutex;
+const IcalApi* gApi = nullptr;  // set once, never cleared
+
+// The table of the module at `path`, or why there is none.
+Status Open(const std::string& path, const IcalApi*& api) {
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    return {ErrorCode::Unsupported, std::string(kUnavailable) + "\n" + (why ? why : path)};
+  }
+  using Entry = const IcalApi* (*)();
+  auto entry = reinterpret_cast<Entry>(::dlsym(handle, IcalApiSymbol));
+  const IcalApi* table = entry == nullptr ? nullptr : entry();
+  if (table == nullptr || table->version != IcalApiVersion || table->calendarSize != sizeof(Calendar) ||
+      table->eventSize != sizeof(EventItem) || table->todoSize != sizeof(TodoItem)) {
+    ::dlclose(handle);
+    return {ErrorCode::Unsupported,
+            std::string(kUnavailable) + "\n" + path + " is not the module of this agendo"};
+  }
+  api = table;
+  return {};
+}
+
+// The module's table, loaded from the fixed places when it is not yet.
+const IcalApi* Api() {
+  {
+    std::lock_guard lock(gMutex);
+    if (gApi != nullptr) return gApi;
+  }
+  return LoadIcalModule().ok() ? gApi : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> IcalModulePlaces() {
+  std::string self(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= self.size()) return {};
+  self.resize(static_cast<std::size_t>(n));
+  const std::string folder = self.substr(0, self.rfind('/'));
+  const std::string file(IcalModuleFile);
+  return {folder + "/" + file, folder + "/../lib/agendo/" + file};
+}
+
+Status LoadIcalModule(const std::vector<std::string>& places) {
+  std::lock_guard lock(gMutex);
+  if (gApi != nullptr) return {};
+  std::string tried;
+  for (const std::string& path : places) {
+    if (::access(path.c_str(), F_OK) != 0) {
+      tried += (tried.empty() ? "" : ", ") + path;
+      continue;
+    }
+    return Open(path, gApi);
+  }
+  return {ErrorCode::NotFound, std::string(kUnavailable) + "\n" + std::string(IcalModuleFile) +
+                                   " not found" + (tried.empty() ? "" : ": looked for " + tried)};
+}
+
+Status WriteCalendar(const Calendar& calendar, std::string& bytes) {
+  if (Status s = LoadIcalModule(); !s.ok()) return s;
+  IcalBuffer out;
+  const int code = gApi->writeCalendar(&calendar, &out);
+  std::string text(out.bytes == nullptr ? "" : out.bytes, out.size);
+  std::free(out.bytes);
+  if (code != 0) return {static_cast<ErrorCode>(code), text};
+  bytes = std::move(text);
+  return {};
+}
+
+bool TimeZoneKnown(const std::string& zone) {
+  const IcalApi* api = Api();
+  return api != nullptr && api->timeZoneKnown(zone.c_str()) != 0;
+}
+
+std::vector<DateSerial> ModuleRuleDates(const std::string& rule, DateSerial first, DateSerial until) {
+  const IcalApi* api = Api();
+  if (api == nullptr) return {};
+  DateSerial* dates = nullptr;
+  const std::size_t n = api->ruleDates(rule.c_str(), first, until, &dates);
+  std::vector<DateSerial> given(dates, dates + n);
+  std::free(dates);
+  return given;
+}
+
+}  // namespace agendo::exporting
