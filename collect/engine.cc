@@ -62,6 +62,7 @@ EngineResult ResultFor(px::ErrorCode code) {
   return EngineBadArgument;
 }
 
+// The status code for a failed engine result.
 ErrorCode CodeFor(EngineResult result) {
   switch (result) {
     case EngineTableNotFound:
@@ -323,7 +324,9 @@ EngineResult Engine::EngineNextRecord(TableHandle table) {
 
 EngineResult Engine::EnginePutShort(RecordHandle record, int field, std::int16_t value) {
   return state_->WithField(record, field, px::FieldType::Short,
-                           [&](const px::Field&, std::uint8_t* bytes) { px::EncodeShort(value, bytes); });
+                           [&](const px::Field&, std::uint8_t* bytes) {
+                             px::EncodeShort(value, bytes);
+                           });
 }
 
 EngineResult Engine::EnginePutDate(RecordHandle record, int field, EngineDate value) {
@@ -508,9 +511,9 @@ std::string Engine::EngineErrorText(EngineResult result) const {
 
 Status CheckEngineResult(const Engine& engine, EngineResult result) {
   if (result == EngineOk) return Status();
-  return Status(CodeFor(result),
-                result == EngineNotLoaded ? GenericText(EngineNotLoaded) : engine.EngineErrorText(result),
-                result);
+  const std::string text =
+      result == EngineNotLoaded ? GenericText(EngineNotLoaded) : engine.EngineErrorText(result);
+  return Status(CodeFor(result), text, result);
 }
 
 }  // namespace agendo

@@ -179,7 +179,8 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
   const Case cases[] = {
       {(dir_ / "MISSING.DB").string(), EngineTableNotFound, ErrorCode::NotFound, "no such file"},
       {(dir_ / "DIR.DB").string(), EngineTableUnreadable, ErrorCode::Unreadable, "directory"},
-      {(dir_ / "FIFO.DB").string(), EngineTableUnreadable, ErrorCode::Unreadable, "not a regular file"},
+      {(dir_ / "FIFO.DB").string(), EngineTableUnreadable, ErrorCode::Unreadable,
+       "not a regular file"},
       {Write("TEXT.DB", text), EngineNotATable, ErrorCode::NotATable, "not a Paradox table"},
       {Write("NOISE.DB", noise), EngineNotATable, ErrorCode::NotATable, "not a Paradox"},
       {Write("LOCKED.DB", encrypted), EngineTableEncrypted, ErrorCode::Encrypted, "encrypted"},

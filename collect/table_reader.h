@@ -7,7 +7,6 @@
 // for kinds 1 and 2. The table's key is kind, then date.
 #pragma once
 
-#include <optional>
 
 #include "collect/engine.h"
 #include "collect/gathering.h"
