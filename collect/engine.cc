@@ -62,6 +62,29 @@ EngineResult ResultFor(px::ErrorCode code) {
   return EngineBadArgument;
 }
 
+// The status code for a failed engine result.
+ErrorCode CodeFor(EngineResult result) {
+  switch (result) {
+    case EngineTableNotFound:
+    case EngineNotLoaded: return ErrorCode::NotFound;
+    case EngineTableUnreadable: return ErrorCode::Unreadable;
+    case EngineNotATable: return ErrorCode::NotATable;
+    case EngineTableEncrypted: return ErrorCode::Encrypted;
+    case EngineTableDamaged: return ErrorCode::Damaged;
+    case EngineSortOrderDiffers: return ErrorCode::Unsupported;
+    default: return ErrorCode::BadArgument;  // handles, fields, dates, no such row
+  }
+}
+
+// What a getter or putter of `type` expects, for its failure text.
+const char* ExpectedText(px::FieldType type) {
+  switch (type) {
+    case px::FieldType::Short: return "a short number (S)";
+    case px::FieldType::Date: return "a date (D)";
+    default: return "alpha (A)";
+  }
+}
+
 const char* GenericText(EngineResult result) {
   switch (result) {
     case EngineOk: return "No error";
@@ -142,13 +165,10 @@ struct Engine::State {
     return r;
   }
 
-  // The record's field `number` when it is of `type`; null after a failure.
-  const px::Field* CheckField(const Record& record, int number, px::FieldType type,
-                              const char* expected, EngineResult& result) {
-    return CheckField(*record.layout, number, type, expected, result);
-  }
+  // The table's field `number` when it is of `type`; null after a failure.
   const px::Field* CheckField(const px::Table& table, int number, px::FieldType type,
-                              const char* expected, EngineResult& result) {
+                              EngineResult& result) {
+    const char* expected = ExpectedText(type);
     const auto& fields = table.fields();
     if (number < 1 || number > static_cast<int>(fields.size())) {
       result = Fail(EngineBadFieldNumber,
@@ -166,6 +186,19 @@ struct Engine::State {
       return nullptr;
     }
     return &field;
+  }
+
+  // Field `number` of record buffer `handle` when it is of `type`: `use`
+  // gets the field and its bytes in the buffer. The result of the lookup.
+  template <typename Use>
+  EngineResult WithField(RecordHandle handle, int number, px::FieldType type, Use use) {
+    Record* r = FindRecord(handle);
+    if (!r) return lastResult;
+    EngineResult result = EngineOk;
+    const px::Field* f = CheckField(*r->layout, number, type, result);
+    if (!f) return result;
+    use(*f, r->buffer.data() + f->offset);
+    return EngineOk;
   }
 
   // The damage the table's cursor came to: a file cut short since opening
@@ -290,27 +323,21 @@ EngineResult Engine::EngineNextRecord(TableHandle table) {
 }
 
 EngineResult Engine::EnginePutShort(RecordHandle record, int field, std::int16_t value) {
-  State::Record* r = state_->FindRecord(record);
-  if (!r) return state_->lastResult;
-  EngineResult result = EngineOk;
-  const px::Field* f = state_->CheckField(*r, field, px::FieldType::Short, "a short number (S)", result);
-  if (!f) return result;
-  px::EncodeShort(value, r->buffer.data() + f->offset);
-  return EngineOk;
+  return state_->WithField(record, field, px::FieldType::Short,
+                           [&](const px::Field&, std::uint8_t* bytes) {
+                             px::EncodeShort(value, bytes);
+                           });
 }
 
 EngineResult Engine::EnginePutDate(RecordHandle record, int field, EngineDate value) {
-  State::Record* r = state_->FindRecord(record);
-  if (!r) return state_->lastResult;
-  EngineResult result = EngineOk;
-  const px::Field* f = state_->CheckField(*r, field, px::FieldType::Date, "a date (D)", result);
-  if (!f) return result;
-  if (value == 0) {
-    px::EncodeBlank(r->buffer.data() + f->offset, f->size);
-  } else {
-    px::EncodeLong(value, r->buffer.data() + f->offset);
-  }
-  return EngineOk;
+  return state_->WithField(record, field, px::FieldType::Date,
+                           [&](const px::Field& f, std::uint8_t* bytes) {
+                             if (value == 0) {
+                               px::EncodeBlank(bytes, f.size);
+                             } else {
+                               px::EncodeLong(value, bytes);
+                             }
+                           });
 }
 
 EngineResult Engine::EngineSearchKey(TableHandle table, RecordHandle record, int fields,
@@ -356,14 +383,11 @@ EngineResult Engine::EnginePassOver(TableHandle table, const EngineRowsToPass& r
   if (!t) return state_->lastResult;
   EngineResult result = EngineOk;
   const px::Table& layout = t->table();
-  const px::Field* kind =
-      state_->CheckField(layout, rows.kindField, px::FieldType::Short, "a short number (S)", result);
+  const px::Field* kind = state_->CheckField(layout, rows.kindField, px::FieldType::Short, result);
   const px::Field* date =
-      kind ? state_->CheckField(layout, rows.dateField, px::FieldType::Date, "a date (D)", result)
-           : nullptr;
+      kind ? state_->CheckField(layout, rows.dateField, px::FieldType::Date, result) : nullptr;
   const px::Field* text =
-      date ? state_->CheckField(layout, rows.textField, px::FieldType::Alpha, "alpha (A)", result)
-           : nullptr;
+      date ? state_->CheckField(layout, rows.textField, px::FieldType::Alpha, result) : nullptr;
   if (!text) return result;
   if (rows.text.empty()) return EngineOk;  // every text holds it
   // The rows' bytes in place, as the getters would read them.
@@ -391,46 +415,34 @@ EngineResult Engine::EngineKeyFieldCount(TableHandle table, int& count) {
 
 EngineResult Engine::EngineGetShort(RecordHandle record, int field, std::int16_t& value) {
   value = 0;
-  State::Record* r = state_->FindRecord(record);
-  if (!r) return state_->lastResult;
-  EngineResult result = EngineOk;
-  const px::Field* f = state_->CheckField(*r, field, px::FieldType::Short, "a short number (S)", result);
-  if (!f) return result;
-  value = px::DecodeShort(r->buffer.data() + f->offset).value_or(0);
-  return EngineOk;
+  return state_->WithField(record, field, px::FieldType::Short,
+                           [&](const px::Field&, const std::uint8_t* bytes) {
+                             value = px::DecodeShort(bytes).value_or(0);
+                           });
 }
 
 EngineResult Engine::EngineShortIsBlank(RecordHandle record, int field, bool& blank) {
   blank = false;
-  State::Record* r = state_->FindRecord(record);
-  if (!r) return state_->lastResult;
-  EngineResult result = EngineOk;
-  const px::Field* f = state_->CheckField(*r, field, px::FieldType::Short, "a short number (S)", result);
-  if (!f) return result;
-  blank = !px::DecodeShort(r->buffer.data() + f->offset).has_value();
-  return EngineOk;
+  return state_->WithField(record, field, px::FieldType::Short,
+                           [&](const px::Field&, const std::uint8_t* bytes) {
+                             blank = !px::DecodeShort(bytes).has_value();
+                           });
 }
 
 EngineResult Engine::EngineGetDate(RecordHandle record, int field, EngineDate& value) {
   value = 0;
-  State::Record* r = state_->FindRecord(record);
-  if (!r) return state_->lastResult;
-  EngineResult result = EngineOk;
-  const px::Field* f = state_->CheckField(*r, field, px::FieldType::Date, "a date (D)", result);
-  if (!f) return result;
-  value = px::DecodeLong(r->buffer.data() + f->offset).value_or(0);
-  return EngineOk;
+  return state_->WithField(record, field, px::FieldType::Date,
+                           [&](const px::Field&, const std::uint8_t* bytes) {
+                             value = px::DecodeLong(bytes).value_or(0);
+                           });
 }
 
 EngineResult Engine::EngineGetAlpha(RecordHandle record, int field, std::string& value) {
   value.clear();
-  State::Record* r = state_->FindRecord(record);
-  if (!r) return state_->lastResult;
-  EngineResult result = EngineOk;
-  const px::Field* f = state_->CheckField(*r, field, px::FieldType::Alpha, "alpha (A)", result);
-  if (!f) return result;
-  value = px::DecodeAlpha(r->buffer.data() + f->offset, f->size);
-  return EngineOk;
+  return state_->WithField(record, field, px::FieldType::Alpha,
+                           [&](const px::Field& f, const std::uint8_t* bytes) {
+                             value = px::DecodeAlpha(bytes, f.size);
+                           });
 }
 
 EngineResult Engine::EngineDecodeDate(EngineDate date, int& month, int& day, int& year) {
@@ -497,10 +509,11 @@ std::string Engine::EngineErrorText(EngineResult result) const {
   return GenericText(result);
 }
 
-std::optional<EngineFailure> CheckEngineResult(const Engine& engine, EngineResult result) {
-  if (result == EngineOk) return std::nullopt;
-  return EngineFailure{result, result == EngineNotLoaded ? GenericText(EngineNotLoaded)
-                                                         : engine.EngineErrorText(result)};
+Status CheckEngineResult(const Engine& engine, EngineResult result) {
+  if (result == EngineOk) return Status();
+  const std::string text =
+      result == EngineNotLoaded ? GenericText(EngineNotLoaded) : engine.EngineErrorText(result);
+  return Status(CodeFor(result), text, result);
 }
 
 }  // namespace agendo

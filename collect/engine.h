@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
 
 namespace agendo {
 
@@ -158,14 +158,15 @@ class Engine {
   std::unique_ptr<State> state_;
 };
 
-// A failed engine call: its result and the engine's text for it. The driver
-// shows the text after "Engine error: " and ends the run.
-struct EngineFailure {
-  EngineResult result = EngineOk;
-  std::string text;
-};
+// The status of an engine call: ok for EngineOk; otherwise the failure's
+// code, the engine's text as the message and the result as the detail
+// (EngineResultOf). The driver shows the text after "Engine error: " and
+// ends the run.
+Status CheckEngineResult(const Engine& engine, EngineResult result);
 
-// Nothing for 0; otherwise the failure with the engine's text.
-std::optional<EngineFailure> CheckEngineResult(const Engine& engine, EngineResult result);
+// The engine result a status from CheckEngineResult carries (EngineOk for ok).
+inline EngineResult EngineResultOf(const Status& status) {
+  return static_cast<EngineResult>(status.detail());
+}
 
 }  // namespace agendo

@@ -142,6 +142,7 @@ TEST_F(EngineTest, SortOrderMustMatchTheSettings) {
     TableHandle table = 0;
     EXPECT_EQ(engine.EngineOpenTable(path, 0, false, table), c.result);
     if (c.result == EngineSortOrderDiffers) {
+      EXPECT_EQ(CheckEngineResult(engine, c.result).code(), ErrorCode::Unsupported);
       const std::string text = engine.EngineErrorText(c.result);
       EXPECT_NE(text.find(path), std::string::npos) << text;
       EXPECT_NE(text.find("sort order"), std::string::npos) << text;
@@ -171,20 +172,22 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
   struct Case {
     std::string path;
     EngineResult result;
+    ErrorCode code;  // the status the driver gets
     const char* words;
     bool whileReading = false;  // a damaged block: found by the reading that comes to it
   };
   const Case cases[] = {
-      {(dir_ / "MISSING.DB").string(), EngineTableNotFound, "no such file"},
-      {(dir_ / "DIR.DB").string(), EngineTableUnreadable, "directory"},
-      {(dir_ / "FIFO.DB").string(), EngineTableUnreadable, "not a regular file"},
-      {Write("TEXT.DB", text), EngineNotATable, "not a Paradox table"},
-      {Write("NOISE.DB", noise), EngineNotATable, "not a Paradox"},
-      {Write("LOCKED.DB", encrypted), EngineTableEncrypted, "encrypted"},
-      {Write("CUT.DB", truncated), EngineTableDamaged, "cut short", true},
-      {Write("LOOP.DB", loop), EngineTableDamaged, "loops", true},
+      {(dir_ / "MISSING.DB").string(), EngineTableNotFound, ErrorCode::NotFound, "no such file"},
+      {(dir_ / "DIR.DB").string(), EngineTableUnreadable, ErrorCode::Unreadable, "directory"},
+      {(dir_ / "FIFO.DB").string(), EngineTableUnreadable, ErrorCode::Unreadable,
+       "not a regular file"},
+      {Write("TEXT.DB", text), EngineNotATable, ErrorCode::NotATable, "not a Paradox table"},
+      {Write("NOISE.DB", noise), EngineNotATable, ErrorCode::NotATable, "not a Paradox"},
+      {Write("LOCKED.DB", encrypted), EngineTableEncrypted, ErrorCode::Encrypted, "encrypted"},
+      {Write("CUT.DB", truncated), EngineTableDamaged, ErrorCode::Damaged, "cut short", true},
+      {Write("LOOP.DB", loop), EngineTableDamaged, ErrorCode::Damaged, "loops", true},
       {Write("APP.PX", px::testing::BuildIndex(WithRows(AppointmentTableLayout(), kRows))), EngineNotATable,
-       "primary index"},
+       ErrorCode::NotATable, "primary index"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -206,7 +209,10 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
       EXPECT_EQ(table, 0);
     }
     EXPECT_EQ(result, c.result);
-    const std::string message = engine.EngineErrorText(c.result);
+    const Status status = CheckEngineResult(engine, result);
+    EXPECT_EQ(status.code(), c.code);
+    EXPECT_EQ(EngineResultOf(status), c.result);
+    const std::string& message = status.message();
     EXPECT_NE(message.find(c.path), std::string::npos) << message;
     EXPECT_NE(message.find(c.words), std::string::npos) << message;
   }
@@ -408,12 +414,15 @@ TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.call(), c.result);
-    const auto failure = CheckEngineResult(engine_, c.result);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->result, c.result);
-    EXPECT_NE(failure->text.find(c.text), std::string::npos) << failure->text;
+    const Status failure = CheckEngineResult(engine_, c.result);
+    ASSERT_FALSE(failure.ok());
+    EXPECT_EQ(failure.code(), ErrorCode::BadArgument);
+    EXPECT_EQ(EngineResultOf(failure), c.result);
+    EXPECT_NE(failure.message().find(c.text), std::string::npos) << failure.message();
   }
-  EXPECT_FALSE(CheckEngineResult(engine_, EngineOk));
+  const Status ok = CheckEngineResult(engine_, EngineOk);
+  EXPECT_TRUE(ok.ok());
+  EXPECT_EQ(EngineResultOf(ok), EngineOk);
 }
 
 TEST_F(EngineTest, ATableOfOtherFieldsEndsClearly) {

@@ -19,28 +19,28 @@ class RowReader {
   explicit RowReader(TableCursor& c) : c_(c), e_(*c.engine) {}
 
   // Nothing when every step succeeded; else the first failure.
-  std::optional<EngineFailure> Check(EngineResult result) {
+  const Status& Check(EngineResult result) {
     // Every field of every row passes here: the call only for a failure.
-    if (result != EngineOk && !end_) end_ = CheckEngineResult(e_, result);
+    if (result != EngineOk && end_.ok()) end_ = CheckEngineResult(e_, result);
     return end_;
   }
   void Short(int field, std::int16_t& value) {
-    if (!end_) Check(e_.EngineGetShort(c_.record, field, value));
+    if (end_.ok()) Check(e_.EngineGetShort(c_.record, field, value));
   }
   void Date(int field, EngineDate& value) {
-    if (!end_) Check(e_.EngineGetDate(c_.record, field, value));
+    if (end_.ok()) Check(e_.EngineGetDate(c_.record, field, value));
   }
   void Alpha(int field, std::string& value, std::size_t width) {
-    if (end_) return;
+    if (!end_.ok()) return;
     Check(e_.EngineGetAlpha(c_.record, field, value));
     if (value.size() > width) value.resize(width);
   }
-  std::optional<EngineFailure> End() const { return end_; }
+  const Status& End() const { return end_; }
 
  private:
   TableCursor& c_;
   Engine& e_;
-  std::optional<EngineFailure> end_;
+  Status end_;
 };
 
 // A one-time appointment counts for its entry up to EndDate, for a reminder
@@ -48,14 +48,14 @@ class RowReader {
 // LastUsefulDate is the latest of these as a day count. It stays 0 (nothing
 // is passed over) for a table without the (kind, date) key, whose rows are
 // in no order.
-std::optional<EngineFailure> SetLastUsefulDate(TableCursor& c, const RunOptions& o,
+Status SetLastUsefulDate(TableCursor& c, const RunOptions& o,
                                                RowReader& reader) {
   Engine& e = *c.engine;
   c.LastUsefulDate = 0;
-  if (!c.PassOverLateAppointments) return std::nullopt;
+  if (!c.PassOverLateAppointments) return Status();
   int keyFields = 0;
-  if (auto end = reader.Check(e.EngineKeyFieldCount(c.table, keyFields))) return end;
-  if (keyFields < 2) return std::nullopt;
+  if (Status end = reader.Check(e.EngineKeyFieldCount(c.table, keyFields)); !end.ok()) return end;
+  if (keyFields < 2) return Status();
   int last = o.EndDate;
   if (o.LookAheadEnabled) last = std::max(last, int{o.EndDate} + o.LookAheadDays);
   // Rows dated later still read as no date, which lies in no window.
@@ -63,7 +63,7 @@ std::optional<EngineFailure> SetLastUsefulDate(TableCursor& c, const RunOptions&
   const Dmy dmy = DmyFromDate(static_cast<DateSerial>(last));
   EngineDate key = 0;
   if (e.EngineEncodeDate(dmy.month, dmy.day, dmy.year, key) == EngineOk) c.LastUsefulDate = key;
-  return std::nullopt;
+  return Status();
 }
 
 // A one-time appointment dated before the span gives a reminder when its
@@ -88,29 +88,29 @@ void SetUnmarked(TableCursor& c, const RunSetup& setup) {
 }
 
 // Positions the table for the first row; `any` false when no row is there.
-std::optional<EngineFailure> Position(TableCursor& c, const RunSetup& setup, RowReader& reader,
+Status Position(TableCursor& c, const RunSetup& setup, RowReader& reader,
                                       bool& any) {
   Engine& e = *c.engine;
-  if (auto end = SetLastUsefulDate(c, setup.options, reader)) return end;
+  if (Status end = SetLastUsefulDate(c, setup.options, reader); !end.ok()) return end;
   if (!setup.settings.ReminderChar.Empty()) {
     // From the first row, so reminders dated before the span are seen.
-    if (auto end = reader.Check(e.EngineFirstRecord(c.table))) return end;
+    if (Status end = reader.Check(e.EngineFirstRecord(c.table)); !end.ok()) return end;
     SetUnmarked(c, setup);
   } else {
-    if (auto end = reader.Check(e.EnginePutShort(c.record, FieldKind, 0))) return end;
+    if (Status end = reader.Check(e.EnginePutShort(c.record, FieldKind, 0)); !end.ok()) return end;
     const Dmy begin = DmyFromDate(setup.options.BeginDate);
     EngineDate key = 0;
     e.EngineEncodeDate(begin.month, begin.day, begin.year, key);  // result not examined
-    if (auto end = reader.Check(e.EnginePutDate(c.record, FieldDate, key))) return end;
+    if (Status end = reader.Check(e.EnginePutDate(c.record, FieldDate, key)); !end.ok()) return end;
     // The result says whether a row is at or after the key, which the end
     // test below says too, or that the search came to a damaged block.
     const EngineResult found = e.EngineSearchKey(c.table, c.record, 2, EngineSearchClosest);
     if (found == EngineTableDamaged) return reader.Check(found);
   }
   bool atEnd = false;
-  if (auto end = reader.Check(e.EngineAtEnd(c.table, atEnd))) return end;
+  if (Status end = reader.Check(e.EngineAtEnd(c.table, atEnd)); !end.ok()) return end;
   any = !atEnd;
-  return std::nullopt;
+  return Status();
 }
 
 // A blank kind reads as 0 but sorts before every kind 0 row, so a late date
@@ -123,17 +123,17 @@ bool KindIsBlank(TableCursor& c, RowReader& reader) {
 
 }  // namespace
 
-std::optional<EngineFailure> ReadNextRow(TableCursor& c, Gathering& g) {
+Status ReadNextRow(TableCursor& c, Gathering& g) {
   RowReader reader(c);
   c.rowRead = false;
   if (!c.readStarted) {
     c.readStarted = true;
     g.messages.Progress(g.setup.settings.IdString.Get() + ": AGENDO Appointments being read ....");
     bool any = true;
-    if (auto end = Position(c, g.setup, reader, any)) return end;
+    if (Status end = Position(c, g.setup, reader, any); !end.ok()) return end;
     if (!any) {
       c.EndOfTable = true;
-      return std::nullopt;
+      return Status();
     }
   }
   Engine& e = *c.engine;
@@ -142,11 +142,11 @@ std::optional<EngineFailure> ReadNextRow(TableCursor& c, Gathering& g) {
     const EngineResult passed = e.EnginePassOver(c.table, c.Unmarked);
     if (passed == EngineEndOfTable) {
       c.EndOfTable = true;
-      return std::nullopt;
+      return Status();
     }
-    if (auto end = reader.Check(passed)) return end;
+    if (Status end = reader.Check(passed); !end.ok()) return end;
   }
-  if (auto end = reader.Check(e.EngineGetRecord(c.table, c.record))) return end;
+  if (Status end = reader.Check(e.EngineGetRecord(c.table, c.record)); !end.ok()) return end;
   reader.Short(FieldKind, row.RecordKind);
   reader.Date(FieldDate, row.Date);
   reader.Short(FieldMark, row.Mark);
@@ -162,7 +162,7 @@ std::optional<EngineFailure> ReadNextRow(TableCursor& c, Gathering& g) {
     reader.Date(FieldLastDate, row.LastDate);
     reader.Short(FieldRepeatType, row.RepeatType);
   }
-  if (auto end = reader.End()) return end;
+  if (Status end = reader.End(); !end.ok()) return end;
   c.rowRead = true;
   ++c.RowsRead;
   if (row.RecordKind == 0 && c.LastUsefulDate != 0 && row.Date > c.LastUsefulDate &&
@@ -172,14 +172,14 @@ std::optional<EngineFailure> ReadNextRow(TableCursor& c, Gathering& g) {
     const EngineResult seek = e.EngineSkipToKind(c.table, 1);
     if (seek == EngineEndOfTable) {
       c.EndOfTable = true;
-      return std::nullopt;
+      return Status();
     }
     return reader.Check(seek);
   }
   const EngineResult next = e.EngineNextRecord(c.table);
-  if (next == EngineOk) return std::nullopt;
+  if (next == EngineOk) return Status();
   c.EndOfTable = true;
-  return next == EngineEndOfTable ? std::nullopt : reader.Check(next);
+  return next == EngineEndOfTable ? Status() : reader.Check(next);
 }
 
 void CollectRow(TableCursor& c, Gathering& g) {
@@ -203,12 +203,12 @@ void CollectRow(TableCursor& c, Gathering& g) {
   }
 }
 
-std::optional<EngineFailure> CollectTable(TableCursor& c, Gathering& g) {
+Status CollectTable(TableCursor& c, Gathering& g) {
   while (!c.EndOfTable) {
-    if (auto end = ReadNextRow(c, g)) return end;
+    if (Status end = ReadNextRow(c, g); !end.ok()) return end;
     if (c.rowRead) CollectRow(c, g);
   }
-  return std::nullopt;
+  return Status();
 }
 
 }  // namespace agendo

@@ -7,7 +7,6 @@
 // for kinds 1 and 2. The table's key is kind, then date.
 #pragma once
 
-#include <optional>
 
 #include "collect/engine.h"
 #include "collect/gathering.h"
@@ -71,7 +70,7 @@ struct TableCursor {
 // appointments dated before BeginDate whose description lacks the reminder
 // character are passed over undecoded (c.Unmarked): they give nothing. The
 // progress line goes through g.messages.
-std::optional<EngineFailure> ReadNextRow(TableCursor& c, Gathering& g);
+Status ReadNextRow(TableCursor& c, Gathering& g);
 
 // What the driver does with the row just read: kind 0 CollectAppointment,
 // 1 ExpandRepeat, 2 CollectToDo with IncludeTasks, else reading ends there;
@@ -79,6 +78,6 @@ std::optional<EngineFailure> ReadNextRow(TableCursor& c, Gathering& g);
 void CollectRow(TableCursor& c, Gathering& g);
 
 // The whole collection: ReadNextRow and CollectRow until EndOfTable.
-std::optional<EngineFailure> CollectTable(TableCursor& c, Gathering& g);
+Status CollectTable(TableCursor& c, Gathering& g);
 
 }  // namespace agendo

@@ -60,7 +60,7 @@ class TableReaderTest : public CollectTest {
   std::vector<std::string> ReadAll() {
     std::vector<std::string> read;
     while (!t.EndOfTable) {
-      EXPECT_FALSE(ReadNextRow(t, c));
+      EXPECT_TRUE(ReadNextRow(t, c).ok());
       if (t.rowRead) {
         read.push_back(t.row.Description);
         CollectRow(t, c);
@@ -180,12 +180,12 @@ TEST_F(TableReaderTest, EmptyTableReadsNothing) {
 TEST_F(TableReaderTest, FieldsAreReadByKind) {
   Open({{0, D(2, 1, 1992), "09:15", "one-time"},
         {2, D(3, 1, 1992), "11:11", "todo", 1, D(4, 1, 1992)}});
-  ASSERT_FALSE(ReadNextRow(t, c));
+  ASSERT_TRUE(ReadNextRow(t, c).ok());
   EXPECT_EQ(t.row.StartTime, "09:15");
   EXPECT_EQ(t.row.Duration, 30);
   EXPECT_EQ(t.row.RepeatType, 0);
   t.row.LastDate = 12345;  // not read for kind 0
-  ASSERT_FALSE(ReadNextRow(t, c));
+  ASSERT_TRUE(ReadNextRow(t, c).ok());
   EXPECT_TRUE(t.EndOfTable);
   EXPECT_TRUE(t.rowRead);  // the last row is still to be handled
   EXPECT_EQ(t.row.RecordKind, 2);
@@ -194,15 +194,15 @@ TEST_F(TableReaderTest, FieldsAreReadByKind) {
   EXPECT_EQ(RowDate(c, t.row.LastDate), D(4, 1, 1992));
 }
 
-TEST_F(TableReaderTest, EngineFailureEndsTheRun) {
+TEST_F(TableReaderTest, AnEngineErrorEndsTheRun) {
   TableLayout layout = AppointmentTableLayout();
   layout.fields[11] = {FieldType::Short, 0, "Description"};  // not a text
   Open({{0, D(2, 1, 1992), "09:00", ""}}, layout);
-  const std::optional<EngineFailure> failure = ReadNextRow(t, c);
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->result, EngineFieldTypeDiffers);
+  const Status failure = ReadNextRow(t, c);
+  ASSERT_FALSE(failure.ok());
+  EXPECT_EQ(EngineResultOf(failure), EngineFieldTypeDiffers);
   EXPECT_FALSE(t.rowRead);
-  EXPECT_NE(failure->text.find("Description"), std::string::npos) << failure->text;
+  EXPECT_NE(failure.message().find("Description"), std::string::npos) << failure.message();
 }
 
 TEST_F(TableReaderTest, AppointmentsAfterTheFirstLateOneAreNotRead) {
@@ -242,7 +242,7 @@ TEST_F(TableReaderTest, TableWithoutKeyIsReadWhole) {
 
 TEST_F(TableReaderTest, CollectTableRunsTheWholeLoop) {
   Open(kRows);
-  ASSERT_FALSE(CollectTable(t, c));
+  ASSERT_TRUE(CollectTable(t, c).ok());
   EXPECT_EQ(c.items.entries.EntryCount, 5);
 }
 

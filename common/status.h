@@ -1,6 +1,8 @@
 // The result of every operation that can fail: a code saying what kind of
 // failure it is and a message that says where (the file, block, record or
-// field; the printer) and why. A success carries no message. Library code
+// field; the printer) and why, and where the failing part numbers its own
+// failures more finely, that number as a detail. A success carries no
+// message. Library code
 // hands these back; only a program's driver decides how a run ends.
 #pragma once
 
@@ -28,15 +30,19 @@ enum class ErrorCode {
 class [[nodiscard]] Status {
  public:
   Status() = default;
-  Status(ErrorCode code, std::string message) : code_(code), message_(std::move(message)) {}
+  Status(ErrorCode code, std::string message, int detail = 0)
+      : code_(code), message_(std::move(message)), detail_(detail) {}
 
   bool ok() const { return code_ == ErrorCode::Ok; }
   ErrorCode code() const { return code_; }
   const std::string& message() const { return message_; }
+  // The failing part's own number for the failure; 0 when it gives none.
+  int detail() const { return detail_; }
 
  private:
   ErrorCode code_ = ErrorCode::Ok;
   std::string message_;
+  int detail_ = 0;
 };
 
 // The code for a failed system call: a missing file or folder is NotFound,

@@ -523,9 +523,9 @@ int RawRun(FuzzInput& in, Setup& s) {
                             std::to_string(s.options.BeginDate) + " end " + std::to_string(s.options.EndDate);
   if (engine.EngineOpenTable(dbPath, 0, false, t.table) != EngineOk) return 0;
   if (engine.EngineOpenRecord(t.table, t.record) == EngineOk) {
-    std::optional<EngineFailure> end = CollectTable(t, c);
+    const Status end = CollectTable(t, c);
     FUZZ_CHECK(c.items.entries.EntryCount <= EntryCapacity, where);
-    if (!end && !CompleteEntries(c)) {
+    if (end.ok() && !CompleteEntries(c)) {
       WarnIfSkipped(c);
       CheckCompleted(c, console, where);
     }
@@ -596,8 +596,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (opened != EngineOk) return 0;
   FUZZ_CHECK(engine.EngineOpenRecord(t.table, t.record) == EngineOk, where);
 
-  std::optional<EngineFailure> end = CollectTable(t, c);
-  FUZZ_CHECK(!end, where + ": collection ends the run:\n" + (end ? end->text : std::string()));
+  const Status end = CollectTable(t, c);
+  FUZZ_CHECK(end.ok(), where + ": collection ends the run:\n" + end.message());
   engine.EngineCloseTable(t.table);
   const int collected = c.items.entries.EntryCount;
 

@@ -167,15 +167,15 @@ ListedItem Listed(const Gathering& c, const AppointmentEntry& e, std::size_t& re
 
 }  // namespace
 
-std::optional<EngineFailure> CollectTableForCalendar(TableCursor& t, Gathering& c,
+Status CollectTableForCalendar(TableCursor& t, Gathering& c,
                                                      exporting::Calendar& calendar) {
   while (!t.EndOfTable) {
-    if (auto end = ReadNextRow(t, c)) return end;
+    if (Status end = ReadNextRow(t, c); !end.ok()) return end;
     if (!t.rowRead) continue;
     CollectRow(t, c);
     AddRow(t.row, c, calendar);
   }
-  return std::nullopt;
+  return Status();
 }
 
 void AddListedTasks(const AgendaItems& items, exporting::Calendar& calendar) {

@@ -23,7 +23,7 @@ namespace agendo::report {
 // The whole table read as CollectTable reads it; each row that the options
 // select for the report (with --all every row that has a date) also
 // becomes an item of the calendar.
-std::optional<EngineFailure> CollectTableForCalendar(TableCursor& t, Gathering& c,
+Status CollectTableForCalendar(TableCursor& t, Gathering& c,
                                                      exporting::Calendar& calendar);
 
 // The task-file tasks the run lists, as to-dos.

@@ -88,7 +88,7 @@ class ReportProgram {
   int EndAtOnce(const RunEnd& end);
   // Nothing without a failure; else "Engine error: " and the engine's text,
   // and the run ends in error.
-  std::optional<RunEnd> EndForEngine(const std::optional<EngineFailure>& failure);
+  std::optional<RunEnd> EndForEngine(const Status& status);
   std::optional<RunEnd> CheckEngine(EngineResult result);
 
   MessageEcho console_;
@@ -208,9 +208,9 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   return std::nullopt;
 }
 
-std::optional<RunEnd> ReportProgram::EndForEngine(const std::optional<EngineFailure>& failure) {
-  if (!failure) return std::nullopt;
-  console_.MessageLine("Engine error: " + failure->text);
+std::optional<RunEnd> ReportProgram::EndForEngine(const Status& status) {
+  if (status.ok()) return std::nullopt;
+  console_.MessageLine("Engine error: " + status.message());
   return RunEnd{ExitError};
 }
 
