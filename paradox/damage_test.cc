@@ -325,7 +325,9 @@ TEST(DamagedBlocks, FoundWhenReachedAndOnlyThen) {
     c.damage(db, px);
     Table table;
     ASSERT_TRUE(Table::Parse(db, "APP.DB", table).ok());
-    if (c.index) ASSERT_TRUE(table.AttachIndex(px, "APP.PX").ok());
+    if (c.index) {
+      ASSERT_TRUE(table.AttachIndex(px, "APP.PX").ok());
+    }
     Position p;
     ASSERT_TRUE(table.FindAtOrAfter(key(c.nearKind, c.nearDay), 2, p).ok());
     EXPECT_EQ(table.RecordNumber(p), static_cast<std::uint32_t>(c.nearKind * 20 + c.nearDay));
