@@ -253,7 +253,7 @@ if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
   mkdir "$DIR/full" "$DIR/ro"
   run "mount -t tmpfs -o size=${size}k tmpfs $DIR/full && cp $REF $DIR/full/agendo &&" \
     "touch -d '$STAMP' $DIR/full/agendo && { dd if=/dev/zero of=$DIR/full/filler bs=4k 2>/dev/null;" \
-    "df -k --output=avail $DIR/full | tail -1 > $DIR/full.avail; }"
+    "df -k --output=avail $DIR/full | tail -1 > $DIR/full.part && mv $DIR/full.part $DIR/full.avail; }"
   wait_file "$DIR/full.avail" || fail "full disk: no tmpfs"
   if [ "$(tr -d ' ' < "$DIR/full.avail")" = 0 ]; then
     start_agenset "$DIR/full"

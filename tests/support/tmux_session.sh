@@ -57,7 +57,8 @@ wait_for() {
   done
   return 1
 }
-# wait_file FILE: polls until FILE exists.
+# wait_file FILE: polls until FILE exists. A file the pane's shell writes
+# must appear whole: written under another name and then renamed.
 wait_file() {
   deadline=$(( $(now_ms) + 30000 ))
   while [ "$(now_ms)" -lt "$deadline" ]; do
@@ -135,7 +136,7 @@ check_normal() {
 start_program() {
   rm -f "$DIR/pid"
   fresh
-  run "sh -c 'echo \$\$ > $DIR/pid; exec $*'"
+  run "sh -c 'echo \$\$ > $DIR/pid.part && mv $DIR/pid.part $DIR/pid; exec $*'"
 }
 # ended NAME [GONE_TEXT]: waits for the program of start_program to end, then
 # check_normal.
