@@ -48,34 +48,37 @@ struct PrimaryIndex::Walk {
     return "index block " + std::to_string(block) + " (level " + std::to_string(level) + ")";
   }
 
-  // A level-1 entry: the chain's next data block.
-  Status AddDataBlock(unsigned block, int level, unsigned i, unsigned child,
-                      std::uint16_t count, const std::uint8_t* entry) {
-    // The label only for a failure: this runs for every block of the table.
-    auto where = [&] { return BlockLabel(block, level) + " entry " + std::to_string(i + 1); };
+  // A level-1 entry: the chain's next data block; false when the entry
+  // cannot be one (BadDataEntry says why). This runs for every block of the
+  // table, so the messages are built apart.
+  bool AddDataBlock(unsigned child, std::uint16_t count, const std::uint8_t* entry) {
+    if (child < 1 || child > table.blocksInFile || dataSeen[child] || count < 1 ||
+        6u + std::uint64_t{count} * table.recordSize > table.blockSize) {
+      return false;
+    }
+    dataSeen[child] = true;
+    chain.push_back(ChainBlock{static_cast<std::uint16_t>(child), count,
+                               static_cast<std::uint32_t>(records),
+                               static_cast<std::uint32_t>(BlockOffset(table, child) + 6)});
+    firstKeys.push_back(static_cast<std::uint32_t>(entry - bytes.data()));
+    records += count;
+    return true;
+  }
+
+  [[gnu::cold, gnu::noinline]] Status BadDataEntry(unsigned block, int level, unsigned i,
+                                                   unsigned child, std::uint16_t count) const {
+    const std::string where = BlockLabel(block, level) + " entry " + std::to_string(i + 1);
     if (child < 1 || child > table.blocksInFile) {
-      return Fail(name, where() + " names data block " + std::to_string(child) + ", outside the " +
+      return Fail(name, where + " names data block " + std::to_string(child) + ", outside the " +
                             std::to_string(table.blocksInFile) + " blocks of the table");
     }
     if (dataSeen[child]) {
-      return Fail(name, where() + " names data block " + std::to_string(child) +
+      return Fail(name, where + " names data block " + std::to_string(child) +
                             " a second time");
     }
-    dataSeen[child] = true;
-    if (count < 1 || 6u + std::uint64_t{count} * table.recordSize > table.blockSize) {
-      return Fail(name, where() + " counts " + std::to_string(count) +
-                            " records, which data block " + std::to_string(child) +
-                            " cannot hold");
-    }
-    ChainBlock data;
-    data.block = static_cast<std::uint16_t>(child);
-    data.count = count;
-    data.firstRecord = static_cast<std::uint32_t>(records);
-    data.offset = static_cast<std::uint32_t>(BlockOffset(table, child) + 6);
-    chain.push_back(data);
-    firstKeys.push_back(static_cast<std::uint32_t>(entry - bytes.data()));
-    records += count;
-    return {};
+    return Fail(name, where + " counts " + std::to_string(count) +
+                          " records, which data block " + std::to_string(child) +
+                          " cannot hold");
   }
 
   // Checks the subtree of `block`; `firstKey` (or null at the root) is the
@@ -107,8 +110,9 @@ struct PrimaryIndex::Walk {
       const unsigned child = ShortBits(entry + px.keySize);
       const std::uint16_t expected = ShortBits(entry + px.keySize + 2);
       if (level == 1) {
-        Status s = AddDataBlock(block, level, i, child, expected, entry);
-        if (!s.ok()) return s;
+        if (!AddDataBlock(child, expected, entry)) {
+          return BadDataEntry(block, level, i, child, expected);
+        }
         under += expected;
         continue;
       }
