@@ -55,13 +55,13 @@ demo: demo-data
 # settings (agenset --show, then --set on the new copy before it takes the
 # old one's place); over another version it starts with the shipped ones.
 # agendo opens its iCalendar module (agendo-ical.so) from ../lib/agendo
-# beside its own folder, so the module goes to $(PREFIX)/lib/agendo and the
-# programs to $(PREFIX)/bin. The module takes the old one's place by a
-# rename, so that a run that has it open keeps its copy.
+# beside its own folder, so the module goes there from BINDIR
+# ($(PREFIX)/lib/agendo for the default BINDIR). The module takes the old
+# one's place by a rename, so that a run that has it open keeps its copy.
 PREFIX ?= /usr/local
 BINDIR ?= $(PREFIX)/bin
 MANDIR ?= $(PREFIX)/share/man
-MODULEDIR = $(PREFIX)/lib/agendo
+override MODULEDIR = $(abspath $(BINDIR)/../lib/agendo)
 MODULES = agendo-ical.so
 PROGRAMS = agendo agenset
 MANPAGES = agendo.1 agenset.1

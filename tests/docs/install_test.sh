@@ -78,6 +78,15 @@ printf 'appt | 2025-01-06 | 9:00 | 60 | - | Dentist\n' >"$tmp/table.txt"
   fail "installed agendo --ics: $(cat "$tmp/ics.err")"
 grep -q "SUMMARY:Dentist" "$tmp/a.ics" 2>/dev/null || fail "installed agendo --ics wrote no event"
 
+# --- Another BINDIR: the module goes to ../lib/agendo from it, where agendo
+# looks for it.
+apart="$tmp/apart"
+if install_into "$apart" PREFIX=/usr BINDIR=/opt/tools/bin; then
+  mode_is "$apart/opt/tools/lib/agendo/agendo-ical.so" 644
+  "$apart/opt/tools/bin/agendo" /C "$tmp/APP.DB" /B 01/06/25 --ics "$tmp/g.ics" >/dev/null \
+    2>"$tmp/ics.err" || fail "agendo in BINDIR=/opt/tools/bin --ics: $(cat "$tmp/ics.err")"
+fi
+
 # --- The pages: no formatting warnings, found by man where installed.
 for m in agendo agenset; do
   page="$mandir/man1/$m.1"
