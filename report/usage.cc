@@ -35,6 +35,10 @@ constexpr const char* kLongHelpLines[] = {
     "   --quiet        {No Progress Lines}    Default=Shown on a Terminal",
     "   --help         {Help}                 This Help Screen and These Lines",
     "   --version      {Version}              The Identification Text",
+    "   --ics file     {iCalendar Export}     Default=Report, - Is Standard Output",
+    "   --json file    {JSON Lines Export}    Default=Report, - Is Standard Output",
+    "   --all          {Export Every Row}     Default=The Span Only",
+    "   --tz zone      {iCalendar Time Zone}  Default=Floating Local Times",
 };
 
 }  // namespace
