@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "collect/task_file.h"
 #include "common/file_search.h"
@@ -62,6 +63,21 @@ std::optional<std::string> OrganiserFileAt(const RunOptions& options) {
       SameFile(target, task))
     return "task file";
   return std::nullopt;
+}
+
+bool SameOutputFile(const std::string& a, const std::string& b) {
+  if (a == "-" || b == "-") return a == b;
+  std::string pathA = a, pathB = b;
+  struct stat sa{}, sb{};
+  if (FileExists(a, &pathA) && FileExists(b, &pathB) && ::stat(pathA.c_str(), &sa) == 0 &&
+      ::stat(pathB.c_str(), &sb) == 0) {
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  std::error_code error;
+  const auto full = [&](const std::string& name) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error);
+  };
+  return full(pathA) == full(pathB);
 }
 
 }  // namespace agendo::report

@@ -17,4 +17,9 @@ namespace agendo::report {
 // options.CalendarFile is the path found for the table.
 std::optional<std::string> OrganiserFileAt(const RunOptions& options);
 
+// Whether two output names lead to one file: both "-" (standard output),
+// one existing file under both (as the file search reads them), or the same
+// path once made absolute.
+bool SameOutputFile(const std::string& a, const std::string& b);
+
 }  // namespace agendo::report

@@ -339,7 +339,15 @@ int ReportProgram::FinishRun(int status) {
 }
 
 std::optional<RunEnd> ReportProgram::CheckExportTargets() {
-  // Neither export ever takes the place of the data it is made from.
+  // Neither export ever takes the place of the data it is made from, nor
+  // of the other export.
+  if (!options_.IcsFile.empty() && !options_.JsonFile.empty() &&
+      SameOutputFile(options_.IcsFile, options_.JsonFile)) {
+    const std::string& name = options_.JsonFile;
+    return FailWithUsage(console_, config_,
+                         "--ics and --json Cannot Both Go to " +
+                             (name == "-" ? std::string("Standard Output") : name) + ".");
+  }
   const std::pair<const std::string&, std::unique_ptr<output::ReportFile>&> exports[] = {
       {options_.IcsFile, icsFile_}, {options_.JsonFile, jsonFile_}};
   for (const auto& [name, file] : exports) {

@@ -43,6 +43,8 @@ TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
       {"--all", "--all Needs --ics or --json."},
       {"--tz UTC", "--tz Needs --ics or --json."},
       {"--json", "No Argument Specified after --json."},
+      {"--ics - --json -", "--ics and --json Cannot Both Go to Standard Output."},
+      {"--ics A.ICS --json ./A.ICS", "--ics and --json Cannot Both Go to ./A.ICS."},
   };
   const std::string table = ReadWholeFile(f.File("APP.DB"));
   for (const Case& c : cases) {
