@@ -182,7 +182,11 @@ TEST(JsonLine, EscapedUtf8AndNulls) {
 TEST(TextToUtf8, CodePagesAndLineEnds) {
   EXPECT_EQ(TextToUtf8("Sm\x9Brrebr\x9B" "d  ", console::CodePage::k850), "Smørrebrød");
   EXPECT_EQ(TextToUtf8("\x9B", console::CodePage::k437), "¢");
-  EXPECT_EQ(NoteToUtf8("a\r\nb\rc\nd\r\n\r\n\x1A" "after", console::CodePage::k437), "a\nb\nc\nd");
+  EXPECT_EQ(NoteToUtf8("a\r\nb\rc\nd\r\n\r\n", console::CodePage::k437), "a\nb\nc\nd");
+  // Bytes 0 and 26 end nothing: the report shows the text after them too.
+  EXPECT_EQ(NoteToUtf8(std::string("x\0y\x1A" "after\r\n\x1A", 12), console::CodePage::k437),
+            "xyafter");
+  EXPECT_EQ(NoteToUtf8(std::string("task note\0", 10), console::CodePage::k437), "task note");
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ std::string NoteToUtf8(std::string_view note, console::CodePage page) {
   std::string out;
   for (std::size_t i = 0; i < note.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(note[i]);
-    if (b == 0 || b == 26) break;
     if (b == '\r' || b == '\n') {
       out += '\n';
       if (b == '\r' && i + 1 < note.size() && note[i + 1] == '\n') ++i;

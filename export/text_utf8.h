@@ -14,8 +14,10 @@ namespace agendo::exporting {
 // tab are left out.
 std::string TextToUtf8(std::string_view text, console::CodePage page);
 
-// A note: CR LF, a lone CR or LF end a line, a byte 0 or 26 ends the note;
-// trailing empty lines are left out. Lines are joined with '\n'.
+// A note: CR LF, a lone CR or LF end a line; like the other control bytes,
+// a byte 0 or 26 (a task note's closing byte, a file's end mark) is left
+// out and the text after it kept, as the report shows it. Trailing empty
+// lines are left out. Lines are joined with '\n'.
 std::string NoteToUtf8(std::string_view note, console::CodePage page);
 
 std::vector<std::string> SplitLines(const std::string& text);
