@@ -166,7 +166,7 @@ TEST(JsonLine, EscapedUtf8AndNulls) {
   item.note = "one\r\ntwo\r\n";
   EXPECT_EQ(JsonLine(item, console::CodePage::k437),
             "{\"date\":\"2025-01-06\",\"start\":null,\"end\":null,\"kind\":\"untimed\","
-            "\"text\":\"\\\"Café\\\" \\\\  tab\\t\",\"flags\":[\"holiday\"],"
+            "\"text\":\"\\\"Café\\\" \\\\ ☺ tab\\t\",\"flags\":[\"holiday\"],"
             "\"note\":[\"one\",\"two\"],\"label\":null,\"status\":null,\"priority\":null}\n");
   item.kind = "task";
   item.start = 0;
@@ -182,10 +182,13 @@ TEST(JsonLine, EscapedUtf8AndNulls) {
 TEST(TextToUtf8, CodePagesAndLineEnds) {
   EXPECT_EQ(TextToUtf8("Sm\x9Brrebr\x9B" "d  ", console::CodePage::k850), "Smørrebrød");
   EXPECT_EQ(TextToUtf8("\x9B", console::CodePage::k437), "¢");
+  // The low bytes as the screen shows them; a byte 0 is padding.
+  EXPECT_EQ(TextToUtf8(std::string("\x03 Day\n\x10\x7F\0", 9), console::CodePage::k437),
+            "♥ Day◙►⌂");
   EXPECT_EQ(NoteToUtf8("a\r\nb\rc\nd\r\n\r\n", console::CodePage::k437), "a\nb\nc\nd");
   // Bytes 0 and 26 end nothing: the report shows the text after them too.
-  EXPECT_EQ(NoteToUtf8(std::string("x\0y\x1A" "after\r\n\x1A", 12), console::CodePage::k437),
-            "xyafter");
+  EXPECT_EQ(NoteToUtf8(std::string("x\0y\x1A" "after\x10\r\n\x1A", 13), console::CodePage::k437),
+            "xyafter►");
   EXPECT_EQ(NoteToUtf8(std::string("task note\0", 10), console::CodePage::k437), "task note");
 }
 

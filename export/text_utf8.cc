@@ -5,13 +5,16 @@
 namespace agendo::exporting {
 namespace {
 
+// A byte as the screen shows it: the code page's character, the low bytes'
+// pictures (such as 0x03 for a heart) included. A tab stays a tab; a byte 0
+// (an alpha field's padding) is left out.
 void AppendByte(std::string& out, std::uint8_t b, console::CodePage page) {
-  if (b >= 0x80) {
-    console::AppendUtf8(out, console::CellToUnicode(b, page));
-  } else if (b >= 0x20 && b != 0x7F) {
+  if (b >= 0x20 && b < 0x7F) {
     out += static_cast<char>(b);
   } else if (b == '\t') {
     out += '\t';
+  } else if (b != 0) {
+    console::AppendUtf8(out, console::CellToUnicode(b, page));
   }
 }
 
@@ -31,7 +34,7 @@ std::string NoteToUtf8(std::string_view note, console::CodePage page) {
     if (b == '\r' || b == '\n') {
       out += '\n';
       if (b == '\r' && i + 1 < note.size() && note[i + 1] == '\n') ++i;
-    } else {
+    } else if (b != 26) {
       AppendByte(out, b, page);
     }
   }

@@ -150,18 +150,19 @@ TEST_F(ExportProgramTest, AMissingNoteKeepsTheOthers) {
   EXPECT_THAT(run.out, HasSubstr("SUMMARY:Second\r\nDESCRIPTION:The note.\r\n"));
 }
 
-// A note file's bytes 0 and 26 end nothing: the text after them, which the
-// report shows, is in the exports too.
-TEST_F(ExportProgramTest, ANoteKeepsItsTextAfterBytes0And26) {
+// The exports keep what the screen shows: the low bytes' pictures, and a
+// note file's text after its bytes 0 and 26, which end nothing.
+TEST_F(ExportProgramTest, TextsAndNotesKeepWhatTheScreenShows) {
   f.WriteData(
-      "appt | today | 9:00 | 60 | - | First | ODD\n"
-      "noteraw | ODD | one\\x00two\\r\\n\\x1Athree\\r\\n\\x1A\n");
+      "appt | today | 9:00 | 60 | - | \\x03 First | ODD\n"
+      "noteraw | ODD | one\\x00two\\r\\n\\x1Athree\\x10\\r\\n\\x1A\n");
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB --json -");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out, HasSubstr("\"note\":[\"onetwo\",\"three\"]"));
+  EXPECT_THAT(run.out, HasSubstr("\"text\":\"♥ First\""));
+  EXPECT_THAT(run.out, HasSubstr("\"note\":[\"onetwo\",\"three►\"]"));
   run = RunAgendo(f.Dir(), "/C APP.DB --ics -");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.out, HasSubstr("DESCRIPTION:onetwo\\nthree\r\n"));
+  EXPECT_THAT(run.out, HasSubstr("SUMMARY:♥ First\r\nDESCRIPTION:onetwo\\nthree►\r\n"));
 }
 
 // The messages of a report run; no screen, no report file, no report.
