@@ -68,6 +68,10 @@ PrintEndTimes=x|Please answer Y or N.|PrintEndTimes takes one of: off, on
 Days=7|No such setting.|"Days" is not a setting; agenset --show lists them
 CASES
 
+# --- The version of agendo it edits.
+run "version" 0 "$bin/agenset" --version
+[ "$(cat "$tmp/out")" = "AGENDO 1.03" ] || fail "version: $(cat "$tmp/out")"
+
 # --- Usage errors.
 run "no assignment" 2 "$bin/agenset" --set "$exe"
 grep -q '^Usage: agenset' "$tmp/err" || fail "no assignment: no usage"

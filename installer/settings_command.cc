@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view UsageText =
     "Usage: agenset                              edit the defaults in the form\n"
     "       agenset --show [FILE]                print them as Name=value lines\n"
-    "       agenset --set NAME=VALUE... [FILE]   change them (- reads the lines from input)\n";
+    "       agenset --set NAME=VALUE... [FILE]   change them (- reads the lines from input)\n"
+    "       agenset --version                    the version of agendo it edits\n";
 
 CommandOutcome Usage(std::string_view problem) {
   return {ExitError, {}, "agenset: " + std::string(problem) + "\n" + std::string(UsageText)};
@@ -27,6 +28,10 @@ CommandOutcome RunSettingsCommand(const std::vector<std::string>& args, const Co
                                   const SearchPlaces& places, std::istream& input) {
   const std::string& option = args.front();
   if (option == "--help") return {ExitDone, std::string(UsageText), {}};
+  if (option == "--version") {
+    if (args.size() > 1) return Usage("unexpected " + args[1]);
+    return {ExitDone, own.IdString.Get() + "\n", {}};
+  }
   const bool show = option == "--show";
   if (!show && option != "--set") return Usage("unknown option " + option);
 
