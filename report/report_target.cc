@@ -68,10 +68,9 @@ std::optional<std::string> OrganiserFileAt(const RunOptions& options) {
 bool SameOutputFile(const std::string& a, const std::string& b) {
   if (a == "-" || b == "-") return a == b;
   std::string pathA = a, pathB = b;
-  struct stat sa{}, sb{};
-  if (FileExists(a, &pathA) && FileExists(b, &pathB) && ::stat(pathA.c_str(), &sa) == 0 &&
-      ::stat(pathB.c_str(), &sb) == 0) {
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  struct stat sa{};
+  if (FileExists(a, &pathA) && FileExists(b, &pathB) && ::stat(pathA.c_str(), &sa) == 0) {
+    return SameFile(sa, pathB);
   }
   std::error_code error;
   const auto full = [&](const std::string& name) {
