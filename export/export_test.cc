@@ -151,6 +151,18 @@ TEST(WriteCalendar, FloatingOrInTheZone) {
   // UNTIL of a zoned rule is UTC: 23:30 in Berlin in winter is 22:30Z.
   EXPECT_THAT(zoned, HasSubstr("UNTIL=20250331T213000Z"));
 
+  // A zone of UTC writes UTC times, without a VTIMEZONE to name.
+  for (const char* utcZone : {"UTC", "GMT", "Etc/UTC", "Etc/GMT", "Zulu"}) {
+    SCOPED_TRACE(utcZone);
+    cal.timeZone = utcZone;
+    std::string utc;
+    ASSERT_TRUE(WriteCalendar(cal, utc).ok());
+    EXPECT_THAT(utc, HasSubstr("DTSTART:20250106T233000Z\r\nDTEND:20250107T010000Z\r\n"));
+    EXPECT_THAT(utc, HasSubstr("RRULE:FREQ=WEEKLY;UNTIL=20250331T233000Z;BYDAY=MO\r\n"));
+    EXPECT_THAT(utc, Not(HasSubstr("VTIMEZONE")));
+    EXPECT_THAT(utc, Not(HasSubstr("TZID")));
+  }
+
   cal.timeZone = "Mars/Base";
   std::string none;
   EXPECT_EQ(WriteCalendar(cal, none).message(), "Mars/Base Is Not a Time Zone of the System");

@@ -13,6 +13,7 @@
 #include "export/ics_writer.h"
 #include "export/recurrence.h"
 #include "export/text_utf8.h"
+#include "export/zone_name.h"
 
 namespace agendo::exporting {
 namespace {
@@ -37,16 +38,45 @@ icaltimetype IcalTime(DateSerial date, int startMinute) {
   return t;
 }
 
+// Whether the zone keeps an offset of 0 at all times (UTC, GMT, Etc/UTC
+// ...): its times are then written in UTC.
+bool IsUtcZone(icaltimezone* zone) {
+  if (zone == icaltimezone_get_utc_timezone()) return true;
+  icalcomponent* c = icaltimezone_get_component(zone);
+  if (c == nullptr) return false;
+  for (icalcomponent* o = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); o != nullptr;
+       o = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+    for (icalproperty_kind kind : {ICAL_TZOFFSETFROM_PROPERTY, ICAL_TZOFFSETTO_PROPERTY}) {
+      icalproperty* p = icalcomponent_get_first_property(o, kind);
+      if (p == nullptr) continue;
+      const int offset = kind == ICAL_TZOFFSETTO_PROPERTY ? icalproperty_get_tzoffsetto(p)
+                                                          : icalproperty_get_tzoffsetfrom(p);
+      if (offset != 0) return false;
+    }
+  }
+  return true;
+}
+
+// The zone named by `name` when it is a file of the system's zone database.
+icaltimezone* SystemZone(const std::string& name) {
+  const char* folder = icaltzutil_get_zone_directory();
+  if (folder == nullptr || !IsZoneFile(folder, name)) return nullptr;
+  return icaltimezone_get_builtin_timezone(name.c_str());
+}
+
 class Writer {
  public:
-  Writer(const Calendar& cal, icaltimezone* zone) : cal_(cal), zone_(zone) {
+  // A zone of UTC writes UTC times (...Z); another names its TZID.
+  Writer(const Calendar& cal, icaltimezone* zone)
+      : cal_(cal), zone_(zone != nullptr && IsUtcZone(zone) ? nullptr : zone),
+        utc_(zone != nullptr && zone_ == nullptr) {
     stamp_ = icaltime_from_timet_with_zone(cal.stamp, 0, icaltimezone_get_utc_timezone());
   }
 
   Component Event(const EventItem& e) {
     Component component = Begin(ICAL_VEVENT_COMPONENT, e.key, e.text, e.note);
     icalcomponent* v = component.get();
-    const icaltimetype start = IcalTime(e.date, e.startMinute);
+    const icaltimetype start = Time(e.date, e.startMinute);
     const bool timed = e.startMinute >= 0;
     Add(v, icalproperty_new_dtstart(start), timed);
     if (timed && e.duration > 0) {
@@ -71,10 +101,22 @@ class Writer {
     if (t.priority >= 0 && t.priority <= 2) {
       Add(v, icalproperty_new_priority(1 + 4 * t.priority));
     }
-    const std::string label = TextToUtf8(t.label, cal_.page);
-    if (!label.empty()) Add(v, icalproperty_new_categories(label.c_str()));
     if (t.done) Add(v, icalproperty_new_status(ICAL_STATUS_COMPLETED));
     return component;
+  }
+
+  // The CATEGORIES line of a task's label, folded; none without one. libical
+  // writes a category's ',' and ';' unescaped, as separators of a list, so
+  // the label, one category, is escaped here.
+  std::string LabelLine(const TodoItem& t) const {
+    const std::string label = TextToUtf8(t.label, cal_.page);
+    if (label.empty()) return {};
+    std::string line = "CATEGORIES:";
+    for (char c : label) {
+      if (c == '\\' || c == ',' || c == ';') line += '\\';
+      line += c;
+    }
+    return FoldLines(line);
   }
 
  private:
@@ -93,6 +135,13 @@ class Writer {
     return component;
   }
 
+  // A date, or with a start minute a date-time: floating, or in UTC.
+  icaltimetype Time(DateSerial date, int startMinute) const {
+    icaltimetype t = IcalTime(date, startMinute);
+    if (utc_ && startMinute >= 0) t.zone = icaltimezone_get_utc_timezone();
+    return t;
+  }
+
   // With a time zone every local date-time names it.
   void Add(icalcomponent* v, icalproperty* p, bool localDateTime = false) {
     if (localDateTime && zone_ != nullptr)
@@ -105,7 +154,7 @@ class Writer {
     const Recurrence& r = e.recurrence;
     if (!r.rule.empty()) {
       icalrecurrencetype rule = icalrecurrencetype_from_string(r.rule.c_str());
-      icaltimetype until = IcalTime(r.until, e.startMinute);
+      icaltimetype until = Time(r.until, e.startMinute);
       if (zone_ != nullptr && timed) {
         // UNTIL of a zoned rule is in UTC.
         until.zone = zone_;
@@ -116,16 +165,17 @@ class Writer {
     }
     for (DateSerial d : r.rdates) {
       icaldatetimeperiodtype p{};
-      p.time = IcalTime(d, e.startMinute);
+      p.time = Time(d, e.startMinute);
       p.period = icalperiodtype_null_period();
       Add(v, icalproperty_new_rdate(p), timed);
     }
     for (DateSerial d : r.exdates)
-      Add(v, icalproperty_new_exdate(IcalTime(d, e.startMinute)), timed);
+      Add(v, icalproperty_new_exdate(Time(d, e.startMinute)), timed);
   }
 
   const Calendar& cal_;
-  icaltimezone* zone_;
+  icaltimezone* zone_;  // none for floating and UTC times
+  bool utc_;
   icaltimetype stamp_;
   // Numbered by hash, so that two keys of one hash still differ.
   std::unordered_map<std::uint64_t, int> uses_;
@@ -142,19 +192,19 @@ std::string Serialized(icalcomponent* c) {
 }  // namespace
 
 bool ical::TimeZoneKnown(const std::string& zone) {
-  return icaltimezone_get_builtin_timezone(zone.c_str()) != nullptr;
+  return SystemZone(zone) != nullptr;
 }
 
 Status ical::WriteCalendar(const Calendar& cal, std::string& bytes) {
   icaltimezone* zone = nullptr;
   if (!cal.timeZone.empty()) {
-    zone = icaltimezone_get_builtin_timezone(cal.timeZone.c_str());
+    zone = SystemZone(cal.timeZone);
     if (zone == nullptr) return {ErrorCode::NotFound, cal.timeZone + " Is Not a Time Zone of the System"};
   }
   Component root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
   icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
   icalcomponent_add_property(root.get(), icalproperty_new_prodid(ProductId));
-  if (zone != nullptr) {
+  if (zone != nullptr && !IsUtcZone(zone)) {
     icalcomponent* tz = icalcomponent_new_clone(icaltimezone_get_component(zone));
     // Named as the system names the zone.
     if (icalproperty* id = icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY))
@@ -168,7 +218,12 @@ Status ical::WriteCalendar(const Calendar& cal, std::string& bytes) {
   bytes.resize(bytes.size() - kEnd.size());
   Writer w(cal, zone);
   for (const EventItem& e : cal.events) bytes += Serialized(w.Event(e).get());
-  for (const TodoItem& t : cal.todos) bytes += Serialized(w.Todo(t).get());
+  static const std::string kEndTodo = "END:VTODO\r\n";
+  for (const TodoItem& t : cal.todos) {
+    std::string todo = Serialized(w.Todo(t).get());
+    todo.insert(todo.size() - kEndTodo.size(), w.LabelLine(t));
+    bytes += todo;
+  }
   bytes += kEnd;
   return {};
 }

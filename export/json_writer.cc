@@ -62,8 +62,9 @@ std::string JsonLine(const ListedItem& item, console::CodePage page) {
          ",\"text\":" + Quoted(TextToUtf8(item.text, page)) + ",\"flags\":" + List(item.flags) +
          ",\"note\":" + List(SplitLines(NoteToUtf8(item.note, page))) +
          ",\"label\":" + TextOrNull(TextToUtf8(item.label, page), task) +
-         ",\"status\":" + TextOrNull(item.status, task) +
-         ",\"priority\":" + TextOrNull(item.priority, !item.priority.empty()) + "}\n";
+         ",\"status\":" + TextOrNull(TextToUtf8(item.status, page), task) +
+         ",\"priority\":" + TextOrNull(TextToUtf8(item.priority, page), !item.priority.empty()) +
+         "}\n";
 }
 
 }  // namespace agendo::exporting

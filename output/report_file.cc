@@ -200,7 +200,7 @@ Status ReportFile::Close() {
       failure_ = std::strerror(errno);
     }
     if (!failure_.empty()) ::unlink(temp_.c_str());
-    ForgetOnSignal();
+    ForgetOnSignal(temp_);
     temp_.clear();
   }
   held_.clear();
@@ -214,7 +214,7 @@ void ReportFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
-  ForgetOnSignal();
+  ForgetOnSignal(temp_);
   temp_.clear();
   held_.clear();
   failure_.clear();

@@ -12,16 +12,23 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCount = sizeof kSignals / sizeof kSignals[0];
 
-char g_path[PATH_MAX];
-volatile sig_atomic_t g_held = 0;
+// One slot a file; `held` is set once the path is complete and cleared
+// before it changes, with the signals blocked.
+struct Slot {
+  char path[PATH_MAX];
+  volatile sig_atomic_t held;
+};
+Slot g_slots[MaxFilesRemovedOnSignal];
 bool g_installed = false;
 struct sigaction g_previous[kCount];
 
-// Async-signal-safe: removes the file, lets the handler that was there
+// Async-signal-safe: removes the files, lets the handler that was there
 // before run, then ends the process with the signal's default action.
 void OnSignal(int sig, siginfo_t* info, void* context) {
-  if (g_held) ::unlink(g_path);
-  g_held = 0;
+  for (Slot& slot : g_slots) {
+    if (slot.held) ::unlink(slot.path);
+    slot.held = 0;
+  }
   for (int i = 0; i < kCount; ++i) {
     if (kSignals[i] != sig) continue;
     const struct sigaction& before = g_previous[i];
@@ -68,17 +75,24 @@ void Install() {
 
 }  // namespace
 
-void RemoveOnSignal(const std::string& path) {
+bool RemoveOnSignal(const std::string& path) {
   Held hold;
   Install();
-  if (path.size() >= sizeof g_path) {
-    g_held = 0;
-    return;
+  if (path.size() >= PATH_MAX) return false;
+  for (Slot& slot : g_slots) {
+    if (slot.held) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.held = 1;
+    return true;
   }
-  std::memcpy(g_path, path.c_str(), path.size() + 1);
-  g_held = 1;
+  return false;
 }
 
-void ForgetOnSignal() { g_held = 0; }
+void ForgetOnSignal(const std::string& path) {
+  Held hold;
+  for (Slot& slot : g_slots) {
+    if (slot.held && path == slot.path) slot.held = 0;
+  }
+}
 
 }  // namespace agendo::output

@@ -1,17 +1,22 @@
-// The report file being written under its temporary name goes when a signal
-// ends the process (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT), whether or not a
-// terminal is in use. The handlers are put in front of those already there
-// (the terminal's), which still run after the file is removed; a signal the
-// process ignores stays ignored.
+// The report files being written under their temporary names go when a
+// signal ends the process (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT), whether or not
+// a terminal is in use; a run that writes two exports at once holds two.
+// The handlers are put in front of those already there (the terminal's),
+// which still run after the files are removed; a signal the process ignores
+// stays ignored.
 #pragma once
 
 #include <string>
 
 namespace agendo::output {
 
-// The temporary file to remove; one at a time, a later call replaces it.
-void RemoveOnSignal(const std::string& path);
-// The file has its final name or is gone: nothing to remove.
-void ForgetOnSignal();
+// The most temporary files held at once; a path beyond them is not held.
+inline constexpr int MaxFilesRemovedOnSignal = 4;
+
+// Adds a temporary file to remove; false when it cannot be held (too many
+// at once, or a path longer than PATH_MAX).
+bool RemoveOnSignal(const std::string& path);
+// The file has its final name or is gone: nothing to remove for it.
+void ForgetOnSignal(const std::string& path);
 
 }  // namespace agendo::output

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,7 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
@@ -58,6 +61,40 @@ TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
     EXPECT_EQ(DirNames(f.Dir()), before);
   }
   EXPECT_EQ(ReadWholeFile(f.File("APP.DB")), table);
+}
+
+// --tz takes names of the system's zone database, never paths: a FIFO or a
+// file outside the zone folder is no zone (and never hangs the run).
+TEST_F(ExportProgramTest, TzTakesZoneNamesNeverPaths) {
+  const std::string fifo = f.File("zone");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  WriteWholeFile(f.File("TZif"), std::string("TZif2") + std::string(60, '\xFF'));
+  const std::string names[] = {
+      "../../../../../../../.." + fifo, fifo, "../../../../../../../.." + f.File("TZif"),
+      f.File("TZif"), "Europe/../UTC", "zone.tab", "Europe/Berlin/", "/UTC",
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    AgendoRun r;
+    r.args = "/C APP.DB --ics A.ICS --tz " + Quoted(name);
+    r.seconds = 10;
+    ProgramRun run = RunAgendo(f.Dir(), r);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, StartsWith("  *** ERROR! - " + name + " Not Found in the System's Time Zones.\n"));
+    EXPECT_FALSE(std::filesystem::exists(f.File("A.ICS")));
+  }
+}
+
+// A zone of UTC writes UTC times: a TZID needs a VTIMEZONE, which UTC has not.
+TEST_F(ExportProgramTest, TzUtcWritesUtcTimes) {
+  for (const char* zone : {"UTC", "GMT", "Etc/UTC", "Etc/GMT", "Universal"}) {
+    SCOPED_TRACE(zone);
+    ProgramRun run = RunAgendo(f.Dir(), std::string("/C APP.DB --ics - --tz ") + zone);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("DTSTART:19950105T090000Z\r\nDTEND:19950105T100000Z\r\n"));
+    EXPECT_THAT(run.out, Not(HasSubstr("TZID")));
+    EXPECT_THAT(run.out, Not(HasSubstr("VTIMEZONE")));
+  }
 }
 
 // agendo copied away from its iCalendar module: an --ics run ends at
@@ -163,6 +200,27 @@ TEST_F(ExportProgramTest, TextsAndNotesKeepWhatTheScreenShows) {
   run = RunAgendo(f.Dir(), "/C APP.DB --ics -");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("SUMMARY:♥ First\r\nDESCRIPTION:onetwo\\nthree►\r\n"));
+}
+
+// A signal during the collection removes the temporary files of both
+// exports (written to files at once) and leaves every other file as it was.
+TEST_F(ExportProgramTest, ASignalRemovesTheTemporaryFilesOfBothExports) {
+  std::string repeats;  // each stepped through a century of days: seconds
+  for (int i = 0; i < 20000; ++i) repeats += "repeat | #1 | 2030-01-01 | 1 | 9:00 | 30 | - | Daily\n";
+  f.WriteData(repeats);
+  const auto before = DirNames(f.Dir());
+  const std::string script =
+      "cd " + Quoted(f.Dir()) + " || exit 1\n" + Quoted(kAgendoBin) +
+      " /C APP.DB /B 03/04/24 --ics A.ICS --json A.JSON </dev/null >/dev/null 2>&1 &\n"
+      "pid=$!; i=0\n"
+      "until [ -n \"$(ls -A | grep '^\\.A\\.ICS\\.')\" ] && [ -n \"$(ls -A | grep '^\\.A\\.JSON\\.')\" ]; do\n"
+      "  i=$((i + 1)); [ $i -lt 3000 ] || { kill -KILL $pid; echo no temporary files; exit 1; }\n"
+      "  sleep 0.01\n"
+      "done\n"
+      "kill -TERM $pid; wait $pid; echo status $?\n";
+  ProgramRun run = RunProgram("/bin/sh", {"-c", script});
+  EXPECT_EQ(run.out, "status 143\n") << run.err;
+  EXPECT_EQ(DirNames(f.Dir()), before);
 }
 
 // The messages of a report run; no screen, no report file, no report.
