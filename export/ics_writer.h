@@ -18,10 +18,12 @@ namespace agendo::exporting {
 inline constexpr const char* ProductId = "-//agendo//agendo 1.03//EN";
 
 // The whole object into `bytes`; a message when the time zone is not in
-// the system's zone database, or when the module cannot be loaded.
+// the system's zone database, or when the module cannot be loaded. A zone
+// of UTC (UTC, GMT, Etc/UTC) writes UTC times, without a VTIMEZONE.
 Status WriteCalendar(const Calendar& calendar, std::string& bytes);
 
-// Whether the system's zone database has the zone; false without the module.
+// Whether the zone is a name of the system's zone database whose file is a
+// zone file (export/zone_name.h); false without the module.
 bool TimeZoneKnown(const std::string& zone);
 
 // Unfolds the lines of an iCalendar text and folds them again at 75 octets
