@@ -10,6 +10,8 @@ trap 'chattr -i "$tmp/ro/agendo" 2>/dev/null; rm -rf "$tmp"' EXIT
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 export LC_ALL=C.UTF-8
+# No settings file of the machine's users counts; the --user cases name their own.
+export AGENDO_SETTINGS=
 STAMP='2001-02-03 04:05:06.500000000'
 
 mkdir "$tmp/a"

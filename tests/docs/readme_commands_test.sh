@@ -63,6 +63,8 @@ mkdir -p "$home" "$staged/usr/local/bin"
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 unset MAKEFLAGS MFLAGS MAKELEVEL MANPATH AGENDO_PRINTER NO_COLOR CUPS_SERVER LPDEST PRINTER
+# The settings file of the test's home is the user's one; the machine's are not read.
+export AGENDO_SETTINGS="$home/.config/agendo/settings"
 
 table="$home/TIMEPLAN/APP.DB"
 [ ${#table} -le 79 ] || { echo "SKIP: $table is too long for the settings block"; exit 77; }
