@@ -45,11 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConfigBlock again = shipped;
   if (Status back = installer::ApplySettingsText(shown, "shown", again); !back.ok())
     fuzz::Fail("shown settings refused", back.message());
-  if (installer::ShowSettings(again) != shown) fuzz::Fail("shown settings read back otherwise", shown);
+  if (installer::ShowSettings(again) != shown)
+    fuzz::Fail("shown settings read back otherwise", shown);
   ConfigBlock fromDiff = shipped;
   const std::string differing = installer::DifferingSettings(shipped, block);
   if (Status diff = installer::ApplySettingsText(differing, "diff", fromDiff); !diff.ok())
     fuzz::Fail("differing settings refused", diff.message());
-  if (installer::ShowSettings(fromDiff) != shown) fuzz::Fail("differing settings lose some", differing);
+  if (installer::ShowSettings(fromDiff) != shown)
+    fuzz::Fail("differing settings lose some", differing);
   return 0;
 }

@@ -23,12 +23,11 @@ int main(int argc, char** argv) {
   // full disk, instead of the signal ending the program in the full screen.
   signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  // --user: the user's settings file instead of the executable.
+  // --user, wherever it stands: the user's settings file instead of the
+  // executable.
   std::optional<agendo::installer::SettingsPlaces> user;
-  if (!args.empty() && args.front() == "--user") {
+  if (std::erase(args, std::string("--user")) > 0)
     user = agendo::installer::SettingsPlacesFromEnvironment();
-    args.erase(args.begin());
-  }
   const agendo::installer::SettingsPlaces* userPlaces = user ? &*user : nullptr;
   if (agendo::installer::IsSettingsCommand(args)) {
     std::setlocale(LC_CTYPE, "");

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   // A settings file that cannot be used ends the run before anything else,
   // as a bad line of git's configuration does.
   ConfigBlock config = ProgramConfigBlock();
-  if (Status read = installer::ApplySettingsFiles(installer::SettingsPlacesFromEnvironment(), config);
-      !read.ok()) {
+  const installer::SettingsPlaces settings = installer::SettingsPlacesFromEnvironment();
+  if (Status read = installer::ApplySettingsFiles(settings, config); !read.ok()) {
     console->Message(installer::MessageLines("agendo", read));
     console->Flush();
     return ExitError;

@@ -19,7 +19,8 @@ struct ProgramRun {
 // variable, a bare "NAME" removes it. A non-empty `input` is what the
 // program reads on standard input.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      std::string_view input = {}, const std::vector<std::string>& environment = {});
+                      std::string_view input = {},
+                      const std::vector<std::string>& environment = {});
 
 // The word in single quotes for sh.
 std::string Quoted(const std::string& word);
