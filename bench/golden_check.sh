@@ -16,6 +16,8 @@ BUILD=${BENCH_BUILD:-$SRC/build-bench}
 SIZES=${GOLDEN_SIZES:-"10000 1000000"}
 WORK=$BUILD/golden
 NOW='2025-01-01 10:00:00'
+# No settings file changes either program's reports.
+export AGENDO_SETTINGS=
 
 command -v faketime >/dev/null 2>&1 || { echo "golden: faketime missing"; exit 1; }
 rm -rf "$WORK"

@@ -107,8 +107,7 @@ if [ "$(id -u)" = 0 ]; then
     start_agenset "$d"
     ends_with "another user's" "$LOADING" 2
     reason "another user's" "$d/agendo" "$DENIED"
-    wait_for "mkdir -p ~/bin && cp '$d/agendo' ~/bin/ && cd ~/bin && agenset" ||
-      fail "another user's: no hint to copy agendo"
+    wait_for "  agenset --user" || fail "another user's: no hint to agenset --user"
     release
   fi
 else

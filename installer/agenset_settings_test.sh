@@ -10,6 +10,8 @@ trap 'chattr -i "$tmp/ro/agendo" 2>/dev/null; rm -rf "$tmp"' EXIT
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 export LC_ALL=C.UTF-8
+# No settings file of the machine's users counts; the --user cases name their own.
+export AGENDO_SETTINGS=
 STAMP='2001-02-03 04:05:06.500000000'
 
 mkdir "$tmp/a"
@@ -111,6 +113,59 @@ if [ "$unwritable" = 1 ]; then
 else
   echo "read-only cases skipped: the file system cannot make a file unwritable"
 fi
+
+# --- --user: the user's settings file over the executable's block. The
+# executable is only read (an unwritable one too); the file holds only the
+# settings that differ from the block.
+user=$tmp/user/settings
+settings() { grep -v '^#' "$user" | tr '\n' ' '; }
+run "user show without a file" 0 env AGENDO_SETTINGS="$user" "$bin/agenset" --user --show "$exe"
+cmp -s "$tmp/out" "$tmp/shown" || fail "user show without a file: not the block's settings"
+run "user set" 0 env AGENDO_SETTINGS="$user" "$bin/agenset" --user --set DefaultDays=14 \
+  ReminderChar=! "$exe"
+[ "$(settings)" = "DefaultDays=14 ReminderChar=! " ] || fail "user set: file holds $(settings)"
+run "user show" 0 env AGENDO_SETTINGS="$user" "$bin/agenset" --user --show "$exe"
+[ "$(wc -l <"$tmp/out")" = 28 ] && grep -qxF DefaultDays=14 "$tmp/out" ||
+  fail "user show: $(cat "$tmp/out")"
+run "user set back" 0 env AGENDO_SETTINGS="$user" "$bin/agenset" --user --set DefaultDays=7 "$exe"
+[ "$(settings)" = "ReminderChar=! " ] || fail "user set back: file holds $(settings)"
+cp -p "$user" "$tmp/user-before"
+run "user refused" 2 env AGENDO_SETTINGS="$user" "$bin/agenset" --user --set PageLength=66 \
+  DefaultDays=0 "$exe"
+grep -qxF 'agenset: DefaultDays=0: DefaultDays takes a number from 1 to 365; nothing was stored' \
+  "$tmp/err" || fail "user refused: $(cat "$tmp/err")"
+cmp -s "$user" "$tmp/user-before" || fail "user refused: the file changed"
+same_as_reference "user mode"
+if [ "$unwritable" = 1 ]; then
+  run "user set, unwritable agendo" 0 env AGENDO_SETTINGS="$user" "$bin/agenset" --user \
+    --set PageLength=66 "$tmp/ro/agendo"
+  [ "$(settings)" = "PageLength=66 ReminderChar=! " ] || fail "user set, unwritable: $(settings)"
+fi
+# The file's mode is kept, and a link to it stays a link.
+mv "$user" "$tmp/user/real"
+ln -s real "$user"
+chmod 0640 "$tmp/user/real"
+run "user set through a link" 0 env AGENDO_SETTINGS="$user" "$bin/agenset" --user \
+  --set LookAheadDays=9 "$exe"
+[ -L "$user" ] && grep -qxF LookAheadDays=9 "$tmp/user/real" &&
+  [ "$(stat -c %a "$tmp/user/real")" = 640 ] || fail "user set through a link"
+[ "$(ls -A "$tmp/user" | wc -l)" = 2 ] || fail "user set: left $(ls -A "$tmp/user")"
+# A refused line of the file: where, and agenset's message.
+printf 'DefaultDays=7\nColorTask=Pink\n' >"$tmp/bad-settings"
+run "user file refused" 2 env AGENDO_SETTINGS="$tmp/bad-settings" "$bin/agenset" --user --show "$exe"
+printf '%s\n' "agenset: $tmp/bad-settings:2: Not one of the field's choices." \
+  "agenset: $tmp/bad-settings:2: ColorTask takes one of: Black, Blue, Green, Cyan, Red, Magenta, Brown, Lt Gray, Gray, Lt Blue, LtGreen, Lt Cyan, Lt Red, LtMagta, Yellow, BrWhite" |
+  cmp -s - "$tmp/err" || fail "user file refused: $(cat "$tmp/err")"
+# AGENDO_SETTINGS empty: nothing to write; unset: the file where XDG puts it.
+run "user set, no file" 2 env AGENDO_SETTINGS= "$bin/agenset" --user --set DefaultDays=3 "$exe"
+grep -qx 'agenset: AGENDO_SETTINGS is set and empty: there is no settings file to write' \
+  "$tmp/err" || fail "user set, no file: $(cat "$tmp/err")"
+run "user set, XDG" 0 env -u AGENDO_SETTINGS HOME="$tmp/home" XDG_CONFIG_HOME= "$bin/agenset" \
+  --user --set DefaultDays=3 "$exe"
+run "user show, XDG" 0 env -u AGENDO_SETTINGS HOME="$tmp/home" "$bin/agenset" --user --show "$exe"
+[ -f "$tmp/home/.config/agendo/settings" ] && grep -qx DefaultDays=3 "$tmp/out" ||
+  fail "user set, XDG: no ~/.config/agendo/settings"
+same_as_reference "user mode"
 
 [ "$failed" = 0 ] && echo "agenset --show and --set passed"
 exit "$failed"

@@ -72,10 +72,6 @@ constexpr int kLastUpperField = 12;  // fields below it get the help window abov
 
 }  // namespace
 
-const std::array<std::string_view, 16> ColorNames = {
-    "Black  ", "Blue   ", "Green  ", "Cyan   ", "Red    ", "Magenta", "Brown  ", "Lt Gray",
-    "Gray   ", "Lt Blue", "LtGreen", "Lt Cyan", "Lt Red ", "LtMagta", "Yellow ", "BrWhite"};
-
 void OnOffPicker(std::uint8_t& value, int, int step, std::string& text) {
   Toggle(value, step, "On ", "Off", text);
 }

@@ -18,7 +18,8 @@ namespace agendo::installer {
 inline constexpr int SaveCommand = 1;
 inline constexpr std::string_view CancelText = "AGENDO Installation Cancelled";
 
-// Indexed by colour number; each 7 characters.
+// Indexed by colour number; each 7 characters. Kept in form_fields.cc, which
+// the settings lines share with agendo.
 extern const std::array<std::string_view, 16> ColorNames;
 
 // Pickers of the choice fields: (value, field number, step +1/-1/0, text).

@@ -26,9 +26,9 @@ Status FailureLines(std::string_view message, const BlockFile& file, const Statu
   struct stat st {};
   if (!file.path.empty() && stat(file.path.c_str(), &st) == 0 && st.st_uid != geteuid()) {
     lines +=
-        "agenset: the file belongs to another user. For defaults of your own, copy agendo\n"
-        "into a folder of your own and run agenset there (see the README):\n"
-        "  mkdir -p ~/bin && cp '" + file.path + "' ~/bin/ && cd ~/bin && agenset\n";
+        "agenset: the file belongs to another user. For defaults of your own, kept in\n"
+        "~/.config/agendo/settings and read by this agendo, run:\n"
+        "  agenset --user\n";
   }
   return {failure.code(), std::move(lines)};
 }

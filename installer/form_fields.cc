@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "common/config_block.h"
+#include "installer/defaults_form.h"
 
 namespace agendo::installer {
 namespace {
@@ -49,5 +50,9 @@ constexpr std::array<FormField, 28> kFields = {{
 }  // namespace
 
 std::span<const FormField> FormFields() { return kFields; }
+
+const std::array<std::string_view, 16> ColorNames = {
+    "Black  ", "Blue   ", "Green  ", "Cyan   ", "Red    ", "Magenta", "Brown  ", "Lt Gray",
+    "Gray   ", "Lt Blue", "LtGreen", "Lt Cyan", "Lt Red ", "LtMagta", "Yellow ", "BrWhite"};
 
 }  // namespace agendo::installer

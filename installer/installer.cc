@@ -34,7 +34,8 @@ int FailAndExit(console::Console& console, std::string_view lines) {
 
 }  // namespace
 
-int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places) {
+int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places,
+                 const SettingsPlaces* user) {
   if (!console.Interactive()) {
     const std::string screenless = console.ScreenlessTerminal();
     return FailAndExit(console, "Error! " +
@@ -53,10 +54,19 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
 
   ExeBlock exe;
   const Status loaded = LoadExeBlock({}, block, places, exe,
-                                     [&](std::string_view step) { ShowStatus(canvas, step); });
+                                     [&](std::string_view step) { ShowStatus(canvas, step); },
+                                     user == nullptr);
   if (!loaded.ok()) return FailAndExit(console, loaded.message());
   block = exe.loaded;
-  const std::string path = exe.file.path;
+  ConfigBlock base = exe.loaded;
+  if (user) {
+    if (Status read = LoadUserSettings(exe.loaded, *user, base, block); !read.ok())
+      return FailAndExit(console, MessageLines("agenset", read));
+    // Nowhere to store is said before the form, not after it.
+    if (Status file = CheckUserFile(*user); !file.ok())
+      return FailAndExit(console, MessageLines("agenset", file));
+  }
+  const std::string path = user ? user->user : exe.file.path;
   ShowStatus(canvas, KeyHint(path));
 
   DefaultsForm form(canvas, block, help, path);
@@ -66,8 +76,12 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
   }
 
   ShowStatus(canvas, "Storing defaults ...");
-  if (Status stored = StoreExeBlock(exe, block); !stored.ok())
+  if (user) {
+    if (Status stored = StoreUserSettings(*user, base, block); !stored.ok())
+      return FailAndExit(console, MessageLines("agenset", stored));
+  } else if (Status stored = StoreExeBlock(exe, block); !stored.ok()) {
     return FailAndExit(console, stored.message());
+  }
 
   EndWith(console, "\nDefaults successfully installed for " + block.IdString.Get() + "\nin " +
                        path + "\n\n");

@@ -11,6 +11,7 @@
 #include "common/file_search.h"
 #include "common/run_end.h"
 #include "console/console.h"
+#include "installer/settings_file.h"
 
 namespace agendo::installer {
 
@@ -21,7 +22,10 @@ inline constexpr std::string_view ExeFileName = "agendo";
 // settings block: its ID pattern is the search key, and it is overwritten
 // by the block loaded from the executable, then edited. `places` are the
 // search places beside the current directory. Gives the exit status:
-// ExitDone, ExitCancelled or ExitError.
-int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places);
+// ExitDone, ExitCancelled or ExitError. With `user` the form edits the
+// user's settings (settings_file.h): the executable is only read, and F10
+// writes the user's settings file.
+int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places,
+                 const SettingsPlaces* user = nullptr);
 
 }  // namespace agendo::installer

@@ -228,9 +228,9 @@ TEST_F(InstallerTest, FileOfAnotherUserGivesTheWayToOwnDefaults) {
   if (!dir.MakeReadOnly(exe)) GTEST_SKIP() << "cannot make a file unwritable here";
   EXPECT_EQ(RunAgenset({keys::F10}), ExitError);
   EXPECT_NE(console.Messages().find(
-                "agenset: the file belongs to another user. For defaults of your own, copy "
-                "agendo\ninto a folder of your own and run agenset there (see the README):\n"
-                "  mkdir -p ~/bin && cp '" + exe + "' ~/bin/ && cd ~/bin && agenset\n"),
+                "agenset: the file belongs to another user. For defaults of your own, kept in\n"
+                "~/.config/agendo/settings and read by this agendo, run:\n"
+                "  agenset --user\n"),
             std::string::npos)
       << console.Messages();
 }

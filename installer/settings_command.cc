@@ -14,7 +14,8 @@ constexpr std::string_view UsageText =
     "Usage: agenset                              edit the defaults in the form\n"
     "       agenset --show [FILE]                print them as Name=value lines\n"
     "       agenset --set NAME=VALUE... [FILE]   change them (- reads the lines from input)\n"
-    "       agenset --version                    the version of agendo it edits\n";
+    "       agenset --version                    the version of agendo it edits\n"
+    "       agenset --user [--show | --set ...]  the same for your own settings file\n";
 
 CommandOutcome Usage(std::string_view problem) {
   return {ExitError, {}, "agenset: " + std::string(problem) + "\n" + std::string(UsageText)};
@@ -25,7 +26,8 @@ CommandOutcome Usage(std::string_view problem) {
 bool IsSettingsCommand(const std::vector<std::string>& args) { return !args.empty(); }
 
 CommandOutcome RunSettingsCommand(const std::vector<std::string>& args, const ConfigBlock& own,
-                                  const SearchPlaces& places, std::istream& input) {
+                                  const SearchPlaces& places, std::istream& input,
+                                  const SettingsPlaces* user) {
   const std::string& option = args.front();
   if (option == "--help") return {ExitDone, std::string(UsageText), {}};
   if (option == "--version") {
@@ -54,18 +56,27 @@ CommandOutcome RunSettingsCommand(const std::vector<std::string>& args, const Co
     return Usage("--set needs NAME=VALUE");
 
   ExeBlock exe;
-  if (Status loaded = LoadExeBlock(path, own, places, exe, {}, !show); !loaded.ok())
+  if (Status loaded = LoadExeBlock(path, own, places, exe, {}, !show && !user); !loaded.ok())
     return {ExitError, {}, loaded.message()};
-  if (show) return {ExitDone, ShowSettings(exe.loaded), {}};
+  ConfigBlock base = exe.loaded, start = exe.loaded;
+  if (user)
+    if (Status read = LoadUserSettings(exe.loaded, *user, base, start); !read.ok())
+      return {ExitError, {}, MessageLines("agenset", read)};
+  if (show) return {ExitDone, ShowSettings(start), {}};
 
-  ConfigBlock block = exe.loaded;
+  ConfigBlock block = start;
   for (const std::string& assignment : assignments) {
     if (auto refused = ApplySetting(block, assignment))
       return {ExitError, {},
               refused->message + "\nagenset: " + assignment + ": " + refused->accepted +
                   "; nothing was stored\n"};
   }
-  if (std::memcmp(&block, &exe.loaded, ConfigBlockSize) == 0) return {};
+  if (std::memcmp(&block, &start, ConfigBlockSize) == 0) return {};
+  if (user) {
+    if (Status stored = StoreUserSettings(*user, base, block); !stored.ok())
+      return {ExitError, {}, MessageLines("agenset", stored)};
+    return {};
+  }
   if (Status stored = StoreExeBlock(exe, block); !stored.ok())
     return {ExitError, {}, stored.message()};
   return {};

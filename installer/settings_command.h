@@ -5,7 +5,9 @@
 //                                 starting with "#" are skipped)
 // FILE is the agendo to read or change, by default the one the form would
 // edit. --set checks every value first and stores them all at once, the way
-// the form stores, or stores nothing.
+// the form stores, or stores nothing. After --user both work on the user's
+// settings (settings_file.h): --show prints the settings in effect, --set
+// changes the user's settings file, and the executable is only read.
 #pragma once
 
 #include <istream>
@@ -15,6 +17,7 @@
 #include "common/config_block.h"
 #include "common/file_search.h"
 #include "common/run_end.h"
+#include "installer/settings_file.h"
 
 namespace agendo::installer {
 
@@ -28,7 +31,9 @@ struct CommandOutcome {
 // (else the form runs).
 bool IsSettingsCommand(const std::vector<std::string>& args);
 
+// `user`: the places of the settings files, for --user; nullptr otherwise.
 CommandOutcome RunSettingsCommand(const std::vector<std::string>& args, const ConfigBlock& own,
-                                  const SearchPlaces& places, std::istream& input);
+                                  const SearchPlaces& places, std::istream& input,
+                                  const SettingsPlaces* user = nullptr);
 
 }  // namespace agendo::installer

@@ -1,15 +1,18 @@
 // agendo: the agenda preview report. The program's main only gathers what
 // the process offers (its console, the parameters, the places the file
-// search looks in) and ends with the status the run gives.
+// search looks in, the settings block with the settings files over it) and
+// ends with the status the run gives.
 #include <signal.h>
 
 #include <memory>
 
 #include "common/config_block.h"
 #include "common/file_search.h"
+#include "common/run_end.h"
 #include "common/standard_streams.h"
 #include "console/console.h"
 #include "console/locale_text.h"
+#include "installer/settings_file.h"
 #include "report/options.h"
 #include "report/run.h"
 
@@ -23,10 +26,18 @@ int main(int argc, char** argv) {
   // one on a full disk, instead of the signal ending the program half-way.
   signal(SIGXFSZ, SIG_IGN);
   std::unique_ptr<console::Console> console = console::OpenProcessConsole();
+  // A settings file that cannot be used ends the run before anything else,
+  // as a bad line of git's configuration does.
+  ConfigBlock config = ProgramConfigBlock();
+  const installer::SettingsPlaces settings = installer::SettingsPlacesFromEnvironment();
+  if (Status read = installer::ApplySettingsFiles(settings, config); !read.ok()) {
+    console->Message(installer::MessageLines("agendo", read));
+    console->Flush();
+    return ExitError;
+  }
   report::CommandLine line = report::CommandLine::FromArgv(argc, argv);
   line.SetCharset(console::LocaleCharset());
-  const int status =
-      report::RunReport(*console, ProgramConfigBlock(), line, SearchPlaces::FromProcess());
+  const int status = report::RunReport(*console, config, line, SearchPlaces::FromProcess());
   console->Flush();
   return status;
 }

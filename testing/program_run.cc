@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <string_view>
+
 #include "testing/files.h"
 #include "testing/temp_dir.h"
 
@@ -17,8 +19,26 @@ std::string Quoted(const std::string& word) {
   return q + "'";
 }
 
+namespace {
+
+std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> all;
+  for (char** e = environ; *e != nullptr; ++e) all.emplace_back(*e);
+  std::vector<std::string> wanted{"AGENDO_SETTINGS="};
+  wanted.insert(wanted.end(), changes.begin(), changes.end());
+  for (const std::string& change : wanted) {
+    std::erase_if(all, [&](const std::string& e) { return NameOf(e) == NameOf(change); });
+    if (change.find('=') != std::string::npos) all.push_back(change);
+  }
+  return all;
+}
+
+}  // namespace
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      std::string_view input) {
+                      std::string_view input, const std::vector<std::string>& environment) {
   TempDir dir;
   const std::string outPath = dir.File("out"), errPath = dir.File("err");
   const std::string inPath = input.empty() ? "/dev/null" : dir.Write("in", input);
@@ -31,9 +51,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> variables = ProgramEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   ProgramRun run;
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int wstatus = 0;
     if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
   }

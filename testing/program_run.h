@@ -13,10 +13,14 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// `program` is a path; the environment is the test's own. A non-empty
-// `input` is what the program reads on standard input.
+// `program` is a path; the environment is the test's own with
+// AGENDO_SETTINGS set empty, so that no settings file of the machine's
+// users reaches agendo, then changed by `environment`: "NAME=value" sets a
+// variable, a bare "NAME" removes it. A non-empty `input` is what the
+// program reads on standard input.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      std::string_view input = {});
+                      std::string_view input = {},
+                      const std::vector<std::string>& environment = {});
 
 // The word in single quotes for sh.
 std::string Quoted(const std::string& word);

@@ -16,6 +16,8 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 # Run from ctest, possibly under make: the inner make must not take over the
 # outer one's job server.
 unset MAKEFLAGS MFLAGS MAKELEVEL
+# No settings file of the machine's users changes what the programs show.
+export AGENDO_SETTINGS=
 
 install_into() {  # DESTDIR [make variables...]
   dest=$1

@@ -26,6 +26,8 @@
 # - "sudo" is left out, and /usr/local stands for a staging folder: make
 #   install without PREFIX installs below it (DESTDIR).
 # - agenset with --show or --set runs as another command, without faketime.
+# - agenset --user writes ~/.config/agendo/settings, which agendo reads
+#   (AGENDO_SETTINGS names it, so no settings file of the machine counts).
 # - A command that runs agenset without them runs in an 80x25 terminal (tmux); there the
 #   test types what the README has the reader type, the path of
 #   ~/TIMEPLAN/APP.DB into Appointment File Location, and F10.
@@ -63,6 +65,8 @@ mkdir -p "$home" "$staged/usr/local/bin"
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 unset MAKEFLAGS MFLAGS MAKELEVEL MANPATH AGENDO_PRINTER NO_COLOR CUPS_SERVER LPDEST PRINTER
+# The settings file of the test's home is the user's one; the machine's are not read.
+export AGENDO_SETTINGS="$home/.config/agendo/settings"
 
 table="$home/TIMEPLAN/APP.DB"
 [ ${#table} -le 79 ] || { echo "SKIP: $table is too long for the settings block"; exit 77; }
@@ -161,6 +165,14 @@ check_result() {
     man\ *)
       name=$(printf '%s' "${cmd#man }" | tr 'a-z' 'A-Z')
       grep -q "^$name(1)" "$out" || fail "'$cmd' showed no manual page" ;;
+    "agenset --user")
+      grep -qF "Defaults successfully installed for AGENDO 1.03" "$out" ||
+        fail "'$cmd' did not save: $(tail -3 "$out")"
+      upper=$(printf '%s' "$table" | tr 'a-z' 'A-Z')
+      grep -qxF "CalendarPath=$upper" "$AGENDO_SETTINGS" 2>/dev/null ||
+        fail "'$cmd' did not set the table in $AGENDO_SETTINGS" ;;
+    agenset\ --user\ --show*)
+      grep -q '^CalendarPath=' "$out" || fail "'$cmd' showed no settings" ;;
     agenset\ --show\ \>*)
       lines=$(grep -c '^[A-Za-z]*=' "$(in_home "$(word_after "$cmd" '>')")")
       [ "$lines" = 28 ] || fail "'$cmd' wrote $lines settings, not 28" ;;
@@ -244,6 +256,8 @@ while IFS= read -r entry; do
         sh -c "make -C \"\$1\" BUILD=\"\$2\" JOBS=2 $extra ${run#make }" sh "$src" "$build") \
         </dev/null >"$out" 2>"$err"
       status=$? ;;
+    "agenset --user")
+      run_in_terminal "$run" ;;
     agenset\ --*)
       (cd "$home" && env HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 sh -c "$run") \
         </dev/null >"$out" 2>"$err"

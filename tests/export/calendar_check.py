@@ -22,6 +22,8 @@ if not shutil.which("khal") or not shutil.which("jq"):
     sys.exit(77)
 
 AGENDO, MKAPPDB, DESCRIPTION = sys.argv[1:4]
+# No settings file of the machine's users changes the reports.
+os.environ["AGENDO_SETTINGS"] = ""
 WEEK = ["/B", "1/6/2025", "/D", "7", "/T", "TASKS.RTM"]
 failures = []
 

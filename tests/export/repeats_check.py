@@ -21,6 +21,8 @@ except ImportError:
     sys.exit(77)
 
 AGENDO, MKAPPDB = sys.argv[1], sys.argv[2]
+# No settings file of the machine's users changes the reports.
+os.environ["AGENDO_SETTINGS"] = ""
 D = datetime.date
 TYPES = {1: "daily", 2: "weekly", 3: "monthly", 4: "yearly", 5: "biweekly", 6: "weekday"}
 

@@ -27,6 +27,8 @@ if not shutil.which("jq"):
     sys.exit(77)
 
 AGENDO, MKAPPDB = sys.argv[1:3]
+# No settings file of the machine's users changes the exports.
+os.environ["AGENDO_SETTINGS"] = ""
 EVERY_BYTE = bytes(range(256))
 # The characters the screen shows for the low bytes and 0x7F.
 LOW = "\0☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"

@@ -82,12 +82,13 @@ wait_gone() {
 # start_session COLUMNS ROWS [WRAPPER]: a shell in a fresh session on a new
 # server (the old one may still be ending); WRAPPER is a command that starts
 # the shell, such as "unshare -m". Signals that dump core leave no core file.
+# AGENDO_SETTINGS is empty: no settings file of the machine's users counts.
 start_session() {
   T kill-server >/dev/null 2>&1
   SESSIONS=$((SESSIONS + 1))
   SOCKET="agendo-tmux-$$-$SESSIONS"
   T -f /dev/null new-session -d -s t -x "$1" -y "$2" \
-    "ulimit -c 0; exec ${3:-} env -u NO_COLOR LANG=C.UTF-8 PS1='$ ' sh" || exit 1
+    "ulimit -c 0; exec ${3:-} env -u NO_COLOR AGENDO_SETTINGS= LANG=C.UTF-8 PS1='$ ' sh" || exit 1
   wait_for '$' || { echo "FAIL: no shell prompt"; exit 1; }
   NORMAL_MODES=$(modes)
 }
