@@ -30,5 +30,6 @@ int main(int argc, char** argv) {
   }
   auto console = agendo::console::OpenProcessConsole();
   return agendo::installer::RunInstaller(*console, agendo::ProgramConfigBlock(),
-                                         agendo::SearchPlaces::FromProcess());
+                                         agendo::SearchPlaces::FromProcess(),
+                                         agendo::installer::FormFile(args).value_or(""));
 }

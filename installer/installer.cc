@@ -6,6 +6,7 @@
 #include "installer/exe_block.h"
 #include "installer/help_topics.h"
 #include "installer/installer_screen.h"
+#include "installer/message_text.h"
 
 namespace agendo::installer {
 namespace {
@@ -34,7 +35,8 @@ int FailAndExit(console::Console& console, std::string_view lines) {
 
 }  // namespace
 
-int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places) {
+int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places,
+                 const std::string& path) {
   if (!console.Interactive()) {
     const std::string screenless = console.ScreenlessTerminal();
     return FailAndExit(console, "Error! " +
@@ -52,16 +54,16 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
   if (!help.Prepare(HelpTopics(), console::HelpSettings{})) console::ErrorBeep(console);
 
   ExeBlock exe;
-  const Status loaded = LoadExeBlock({}, block, places, exe,
+  const Status loaded = LoadExeBlock(path, block, places, exe,
                                      [&](std::string_view step) { ShowStatus(canvas, step); });
   if (!loaded.ok()) return FailAndExit(console, loaded.message());
   block = exe.loaded;
-  const std::string path = exe.file.path;
-  ShowStatus(canvas, KeyHint(path));
+  const std::string shownPath = Shown(exe.file.path);
+  ShowStatus(canvas, KeyHint());
 
-  DefaultsForm form(canvas, block, help, path);
+  DefaultsForm form(canvas, block, help);
   if (form.Run() == FormEnd::Cancel) {
-    EndWith(console, std::string(CancelText) + "\n" + path + " is unchanged.\n");
+    EndWith(console, std::string(CancelText) + "\n" + shownPath + " is unchanged.\n");
     return ExitCancelled;
   }
 
@@ -70,7 +72,7 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
     return FailAndExit(console, stored.message());
 
   EndWith(console, "\nDefaults successfully installed for " + block.IdString.Get() + "\nin " +
-                       path + "\n\n");
+                       shownPath + "\n\n");
   return ExitDone;
 }
 

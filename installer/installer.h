@@ -20,8 +20,10 @@ inline constexpr std::string_view ExeFileName = "agendo";
 // The whole run of agenset on the console. `block` is the installer's own
 // settings block: its ID pattern is the search key, and it is overwritten
 // by the block loaded from the executable, then edited. `places` are the
-// search places beside the current directory. Gives the exit status:
+// search places beside the current directory; `path`, when not empty, is the
+// file to edit instead of the one the search finds. Gives the exit status:
 // ExitDone, ExitCancelled or ExitError.
-int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places);
+int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places,
+                 const std::string& path = {});
 
 }  // namespace agendo::installer
