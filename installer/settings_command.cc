@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "installer/exe_block.h"
 #include "installer/installer.h"
@@ -25,14 +26,18 @@ CommandOutcome Usage(std::string_view problem) {
 // of a longer line is read past, not kept, and the line is refused for its
 // length. False at the end of the input.
 bool ReadSettingLine(std::istream& input, std::string& line) {
-  line.clear();
-  bool any = false;
-  for (int c; (c = input.get()) != std::char_traits<char>::eof();) {
-    any = true;
-    if (c == '\n') return true;
-    if (line.size() <= SettingLineLimit) line += static_cast<char>(c);
+  line.assign(SettingLineLimit + 2, '\0');
+  input.getline(line.data(), static_cast<std::streamsize>(line.size()));
+  const auto got = static_cast<std::size_t>(input.gcount());
+  if (input.bad() || (got == 0 && input.eof())) return false;
+  const bool cut = input.fail() && !input.eof();  // the buffer filled before the line's end
+  line.resize(got - (cut || input.eof() ? 0 : 1));  // without the '\n' that ended it
+  if (cut) {
+    input.clear();
+    input.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
-  return any;
+  if (input.eof()) input.clear(std::ios::eofbit);
+  return true;
 }
 
 }  // namespace
