@@ -222,13 +222,19 @@ TEST_F(InstallerTest, ReadOnlyExecutableGivesTheLoadingError) {
 
 TEST_F(InstallerTest, FileOfAnotherUserGivesTheWayToOwnDefaults) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+  // A folder whose name the shell would cut or run, quoted safely.
+  const std::string folder = dir.path() + "/it's $(id)";
+  std::filesystem::create_directory(folder);
+  exe = Install(folder);
+  places.path = folder;
   ASSERT_EQ(chown(exe.c_str(), 65534, 65534), 0);
   if (!dir.MakeReadOnly(exe)) GTEST_SKIP() << "cannot make a file unwritable here";
   EXPECT_EQ(RunAgenset({keys::F10}), ExitError);
   EXPECT_NE(console.Messages().find(
                 "agenset: the file belongs to another user. For defaults of your own, copy "
                 "agendo\ninto a folder of your own and run agenset there (see the README):\n"
-                "  mkdir -p ~/bin && cp '" + exe + "' ~/bin/ && cd ~/bin && agenset\n"),
+                "  mkdir -p ~/bin && cp '" + dir.path() + "/it'\\''s $(id)/agendo' ~/bin/ && "
+                "cd ~/bin && agenset\n"),
             std::string::npos)
       << console.Messages();
 }
