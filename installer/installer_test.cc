@@ -252,6 +252,9 @@ TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
        [](Installation& t, Bytes& b) { b[t.position + offsetof(ConfigBlock, DefaultDays)] = 9; },
        true},
       {"a byte outside the block", [](Installation&, Bytes& b) { b[0] ^= 1; }, false},
+      // Only the status change time, which no program can set back, shows it.
+      {"a byte outside the block, the date set back",
+       [](Installation&, Bytes& b) { b[0] ^= 1; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
