@@ -6,7 +6,7 @@
 namespace agendo::console {
 namespace {
 
-constexpr char kCtrlP = 0x10, kCtrlR = 0x12;
+constexpr char kCtrlP = 0x10, kCtrlR = 0x12, kCtrlY = 0x19;
 
 char Low(KeyCode key) { return static_cast<char>(key & 0xFF); }
 
@@ -82,6 +82,7 @@ void EntryForm::Enter(int index) {
   entryValue_ = f.Snapshot();
   if (f.Typed()) buffer_ = f.StoredText();
   cursor_ = scroll_ = 0;
+  fresh_ = f.Typed();
 }
 
 void EntryForm::DrawItem(int index) {
@@ -194,6 +195,7 @@ void EntryForm::HandleEditKey(KeyCode key, bool literal) {
     f.Restore(entryValue_);
     if (f.Typed()) buffer_ = f.StoredText();
     cursor_ = scroll_ = 0;
+    fresh_ = f.Typed();
     DrawField(current_);
     return;
   }
@@ -227,6 +229,16 @@ void EntryForm::HandleEditKey(KeyCode key, bool literal) {
     literalNext_ = true;
     return;
   }
+  // Any editing key keeps the value for editing; the first character typed
+  // before one replaces it.
+  const bool replace = fresh_;
+  fresh_ = false;
+  if (!literal && ch == kCtrlY) {
+    buffer_.clear();
+    cursor_ = scroll_ = 0;
+    DrawField(current_);
+    return;
+  }
   switch (key) {
     case keys::Left:
       if (cursor_ > 0) --cursor_;
@@ -251,11 +263,19 @@ void EntryForm::HandleEditKey(KeyCode key, bool literal) {
       insert_ = !insert_;
       return;
     default: {
-      if (ch == 0) return;  // an unbound function or cursor key
+      if (ch == 0) {  // an unbound function or cursor key
+        fresh_ = replace;
+        return;
+      }
       const bool control = static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F;
-      if ((control && !literal) || !f.Accept(cursor_, ch)) {
+      if ((control && !literal) || !f.Accept(replace ? 0 : cursor_, ch)) {
+        fresh_ = replace;  // a refused key leaves the value as it was
         ErrorBeep(canvas_.console());
         return;
+      }
+      if (replace) {
+        buffer_.clear();
+        cursor_ = scroll_ = 0;
       }
       if (cursor_ >= buffer_.size()) {
         buffer_ += ch;

@@ -12,11 +12,13 @@
 //
 // Keys: Enter, Tab and Down go to the next field (from the last to the
 // first), Shift-Tab and Up to the previous one (from the first to the last),
-// PgUp and PgDn to the first and last field. In text and number fields Left,
-// Right, Home, End, Backspace and Del edit, Ins switches between inserting
-// and overwriting (inserting at the start), Ctrl-P takes the next key's
-// character as it is (a control character); Ctrl-R in any field restores the
-// value it had when the cursor entered it. F1 calls the help hook with the
+// PgUp and PgDn to the first and last field. In text and number fields the
+// first character typed after entering the field replaces its value; Left,
+// Right, Home, End, Backspace and Del edit it (and keep it for editing), Ins
+// switches between inserting and overwriting (inserting at the start),
+// Ctrl-Y clears the field, Ctrl-P takes the next key's character as it is (a
+// control character); Ctrl-R in any field restores the value it had when the
+// cursor entered it. F1 calls the help hook with the
 // field's topic. Esc ends editing with CancelCommand; keys bound with
 // BindExitKey end it with their command once the current field has been
 // left as by moving (its value trimmed, a number range-checked).
@@ -95,6 +97,7 @@ class EntryForm {
   int current_ = 0;
   bool insert_ = true;
   bool literalNext_ = false;
+  bool fresh_ = false;  // no key yet since entering the typed field: typing replaces
   // Editing state of the current text or number field.
   std::string buffer_;
   std::size_t cursor_ = 0;

@@ -70,17 +70,24 @@ TEST_F(FormTest, EditingKeys) {
   const std::vector<Case> cases = {
       {"abc", {End, K('x')}, "abcx"},              // End goes just after the value
       {"abc", {End, Right, Left, K('x')}, "abxc"},  // ... and no further
-      {"abc", {K('x')}, "xabc"},                   // inserting at the start
+      {"abc", {K('x'), K('y')}, "xy"},             // typing first replaces the value
+      {"abc", {Home, K('x')}, "xabc"},             // inserting at the start
+      {"abc", {Left, K('x')}, "xabc"},
+      {"abc", {Right, Left, K('x')}, "xabc"},
       {"abc", {Ins, K('x'), K('y')}, "xyc"},       // overwriting
       {"abc", {Right, Bs}, "bc"},
       {"abc", {Bs}, "abc"},                        // nothing before the cursor
       {"abc", {Right, Del, Del}, "a"},
+      {"abc", {Del, K('x')}, "xbc"},
       {"abc", {End, Left, Left, Home, Del}, "bc"},
-      {"abcde", {K('x')}, "abcde"},                // full: inserting refused
+      {"abcde", {Home, K('x')}, "abcde"},          // full: inserting refused
       {"abcde", {End, K('x')}, "abcdx"},           // full: the last position is replaced
       {"ab", {Right, K('\x10'), KeyForChar(0x0C), K('!')}, "a\f!b"},  // Ctrl-P: literal
-      {"ab", {KeyForChar(0x0C)}, "ab"},            // a control key alone is refused
-      {"ab", {K('x'), K('y'), Ctrl('R'), K('z')}, "zab"},  // Ctrl-R: the value on entering
+      {"ab", {K('\x10'), KeyForChar(0x0C)}, "\f"},  // ... typed first, it replaces too
+      {"ab", {KeyForChar(0x0C), K('x')}, "x"},     // a control key alone is refused
+      {"ab", {K('x'), K('y'), Ctrl('R'), K('z')}, "z"},  // Ctrl-R: the value on entering
+      {"abc", {End, Ctrl('Y'), K('x')}, "x"},      // Ctrl-Y clears the field
+      {"abc", {Ctrl('Y')}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);

@@ -41,5 +41,6 @@ int main(int argc, char** argv) {
   }
   auto console = agendo::console::OpenProcessConsole();
   return agendo::installer::RunInstaller(*console, agendo::ProgramConfigBlock(),
-                                         agendo::SearchPlaces::FromProcess(), userPlaces);
+                                         agendo::SearchPlaces::FromProcess(), userPlaces,
+                                         agendo::installer::FormFile(args).value_or(""));
 }

@@ -70,6 +70,102 @@ PrintEndTimes=x|Please answer Y or N.|PrintEndTimes takes one of: off, on
 Days=7|No such setting.|"Days" is not a setting; agenset --show lists them
 CASES
 
+# --- Lines as people write them: any letter case, blanks around "=", CR LF
+# line ends, comments and empty lines, colours with or without their blank.
+printf '# mine\r\n\r\ndefaultdays = 9 \r\n  COLORTASK=lt blue\r\ncolornote = LtBlue\n' >"$tmp/lines"
+run "lenient lines" 0 "$bin/agenset" --set - "$exe" <"$tmp/lines"
+run "show after lenient lines" 0 "$bin/agenset" --show "$exe"
+for line in DefaultDays=9 'ColorTask=Lt Blue' 'ColorNote=Lt Blue'; do
+  grep -qxF "$line" "$tmp/out" || fail "lenient lines: no $line"
+done
+cp -p "$tmp/reference" "$exe"
+
+# --- A block the form cannot make (agendo runs with it) is carried over to
+# a new copy byte for byte: a colour byte of 20, a Default Days of 400, a
+# switch byte of 2, texts with blanks at their ends and codes.
+poke() {  # FILE OFFSET-IN-BLOCK OCTAL-BYTES
+  printf "$3" | dd of="$1" bs=1 seek=$((offset + $2)) conv=notrunc status=none
+}
+offset=$(grep -obaP '\x0bAGENDO 1\.03' "$exe" | cut -d: -f1)
+cp "$tmp/reference" "$tmp/odd"
+poke "$tmp/odd" 291 '\024'                         # ColorNote 20
+poke "$tmp/odd" 283 '\220\001'                     # DefaultDays 400
+poke "$tmp/odd" 361 '\002'                         # VideoMax 2
+poke "$tmp/odd" 266 '\006  AB  '                   # PastDueText "  AB  "
+poke "$tmp/odd" 294 '\003\033  '                   # PrinterSetup Esc and two blanks
+poke "$tmp/odd" 13 '\020/home/ann/app.db'          # CalendarPath in small letters
+touch -d "$STAMP" "$tmp/odd"
+"$bin/agenset" --show "$tmp/odd" >"$tmp/odd.shown" || fail "odd block: --show failed"
+for line in 'ColorNote=#020' 'DefaultDays=#400' 'VideoMax=#002' 'PastDueText="  AB  "' \
+  'PrinterSetup="#027  "' 'CalendarPath="/home/ann/app.db"'; do
+  grep -qxF "$line" "$tmp/odd.shown" || fail "odd block: no line $line"
+done
+run "odd block carried over" 0 "$bin/agenset" --set - "$exe" <"$tmp/odd.shown"
+cmp "$tmp/odd" "$exe" || fail "odd block: the new copy differs"
+cp -p "$tmp/reference" "$exe"
+# Codes are kept whole, the blank ones too.
+run "codes kept" 0 "$bin/agenset" --set 'PrinterSetup=#027 #032' "$exe"
+[ "$(cmp -l "$tmp/reference" "$exe" | awk '{ printf "%s ", $2 " " $3 }')" = "0 3 0 33 0 40 0 40 " ] ||
+  fail "codes kept: $(cmp -l "$tmp/reference" "$exe")"
+cp -p "$tmp/reference" "$exe"
+
+# --- Outside texts in messages: control characters in their visible form,
+# a line of 100 MB quoted by its first 80 bytes only.
+run "control characters" 2 "$bin/agenset" --set "$(printf 'Name\033]0;owned\007=1')" "$exe"
+grep -qF 'agenset: Name^[]0;owned^G=1: "Name^[]0;owned^G" is not a setting' "$tmp/err" ||
+  fail "control characters: $(cat -v "$tmp/err")"
+run "control characters in a path" 2 "$bin/agenset" --show "$tmp/$(printf 'x\033[2Jy')/agendo"
+grep -qF "agenset: $tmp/x^[[2Jy/agendo: No such file or directory" "$tmp/err" ||
+  fail "control characters in a path: $(cat -v "$tmp/err")"
+if LC_ALL=C grep -q "$(printf '\033')" "$tmp/err"; then fail "an Esc reached the terminal"; fi
+{ printf 'PrinterSetup='; head -c 100000000 /dev/zero | tr '\0' A; printf '\nDefaultDays=9\n'; } |
+  "$bin/agenset" --set - "$exe" >"$tmp/out" 2>"$tmp/err"
+[ $? = 2 ] || fail "100 MB line: not refused"
+printf 'Line is too long.\nagenset: PrinterSetup=%s...: %s; nothing was stored\n' \
+  "$(printf '%067d' 0 | tr 0 A)" "a setting's line holds at most 4096 bytes" | cmp -s - "$tmp/err" ||
+  fail "100 MB line: stderr of $(wc -c <"$tmp/err") bytes: $(head -c 300 "$tmp/err")"
+same_as_reference "100 MB line"
+
+# --- Not a regular file: refused at once, not waited on.
+mkfifo "$tmp/fifo"
+for option in --show "--set DefaultDays=9"; do
+  # shellcheck disable=SC2086
+  run "FIFO $option" 2 timeout 10 "$bin/agenset" $option "$tmp/fifo"
+  grep -qxF "agenset: $tmp/fifo: not a regular file" "$tmp/err" || fail "FIFO $option: $(cat "$tmp/err")"
+done
+
+# --- Two runs at once never lose a change: each pair of --set runs on one
+# copy ends with both changes stored.
+lost=0
+i=1
+while [ $i -le 40 ]; do
+  cp -p "$tmp/reference" "$exe"
+  "$bin/agenset" --set DefaultDays=$((i + 1)) "$exe" 2>"$tmp/err1" & one=$!
+  "$bin/agenset" --set PageLength=$((i + 1)) "$exe" 2>"$tmp/err2" & two=$!
+  wait $one; s1=$?
+  wait $two; s2=$?
+  shown=$("$bin/agenset" --show "$exe")
+  if [ $s1 != 0 ] || [ $s2 != 0 ] || ! echo "$shown" | grep -qx "DefaultDays=$((i + 1))" ||
+    ! echo "$shown" | grep -qx "PageLength=$((i + 1))"; then
+    lost=$((lost + 1))
+    echo "pair $i: status $s1 $s2; $(cat "$tmp/err1" "$tmp/err2")"
+  fi
+  i=$((i + 1))
+done
+[ $lost = 0 ] || fail "concurrent --set: $lost of 40 pairs did not store both changes"
+# A run waits while another program holds the lock, then stores.
+if command -v flock >/dev/null 2>&1; then
+  cp -p "$tmp/reference" "$exe"
+  rm -f "$tmp/locked"
+  flock "$exe" sh -c "touch '$tmp/locked'; sleep 1" & holder=$!
+  while [ ! -e "$tmp/locked" ]; do sleep 0.01; done
+  run "waiting for the lock" 0 "$bin/agenset" --set DefaultDays=5 "$exe"
+  kill -0 $holder 2>/dev/null && fail "waiting for the lock: stored while it was held"
+  wait $holder
+  "$bin/agenset" --show "$exe" | grep -qx DefaultDays=5 || fail "waiting for the lock: not stored"
+  cp -p "$tmp/reference" "$exe"
+fi
+
 # --- The version of agendo it edits.
 run "version" 0 "$bin/agenset" --version
 [ "$(cat "$tmp/out")" = "AGENDO 1.03" ] || fail "version: $(cat "$tmp/out")"

@@ -1,7 +1,9 @@
 #include "installer/block_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "installer/message_text.h"
+
 namespace agendo::installer {
 namespace {
 
 Status Fail(const BlockFile& file, ErrorCode code, std::string_view reason) {
-  return {code, file.path + ": " + std::string(reason)};
+  return {code, Shown(file.path) + ": " + std::string(reason)};
 }
 
 // A failed system call; `otherwise` is the code for all but a missing file.
@@ -28,6 +32,11 @@ Status FailWith(const BlockFile& file, int error, ErrorCode otherwise) {
 constexpr std::string_view kShortReadReason = "the file ends inside the settings block";
 constexpr std::string_view kChangedReason =
     "changed by another program since it was loaded; nothing was stored";
+constexpr std::string_view kNotRegularReason = "not a regular file";
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // Reads up to count bytes at the position, retrying after interruptions and
 // short reads; gives the number read or -1 (errno set).
@@ -47,28 +56,69 @@ ssize_t ReadFully(int fd, std::uint64_t position, std::uint8_t* buffer, std::siz
 
 }  // namespace
 
-Status OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting) {
+Status OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting, FileLock lock) {
   file = BlockFile{};
   file.path = path;
   const ErrorCode failed = forWriting ? ErrorCode::Unwritable : ErrorCode::Unreadable;
-  int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
+  // Without O_NONBLOCK opening a FIFO waits for a writer; a regular file
+  // is not affected by it.
+  int fd = open(path.c_str(),
+                (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return FailWith(file, errno, failed);
+  file.fd = fd;
   struct stat st {};
   if (fstat(fd, &st) != 0) {
-    int code = errno;
-    close(fd);
-    return FailWith(file, code, failed);
+    const Status failure = FailWith(file, errno, failed);
+    (void)CloseBlockFile(file);
+    return failure;
   }
   if (!S_ISREG(st.st_mode)) {
-    close(fd);
-    return FailWith(file, EINVAL, ErrorCode::Unreadable);
+    (void)CloseBlockFile(file);
+    return Fail(file, ErrorCode::Unreadable, kNotRegularReason);
   }
-  file.fd = fd;
+  if (Status locked = LockBlockFile(file, lock); !locked.ok()) {
+    (void)CloseBlockFile(file);
+    return locked;
+  }
+  // The state to compare with before a write: taken once the lock is held,
+  // so that a store that finished while this one waited is not a change.
+  if (fstat(fd, &st) != 0) {
+    const Status failure = FailWith(file, errno, failed);
+    (void)CloseBlockFile(file);
+    return failure;
+  }
   file.device = st.st_dev;
   file.inode = st.st_ino;
   file.sizeAtOpen = st.st_size;
   file.modifiedAtOpen = st.st_mtim;
+  file.changedAtOpen = st.st_ctim;
   return {};
+}
+
+Status LockBlockFile(BlockFile& file, FileLock lock) {
+  const int operation = lock == FileLock::Exclusive ? LOCK_EX : lock == FileLock::Shared ? LOCK_SH
+                                                                                        : LOCK_UN;
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += LockWaitSeconds;
+  for (;;) {
+    if (flock(file.fd, operation | LOCK_NB) == 0) return {};
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      // A file system without locks (some network mounts) gives ENOLCK:
+      // such a file is used as before, without taking turns.
+      if (errno == ENOLCK || errno == EOPNOTSUPP) return {};
+      return FailWith(file, errno, ErrorCode::Unreadable);
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec > deadline.tv_sec ||
+        (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec))
+      return Fail(file, ErrorCode::NotReady,
+                  "in use by another program (locked for " + std::to_string(LockWaitSeconds) +
+                      " seconds); nothing was changed");
+    const timespec pause{0, 2'000'000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 Status FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t length,
@@ -134,8 +184,8 @@ Status WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer,
     return Fail(file, ErrorCode::Changed, kChangedReason);
   struct stat st {};
   if (fstat(file.fd, &st) != 0) return FailWith(file, errno, ErrorCode::Unreadable);
-  if (st.st_size != file.sizeAtOpen || st.st_mtim.tv_sec != file.modifiedAtOpen.tv_sec ||
-      st.st_mtim.tv_nsec != file.modifiedAtOpen.tv_nsec)
+  if (st.st_size != file.sizeAtOpen || !SameTime(st.st_mtim, file.modifiedAtOpen) ||
+      !SameTime(st.st_ctim, file.changedAtOpen))
     return Fail(file, ErrorCode::Changed, kChangedReason);
 
   // What stands there now: the check against another writer, and the bytes

@@ -125,12 +125,11 @@ void DefaultsForm::FieldHelp(int topic) {
   else
     help_.MoveTo(16, 23);
   if (!help_.Show(topic)) console::ErrorBeep(canvas_.console());
-  ShowStatus(canvas_, KeyHint(exePath_));
+  ShowStatus(canvas_, KeyHint());
 }
 
-DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console::HelpWindow& help,
-                           std::string exePath)
-    : canvas_(canvas), block_(block), help_(help), exePath_(std::move(exePath)), form_(canvas) {
+DefaultsForm::DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console::HelpWindow& help)
+    : canvas_(canvas), block_(block), help_(help), form_(canvas) {
   console::EntryForm& f = form_;
   f.SetAttrs(console::FormAttrs{0x1E, 0x1E, 0x30, 0x30, 0x30, 0x70});
   f.SetMessageLine(StatusRow, StatusColumn, StatusWidth);

@@ -32,10 +32,8 @@ enum class FormEnd { Save, Cancel };
 
 class DefaultsForm {
  public:
-  // help may be unprepared: F1 then only beeps. exePath, the file being
-  // edited, is shown on the status line with the key hint.
-  DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console::HelpWindow& help,
-               std::string exePath = {});
+  // help may be unprepared: F1 then only beeps.
+  DefaultsForm(console::Canvas& canvas, ConfigBlock& block, console::HelpWindow& help);
 
   // Edits from the first field until F10 (Save) or Esc (Cancel). The block
   // holds the edited values either way; the caller stores or drops them.
@@ -51,7 +49,6 @@ class DefaultsForm {
   console::Canvas& canvas_;
   ConfigBlock& block_;
   console::HelpWindow& help_;
-  std::string exePath_;
   console::EntryForm form_;
 };
 

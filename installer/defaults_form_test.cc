@@ -172,6 +172,7 @@ TEST_F(DefaultsFormTest, ColourChangesRedrawEverySample) {
 }
 
 TEST_F(DefaultsFormTest, BlanksAreTrimmedWhenLeavingAField) {
+  console.QueueKey(keys::Home);
   console.QueueText("  ");  // before "\SK2\TIMEPLAN\APP.DB"
   console.QueueKeys({keys::Enter, keys::Enter, keys::End});
   console.QueueText("  ");  // after "APP.RPT"

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "installer/installer.h"
+#include "installer/message_text.h"
 
 namespace agendo::installer {
 namespace {
@@ -45,7 +46,7 @@ ExeBlock::~ExeBlock() {
 
 Status LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchPlaces& places,
                     ExeBlock& exe, const std::function<void(std::string_view)>& progress,
-                    bool forWriting) {
+                    bool forWriting, bool lockToStore) {
   auto tell = [&](std::string_view step) {
     if (progress) progress(step);
   };
@@ -61,7 +62,8 @@ Status LoadExeBlock(const std::string& path, const ConfigBlock& own, const Searc
   std::error_code ignored;
   const auto full = std::filesystem::absolute(found, ignored);
   if (!full.empty()) found = full.lexically_normal().string();
-  if (Status opened = OpenBlockFile(exe.file, found, forWriting); !opened.ok())
+  const FileLock lock = lockToStore ? FileLock::Exclusive : FileLock::Shared;
+  if (Status opened = OpenBlockFile(exe.file, found, forWriting, lock); !opened.ok())
     return LoadFailure(exe.file, opened);
   std::optional<std::uint64_t> position;
   if (Status searched = FindBytes(exe.file, pattern, IdPatternSize, position); !searched.ok())
@@ -70,19 +72,24 @@ Status LoadExeBlock(const std::string& path, const ConfigBlock& own, const Searc
     return {ErrorCode::Unsupported,
             "Error! Version Mismatch with " +
                 std::string(reinterpret_cast<const char*>(&own) + 1, IdPatternSize - 1) + "\n" +
-                "agenset: " + exe.file.path + " holds no settings block of this version\n"};
+                "agenset: " + Shown(exe.file.path) + " holds no settings block of this version\n"};
   }
   exe.position = *position;
   tell("Loading defaults...");
   if (Status read = ReadBlockAt(exe.file, exe.position, &exe.loaded, ConfigBlockSize); !read.ok())
     return LoadFailure(exe.file, read);
+  if (!lockToStore) {
+    if (Status unlocked = LockBlockFile(exe.file, FileLock::None); !unlocked.ok())
+      return LoadFailure(exe.file, unlocked);
+  }
   return {};
 }
 
 Status StoreExeBlock(ExeBlock& exe, const ConfigBlock& block) {
-  const Status written =
-      WriteBlockAt(exe.file, exe.position, &block, ConfigBlockSize,
-                   reinterpret_cast<const std::uint8_t*>(&exe.loaded), ConfigBlockSize);
+  Status written = LockBlockFile(exe.file, FileLock::Exclusive);
+  if (written.ok())
+    written = WriteBlockAt(exe.file, exe.position, &block, ConfigBlockSize,
+                           reinterpret_cast<const std::uint8_t*>(&exe.loaded), ConfigBlockSize);
   const Status closed = CloseBlockFile(exe.file);
   // The first failure is the one to tell.
   const Status& failure = !written.ok() ? written : closed;

@@ -34,6 +34,11 @@ struct ExeBlock {
 // program's block). `progress` is told of each step. Opened only for
 // reading, the file cannot be stored.
 //
+// The block is read under a shared lock, given up once it is read (the form
+// keeps no lock while it is open; its store checks for another's write);
+// with `lockToStore` under an exclusive lock kept until StoreExeBlock or the
+// end of `exe`, so that a change made from the block read loses no other.
+//
 // A failure's message is the lines to show: the message of the layout, then
 // the file and the system's reason, and when the file belongs to another
 // user the way to defaults of one's own; each line ends with a line end.
@@ -41,9 +46,11 @@ struct ExeBlock {
 // no settings block of this version.
 Status LoadExeBlock(const std::string& path, const ConfigBlock& own, const SearchPlaces& places,
                     ExeBlock& exe, const std::function<void(std::string_view)>& progress = {},
-                    bool forWriting = true);
+                    bool forWriting = true, bool lockToStore = false);
 
-// Writes the block at its place, keeps the file's size and time, closes it.
+// Takes the exclusive lock (if not held), checks that the file is as it was
+// loaded, writes the block at its place, keeps the file's size and time and
+// closes it.
 // A failure's message is the lines to show, as for LoadExeBlock.
 Status StoreExeBlock(ExeBlock& exe, const ConfigBlock& block);
 

@@ -3,14 +3,17 @@
 namespace agendo::installer {
 
 // Bodies: at most 6 lines of 66 columns (the help window's inside); text
-// between '~' marks stands out as a key, option or value.
+// between '~' marks stands out as a key, option or value. The topics of
+// text fields end with the keys that edit them.
+#define TEXT_KEYS "\nTyping replaces it; ~Left~, ~Right~, ~Home~, ~End~ edit it; ~Ctrl-Y~ clears."
+
 const std::vector<console::HelpTopic>& HelpTopics() {
   static const std::vector<console::HelpTopic> topics = {
       {1, "Default Datafile Path & Filename",
        "The appointment table agendo reads when no ~/C~ option is given.\n"
        "A name without a directory is looked for in the current directory,\n"
        "then beside agendo, then along PATH. A '\\' is read as '/', and\n"
-       "letter case need not match the file's spelling on disk."},
+       "letter case need not match the file's spelling on disk." TEXT_KEYS},
       {2, "Default Days for Report",
        "How many days the report covers, from the begin date (today\n"
        "unless ~/B~ gives another), when neither ~/D~ nor ~/E~ is given.\n"
@@ -19,7 +22,7 @@ const std::vector<console::HelpTopic>& HelpTopics() {
        "The file the report is written to when ~/F~ is given without a\n"
        "file name. The report then goes to the file instead of the\n"
        "screen; with ~/P~ as well it is laid out in pages as for the\n"
-       "printer."},
+       "printer." TEXT_KEYS},
       {4, "Default Screen Colors",
        "The colours of the report on the screen: day headings in the\n"
        "highlight colour, appointments in the standard colours, tasks,\n"
@@ -31,7 +34,7 @@ const std::vector<console::HelpTopic>& HelpTopics() {
        "report, the termination string after it (a form feed as shipped).\n"
        "Type ~Ctrl-P~ before a key to enter its control character, for\n"
        "example ~Ctrl-P Ctrl-L~ for a form feed or ~Ctrl-P Esc~ for Esc.\n"
-       "Control characters show as their screen symbols."},
+       "Control characters show as their screen symbols." TEXT_KEYS},
       {6, "Default Print Page Length",
        "Lines on a printed page, page heading included. agendo breaks\n"
        "the page with a form feed after this many lines and starts the\n"
@@ -56,7 +59,7 @@ const std::vector<console::HelpTopic>& HelpTopics() {
        "The Resident TaskManager task file whose tasks are merged into\n"
        "the report when tasks are included (~/T~ or Always Include Task\n"
        "File). ~SK2~ means no such file: only the ToDo rows of the\n"
-       "appointment table are listed."},
+       "appointment table are listed." TEXT_KEYS},
       {12, "Task Print Before/After Appointments",
        "Where a day's tasks stand in the report: ~BEFORE~ the day's\n"
        "appointments or ~AFTER~ them."},
@@ -65,7 +68,7 @@ const std::vector<console::HelpTopic>& HelpTopics() {
        "listed as a reminder at the end of the report, however early it\n"
        "is dated. One holding the look-ahead character is listed under\n"
        "\"Coming Up:\" when ~/L~ is given. Leave a character empty to\n"
-       "collect no such items."},
+       "collect no such items." TEXT_KEYS},
       {14, "Look Ahead Days",
        "How many days past the report's last day the look-ahead items\n"
        "(\"Coming Up:\", option ~/L~) reach. ~/L nnn~ overrides it for\n"
@@ -80,7 +83,7 @@ const std::vector<console::HelpTopic>& HelpTopics() {
       {17, "Task Due Messages",
        "The labels printed in front of tasks: the Task Due message for\n"
        "a task due today or later, the Past Due message for a task whose\n"
-       "date has passed. Up to 9 characters each."},
+       "date has passed. Up to 9 characters each." TEXT_KEYS},
       {18, "Paradox Sort Order",
        "The sort order the appointment table was created with: ~Ascii~,\n"
        "~Intl~, ~Nor/Dan~ or ~Swed/Fin~. It must match the table's own\n"
@@ -89,5 +92,7 @@ const std::vector<console::HelpTopic>& HelpTopics() {
   };
   return topics;
 }
+
+#undef TEXT_KEYS
 
 }  // namespace agendo::installer

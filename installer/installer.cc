@@ -6,6 +6,7 @@
 #include "installer/exe_block.h"
 #include "installer/help_topics.h"
 #include "installer/installer_screen.h"
+#include "installer/message_text.h"
 
 namespace agendo::installer {
 namespace {
@@ -35,7 +36,7 @@ int FailAndExit(console::Console& console, std::string_view lines) {
 }  // namespace
 
 int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places,
-                 const SettingsPlaces* user) {
+                 const SettingsPlaces* user, const std::string& path) {
   if (!console.Interactive()) {
     const std::string screenless = console.ScreenlessTerminal();
     return FailAndExit(console, "Error! " +
@@ -53,7 +54,7 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
   if (!help.Prepare(HelpTopics(), console::HelpSettings{})) console::ErrorBeep(console);
 
   ExeBlock exe;
-  const Status loaded = LoadExeBlock({}, block, places, exe,
+  const Status loaded = LoadExeBlock(path, block, places, exe,
                                      [&](std::string_view step) { ShowStatus(canvas, step); },
                                      user == nullptr);
   if (!loaded.ok()) return FailAndExit(console, loaded.message());
@@ -66,12 +67,12 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
     if (Status file = CheckUserFile(*user); !file.ok())
       return FailAndExit(console, MessageLines("agenset", file));
   }
-  const std::string path = user ? user->user : exe.file.path;
-  ShowStatus(canvas, KeyHint(path));
+  const std::string shownPath = Shown(user ? user->user : exe.file.path);
+  ShowStatus(canvas, KeyHint());
 
-  DefaultsForm form(canvas, block, help, path);
+  DefaultsForm form(canvas, block, help);
   if (form.Run() == FormEnd::Cancel) {
-    EndWith(console, std::string(CancelText) + "\n" + path + " is unchanged.\n");
+    EndWith(console, std::string(CancelText) + "\n" + shownPath + " is unchanged.\n");
     return ExitCancelled;
   }
 
@@ -84,7 +85,7 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
   }
 
   EndWith(console, "\nDefaults successfully installed for " + block.IdString.Get() + "\nin " +
-                       path + "\n\n");
+                       shownPath + "\n\n");
   return ExitDone;
 }
 

@@ -21,11 +21,12 @@ inline constexpr std::string_view ExeFileName = "agendo";
 // The whole run of agenset on the console. `block` is the installer's own
 // settings block: its ID pattern is the search key, and it is overwritten
 // by the block loaded from the executable, then edited. `places` are the
-// search places beside the current directory. Gives the exit status:
+// search places beside the current directory; `path`, when not empty, is the
+// file to edit instead of the one the search finds. Gives the exit status:
 // ExitDone, ExitCancelled or ExitError. With `user` the form edits the
 // user's settings (settings_file.h): the executable is only read, and F10
 // writes the user's settings file.
 int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlaces& places,
-                 const SettingsPlaces* user = nullptr);
+                 const SettingsPlaces* user = nullptr, const std::string& path = {});
 
 }  // namespace agendo::installer

@@ -16,13 +16,8 @@ void ShowStatus(console::Canvas& canvas, std::string_view text) {
   canvas.console().Flush();
 }
 
-std::string KeyHint(std::string_view path) {
-  constexpr std::string_view keys = "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit";
-  if (path.empty()) return console::Centred(keys, StatusWidth);
-  constexpr std::size_t room = StatusWidth - keys.size() - 2;
-  std::string shown(path);
-  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
-  return std::string(keys) + "  " + shown;
+std::string KeyHint() {
+  return console::Centred("<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit", StatusWidth);
 }
 
 }  // namespace agendo::installer

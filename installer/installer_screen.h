@@ -21,8 +21,7 @@ void DrawStartScreen(console::Canvas& canvas, const ConfigBlock& block);
 // does not move.
 void ShowStatus(console::Canvas& canvas, std::string_view text);
 
-// The key line of the form: centred in 78 columns, or with the path of the
-// file being edited after it (its start cut to "..." when the path is long).
-std::string KeyHint(std::string_view path = {});
+// The key line of the form, centred in 78 columns.
+std::string KeyHint();
 
 }  // namespace agendo::installer

@@ -140,12 +140,10 @@ TEST_F(InstallerTest, StartScreenAndStatusLine) {
     EXPECT_EQ(console.RowText(12).substr(0, 1), "\xB3");
     EXPECT_EQ(console.AttrAt(1, 30), 0x1E);
     EXPECT_EQ(console.AttrAt(19, 50), 0x1E);
-    // The path of the file being edited follows the keys; this one is too
-    // long for the 27 columns left and loses its start.
-    ASSERT_GT(exe.size(), 27u);
+    // The key hint centred in 78 columns (the path is in the closing lines).
     EXPECT_EQ(console.RowText(24).substr(1, 78),
-              "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit  ..." +
-                  exe.substr(exe.size() - 24));
+              std::string(14, ' ') + "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit" +
+                  std::string(15, ' '));
     EXPECT_EQ(console.AttrAt(24, 2), 0x70);
     EXPECT_EQ(console.AttrAt(24, 79), 0x70);
   };
@@ -224,6 +222,11 @@ TEST_F(InstallerTest, ReadOnlyExecutableGivesTheLoadingError) {
 
 TEST_F(InstallerTest, FileOfAnotherUserGivesTheWayToOwnDefaults) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+  // A folder whose name the shell would cut or run, quoted safely.
+  const std::string folder = dir.path() + "/it's $(id)";
+  std::filesystem::create_directory(folder);
+  exe = Install(folder);
+  places.path = folder;
   ASSERT_EQ(chown(exe.c_str(), 65534, 65534), 0);
   if (!dir.MakeReadOnly(exe)) GTEST_SKIP() << "cannot make a file unwritable here";
   EXPECT_EQ(RunAgenset({keys::F10}), ExitError);
@@ -248,6 +251,9 @@ TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
        [](Installation& t, Bytes& b) { b[t.position + offsetof(ConfigBlock, DefaultDays)] = 9; },
        true},
       {"a byte outside the block", [](Installation&, Bytes& b) { b[0] ^= 1; }, false},
+      // Only the status change time, which no program can set back, shows it.
+      {"a byte outside the block, the date set back",
+       [](Installation&, Bytes& b) { b[0] ^= 1; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -284,6 +290,22 @@ TEST_F(InstallerTest, CurrentDirectoryComesBeforePath) {
   EXPECT_EQ(status, ExitDone);
   EXPECT_EQ(BlockIn(local).DefaultDays.Get(), 9);
   ExpectUntouched(exe);
+}
+
+// agenset FILE: the form edits that file, wherever the search would look;
+// its name's control characters show in their visible form.
+TEST_F(InstallerTest, FileNamedOnTheCommandLineIsEdited) {
+  testing::TempDir elsewhere;
+  const std::string folder = elsewhere.path() + "/odd\x1b]0;title\x07\nname";
+  std::filesystem::create_directory(folder);
+  const std::string named = Install(folder);
+  console.QueueKeys({keys::Down, keys::Del, KeyForChar('9'), keys::F10});
+  ConfigBlock own = detail::MakeShippedConfigBlock();
+  EXPECT_EQ(RunInstaller(console, own, places, nullptr, named), ExitDone);
+  EXPECT_EQ(BlockIn(named).DefaultDays.Get(), 9);
+  ExpectUntouched(exe);
+  EXPECT_EQ(console.Messages(), "\nDefaults successfully installed for AGENDO 1.03\nin " +
+                                    elsewhere.path() + "/odd^[]0;title^G^Jname/agendo\n\n");
 }
 
 TEST_F(InstallerTest, WithoutATerminalNothingIsTouched) {
