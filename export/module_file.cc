@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // The running program's own ELF header (the linker defines the symbol).
 extern "C" const ElfW(Ehdr) __ehdr_start;
@@ -54,15 +55,18 @@ Status CheckFolders(const std::string& place, const std::string& real, uid_t use
 }
 
 // The loader maps and reads what the ELF header and program headers point
-// at; every piece of it must lie within the `size` bytes of the file.
+// at, then follows the dynamic section's addresses; every piece must lie
+// within the `size` bytes of the file, every address within a segment.
 Status CheckLayout(int fd, off_t size, const std::string& place) {
   const auto damaged = [&](const std::string& why) {
     return Fails(ErrorCode::Damaged, place + ": " + why);
   };
-  const auto within = [&](std::uint64_t offset, std::uint64_t length) {
-    const auto total = static_cast<std::uint64_t>(size);
-    return offset <= total && length <= total - offset;
+  const auto total = static_cast<std::uint64_t>(size);
+  const auto within = [](std::uint64_t offset, std::uint64_t length, std::uint64_t limit) {
+    return offset <= limit && length <= limit - offset;
   };
+  const std::string cut = "file is truncated or damaged: its layout reaches past its " +
+                          std::to_string(size) + " bytes";
   ElfW(Ehdr) header{};
   if (size < static_cast<off_t>(sizeof header) ||
       ::pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
@@ -75,20 +79,48 @@ Status CheckLayout(int fd, off_t size, const std::string& place) {
   if (header.e_type != ET_DYN) return damaged("not a shared object");
   if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0)
     return damaged("no program headers");
-  const std::uint64_t tableSize = std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr));
-  const std::string cut = "file is truncated (" + std::to_string(size) + " bytes)";
-  if (!within(header.e_phoff, tableSize)) return damaged(cut);
-  if (header.e_shoff != 0 &&
-      !within(header.e_shoff, std::uint64_t{header.e_shnum} * header.e_shentsize))
+  std::vector<ElfW(Phdr)> segments(header.e_phnum);
+  const std::size_t tableSize = segments.size() * sizeof(ElfW(Phdr));
+  if (!within(header.e_phoff, tableSize, total) ||
+      ::pread(fd, segments.data(), tableSize, static_cast<off_t>(header.e_phoff)) !=
+          static_cast<ssize_t>(tableSize))
     return damaged(cut);
-  for (ElfW(Half) i = 0; i < header.e_phnum; ++i) {
-    ElfW(Phdr) segment{};
-    const off_t at = static_cast<off_t>(header.e_phoff + i * sizeof segment);
-    if (::pread(fd, &segment, sizeof segment, at) != static_cast<ssize_t>(sizeof segment))
-      return damaged(cut);
-    if (!within(segment.p_offset, segment.p_filesz)) return damaged(cut);
+  if (header.e_shoff != 0 &&
+      !within(header.e_shoff, std::uint64_t{header.e_shnum} * header.e_shentsize, total))
+    return damaged(cut);
+  const ElfW(Phdr)* dynamic = nullptr;
+  for (const ElfW(Phdr)& segment : segments) {
+    if (!within(segment.p_offset, segment.p_filesz, total)) return damaged(cut);
     if (segment.p_type == PT_LOAD && segment.p_filesz > segment.p_memsz)
       return damaged("a segment is larger in the file than in memory");
+    if (segment.p_type == PT_DYNAMIC) dynamic = &segment;
+  }
+  if (dynamic == nullptr) return damaged("no dynamic section");
+  // An address the loader follows: inside a loaded segment's bytes.
+  const auto mapped = [&](std::uint64_t address) {
+    for (const ElfW(Phdr)& segment : segments) {
+      if (segment.p_type == PT_LOAD && address >= segment.p_vaddr &&
+          address - segment.p_vaddr < segment.p_filesz)
+        return true;
+    }
+    return false;
+  };
+  std::vector<ElfW(Dyn)> entries(dynamic->p_filesz / sizeof(ElfW(Dyn)));
+  const std::size_t dynamicSize = entries.size() * sizeof(ElfW(Dyn));
+  if (::pread(fd, entries.data(), dynamicSize, static_cast<off_t>(dynamic->p_offset)) !=
+      static_cast<ssize_t>(dynamicSize))
+    return damaged(cut);
+  for (const ElfW(Dyn)& entry : entries) {
+    switch (entry.d_tag) {
+      case DT_STRTAB: case DT_SYMTAB: case DT_RELA: case DT_REL: case DT_JMPREL:
+      case DT_HASH: case DT_GNU_HASH: case DT_VERSYM: case DT_VERNEED: case DT_VERDEF:
+      case DT_INIT_ARRAY: case DT_FINI_ARRAY:
+        if (!mapped(entry.d_un.d_ptr)) return damaged("the dynamic section points outside the file");
+        break;
+      default:
+        break;
+    }
+    if (entry.d_tag == DT_NULL) break;
   }
   return {};
 }

@@ -4,9 +4,12 @@
 // reason, never with a signal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -110,6 +113,53 @@ TEST_F(ModuleTest, ATruncatedModuleEndsTheRunWithTheReason) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_THAT(run.err, StartsWith(kNotAvailable + bin + "/agendo-ical.so: "));
     EXPECT_THAT(run.err, ::testing::AnyOf(HasSubstr("file too short"), HasSubstr("file is truncated")));
+    EXPECT_FALSE(fs::exists(f.File("A.ICS")));
+  }
+}
+
+// A module damaged where the loader would trust it: the reason, status 2.
+TEST_F(ModuleTest, ADamagedModuleEndsTheRunWithTheReason) {
+  const std::string whole = ReadWholeFile(kModule);
+  ElfW(Ehdr) header{};
+  std::memcpy(&header, whole.data(), sizeof header);
+  // The offset of the dynamic section's first DT_STRTAB entry's value.
+  std::size_t strtab = 0;
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment{};
+    std::memcpy(&segment, whole.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+    for (std::size_t at = segment.p_offset;
+         segment.p_type == PT_DYNAMIC && at < segment.p_offset + segment.p_filesz;
+         at += sizeof(ElfW(Dyn))) {
+      ElfW(Dyn) entry{};
+      std::memcpy(&entry, whole.data() + at, sizeof entry);
+      if (entry.d_tag == DT_STRTAB) strtab = at + offsetof(ElfW(Dyn), d_un);
+    }
+  }
+  ASSERT_NE(strtab, 0u);
+  const auto at = [](std::size_t offset, auto value) {
+    return [=](std::string& bytes) { std::memcpy(bytes.data() + offset, &value, sizeof value); };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    const char* why;
+  } cases[] = {
+      {"no ELF magic", at(0, std::uint32_t{0}), "invalid ELF header"},
+      {"another machine", at(offsetof(ElfW(Ehdr), e_machine), ElfW(Half){EM_ARM}),
+       "built for another machine"},
+      {"program headers past the end", at(offsetof(ElfW(Ehdr), e_phoff), ElfW(Off){1} << 40),
+       "file is truncated or damaged"},
+      {"a string table outside the file", at(strtab, ElfW(Addr){1} << 40),
+       "the dynamic section points outside the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = whole;
+    c.damage(bytes);
+    WriteWholeFile(bin + "/agendo-ical.so", bytes);
+    ProgramRun run = Export();
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_THAT(run.err, StartsWith(kNotAvailable + bin + "/agendo-ical.so: " + c.why));
     EXPECT_FALSE(fs::exists(f.File("A.ICS")));
   }
 }
