@@ -54,10 +54,12 @@ Status CheckFolders(const std::string& place, const std::string& real, uid_t use
   return {};
 }
 
+}  // namespace
+
 // The loader maps and reads what the ELF header and program headers point
 // at, then follows the dynamic section's addresses; every piece must lie
 // within the `size` bytes of the file, every address within a segment.
-Status CheckLayout(int fd, off_t size, const std::string& place) {
+Status CheckModuleLayout(int fd, off_t size, const std::string& place) {
   const auto damaged = [&](const std::string& why) {
     return Fails(ErrorCode::Damaged, place + ": " + why);
   };
@@ -125,6 +127,8 @@ Status CheckLayout(int fd, off_t size, const std::string& place) {
   return {};
 }
 
+namespace {
+
 // The `size` bytes of `from` into the new memory file `to`; false when
 // fewer are there.
 bool CopyBytes(int from, int to, off_t size) {
@@ -188,7 +192,7 @@ Status CopyTrustedModule(const std::string& path, ModuleCopy& copy) {
     return Fails(ErrorCode::Damaged, path + ": changed or failed while being read");
   if (::fcntl(made.fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
     return Fails(ErrorCode::Unsupported, SystemError(path + ": the private copy cannot be sealed"));
-  if (Status s = CheckLayout(made.fd_, st.st_size, path); !s.ok()) return s;
+  if (Status s = CheckModuleLayout(made.fd_, st.st_size, path); !s.ok()) return s;
   copy = std::move(made);
   return {};
 }

@@ -11,6 +11,8 @@
 // its bytes before the loader maps it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "common/status.h"
@@ -34,6 +36,11 @@ class ModuleCopy {
   friend Status CopyTrustedModule(const std::string& path, ModuleCopy& copy);
   int fd_ = -1;
 };
+
+// Whether the `size` bytes of the file `fd` (a private copy: they cannot
+// change) hold an ELF shared object of this machine whose pieces the loader
+// reads all lie within them; a failure's message starts with `place`.
+Status CheckModuleLayout(int fd, off_t size, const std::string& place);
 
 // The module at `path` copied into `copy`. NotFound when there is no file
 // there; otherwise a failure's message names the place and says why it is
