@@ -11,6 +11,7 @@
 
 #include "export/ical_api.h"
 #include "export/ics_writer.h"
+#include "export/module_file.h"
 
 namespace agendo::exporting {
 namespace {
@@ -20,12 +21,21 @@ constexpr const char* kUnavailable = "iCalendar Export Not Available.";
 std::mutex gMutex;
 const IcalApi* gApi = nullptr;  // set once, never cleared
 
-// The table of the module at `path`, or why there is none.
-Status Open(const std::string& path, const IcalApi*& api) {
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+// `text` with every `from` in it read as `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The table of the module copied from `path`, or why there is none.
+Status Open(const std::string& path, const ModuleCopy& copy, const IcalApi*& api) {
+  const std::string loaded = copy.LoaderPath();
+  void* handle = ::dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
-    return {ErrorCode::Unsupported, std::string(kUnavailable) + "\n" + (why ? why : path)};
+    return {ErrorCode::Unsupported,
+            std::string(kUnavailable) + "\n" + (why ? Replaced(why, loaded, path) : path)};
   }
   using Entry = const IcalApi* (*)();
   auto entry = reinterpret_cast<Entry>(::dlsym(handle, IcalApiSymbol));
@@ -58,7 +68,8 @@ std::vector<std::string> IcalModulePlaces() {
   self.resize(static_cast<std::size_t>(n));
   const std::string folder = self.substr(0, self.rfind('/'));
   const std::string file(IcalModuleFile);
-  return {folder + "/" + file, folder + "/../lib/agendo/" + file};
+  return {folder + "/" + file, folder + "/../lib/agendo/" + file,
+          std::string(AGENDO_MODULE_DIR) + "/" + file};
 }
 
 Status LoadIcalModule(const std::vector<std::string>& places) {
@@ -66,11 +77,14 @@ Status LoadIcalModule(const std::vector<std::string>& places) {
   if (gApi != nullptr) return {};
   std::string tried;
   for (const std::string& path : places) {
-    if (::access(path.c_str(), F_OK) != 0) {
+    ModuleCopy copy;
+    const Status s = CopyTrustedModule(path, copy);
+    if (s.code() == ErrorCode::NotFound) {
       tried += (tried.empty() ? "" : ", ") + path;
       continue;
     }
-    return Open(path, gApi);
+    if (!s.ok()) return {s.code(), std::string(kUnavailable) + "\n" + s.message()};
+    return Open(path, copy, gApi);
   }
   return {ErrorCode::NotFound, std::string(kUnavailable) + "\n" + std::string(IcalModuleFile) +
                                    " not found" + (tried.empty() ? "" : ": looked for " + tried)};

@@ -3,10 +3,14 @@
 // time a run exports iCalendar or checks a time zone. Every other run maps
 // none of it.
 //
-// The module is looked for in two fixed places only, both from the running
-// program's own file (/proc/self/exe): its folder, where the build puts it,
-// then ../lib/agendo from there, where make install puts it. Neither the
-// environment nor the current folder has a say in what code is loaded.
+// The module is looked for in three fixed places only: two from the running
+// program's own file (/proc/self/exe), its folder, where the build puts it,
+// then ../lib/agendo from there, where make install puts it; then the
+// install's module folder fixed when agendo is built (AGENDO_MODULE_DIR), so
+// that a copy of an installed agendo elsewhere finds it. Neither the
+// environment nor the current folder has a say in what code is loaded, and
+// the first place that has the file is used only when it is trusted
+// (export/module_file.h).
 #pragma once
 
 #include <string>
@@ -24,7 +28,8 @@ inline constexpr std::string_view IcalModuleFile = "agendo-ical.so";
 // own file cannot be read.
 std::vector<std::string> IcalModulePlaces();
 
-// Opens the module from the first of `places` that has the file. Once one
+// Opens the module from the first of `places` that has the file, when that
+// place is trusted. Once one
 // is loaded it stays for the life of the process and later calls succeed at
 // once. A failure's message has two lines: what cannot be done, then why.
 Status LoadIcalModule(const std::vector<std::string>& places = IcalModulePlaces());

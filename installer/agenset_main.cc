@@ -4,11 +4,13 @@
 #include <signal.h>
 
 #include <clocale>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/borrowed_rights.h"
 #include "common/config_block.h"
 #include "common/file_search.h"
 #include "common/standard_streams.h"
@@ -18,7 +20,13 @@
 #include "installer/settings_file.h"
 
 int main(int argc, char** argv) {
+  // The user's own rights from before the first open (agendo_main.cc).
+  const agendo::Status rights = agendo::DropBorrowedRights();
   agendo::OpenClosedStandardStreams();
+  if (!rights.ok()) {
+    std::fprintf(stderr, "agenset: %s\n", rights.message().c_str());
+    return 2;
+  }
   // A store past the file size limit fails (EFBIG) and is reported like a
   // full disk, instead of the signal ending the program in the full screen.
   signal(SIGXFSZ, SIG_IGN);

@@ -4,8 +4,11 @@
 // ends with the status the run gives.
 #include <signal.h>
 
+#include <cstdio>
+
 #include <memory>
 
+#include "common/borrowed_rights.h"
 #include "common/config_block.h"
 #include "common/file_search.h"
 #include "common/run_end.h"
@@ -18,7 +21,15 @@
 
 int main(int argc, char** argv) {
   using namespace agendo;
+  // A set-ID copy runs with the user's own rights from before its first
+  // open; the standard streams are mended next, so the message of a failed
+  // drop goes to standard error or nowhere, never into a file.
+  const Status rights = DropBorrowedRights();
   OpenClosedStandardStreams();
+  if (!rights.ok()) {
+    std::fprintf(stderr, "agendo: %s\n", rights.message().c_str());
+    return 2;
+  }
   // A report on standard output whose reader went away fails its writes
   // (EPIPE), and the run ends with the error instead of the signal.
   signal(SIGPIPE, SIG_IGN);

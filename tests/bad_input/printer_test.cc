@@ -212,8 +212,12 @@ TEST_F(PrinterTest, WithoutLibcups) {
   if (::geteuid() != 0) GTEST_SKIP() << "hiding libcups needs root";
   Dl_info info{};
   ASSERT_NE(::dladdr(reinterpret_cast<void*>(&cupsServer), &info), 0);
-  ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
-  ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+  // A chroot's / is no mount point, and a container may forbid the change.
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "libcups cannot be hidden: / cannot be made private in a mount namespace "
+                    "of this test's own: "
+                 << std::strerror(errno);
   ASSERT_EQ(::mount("/dev/null", info.dli_fname, nullptr, MS_BIND, nullptr), 0)
       << info.dli_fname << ": " << std::strerror(errno);
 
