@@ -131,6 +131,20 @@ uninstall:
 	for m in $(MODULES); do rm -f $(DEST_MODULES)/"$$m"; done
 	rmdir $(DEST_MODULES) 2>/dev/null || true
 
+# The Debian package, built with debhelper from debian/ in a copy of the
+# tree under $(BUILD)/deb (dpkg-buildpackage writes beside the tree it
+# builds): $(BUILD)/deb/agendo_VERSION_ARCH.deb, then checked by lintian.
+# The package's build runs no tests (nocheck; debian/rules builds none).
+DEB_BUILD = $(BUILD)/deb
+deb:
+	@sh scripts/bootstrap deb
+	rm -rf $(call q,$(DEB_BUILD)) && mkdir -p $(call q,$(DEB_BUILD)/agendo)
+	tar --exclude='./build*' --exclude=./.git --exclude='*.swp' -cf - . | \
+	  tar -xf - -C $(call q,$(DEB_BUILD)/agendo)
+	cd $(call q,$(DEB_BUILD)/agendo) && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" \
+	  dpkg-buildpackage -b -us -uc
+	lintian --fail-on error,warning --no-tag-display-limit $(call q,$(DEB_BUILD))/agendo_*.deb
+
 # Every benchmark, printing its figures (BENCHMARKS.md): a Release build and
 # the generated tables in build-bench/, the tables kept for the next run.
 bench:

@@ -21,7 +21,9 @@
 #   other than man, mkdir and cp run with the clock at 6 January 2025,
 #   09:30 (faketime).
 # - "make ..." runs make in the source folder with this build (not under
-#   faketime, which would upset make's clock). "make test" is only listed
+#   faketime, which would upset make's clock); make install and make
+#   uninstall with the build folder of install_test.sh (BUILD_DIR/install),
+#   since installing configures the build with PREFIX. "make test" is only listed
 #   (make -n): this test is part of the suite it would run.
 # - "sudo" is left out, and /usr/local stands for a staging folder: make
 #   install without PREFIX installs below it (DESTDIR).
@@ -240,8 +242,10 @@ while IFS= read -r entry; do
     make\ *)
       extra=
       case $run in *PREFIX=*) ;; *) extra="DESTDIR=$staged" ;; esac
+      make_build=$build
+      case $run in make\ install*|make\ uninstall*) make_build=$build/install ;; esac
       (cd "$home" && env HOME="$home" PATH="$run_path:$PATH" \
-        sh -c "make -C \"\$1\" BUILD=\"\$2\" JOBS=2 $extra ${run#make }" sh "$src" "$build") \
+        sh -c "make -C \"\$1\" BUILD=\"\$2\" JOBS=4 $extra ${run#make }" sh "$src" "$make_build") \
         </dev/null >"$out" 2>"$err"
       status=$? ;;
     agenset\ --*)
