@@ -143,7 +143,7 @@ deb:
 	  tar -xf - -C $(call q,$(DEB_BUILD)/agendo)
 	cd $(call q,$(DEB_BUILD)/agendo) && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" \
 	  dpkg-buildpackage -b -us -uc
-	lintian --fail-on error,warning --no-tag-display-limit $(call q,$(DEB_BUILD))/agendo_*.deb
+	lintian --fail-on error,warning --tag-display-limit 0 $(call q,$(DEB_BUILD))/agendo_*.deb
 
 # Every benchmark, printing its figures (BENCHMARKS.md): a Release build and
 # the generated tables in build-bench/, the tables kept for the next run.

@@ -68,16 +68,14 @@ for last; do :; done
 exec /usr/bin/dpkg-query "$@"
 EOF
 chmod 755 "$tmp/fake/dpkg-query"
-if [ -n "$as_user" ] || [ "$(id -u)" != 0 ]; then
-  (cd "$tmp/src" && env -i PATH="$tmp/fake:/usr/bin:/bin" $as_user sh scripts/bootstrap build) \
-    >"$tmp/boot.out" 2>"$tmp/boot.err"
-  status=$?
-  [ "$status" = 1 ] || fail "bootstrap build with pxlib-dev missing: status $status"
-  grep -qx 'run as root:  apt-get install pxlib-dev' "$tmp/boot.err" ||
-    fail "bootstrap build with pxlib-dev missing said: $(cat "$tmp/boot.err")"
-  (cd "$tmp/src" && env -i PATH="$tmp/fake:/usr/bin:/bin" $as_user sh scripts/bootstrap test) \
-    >"$tmp/boot.out" 2>&1 || fail "bootstrap test needs pxlib-dev: $(cat "$tmp/boot.out")"
-fi
+(cd "$tmp/src" && env -i PATH="$tmp/fake:/usr/bin:/bin" $as_user sh scripts/bootstrap build) \
+  >"$tmp/boot.out" 2>"$tmp/boot.err"
+status=$?
+[ "$status" = 1 ] || fail "bootstrap build with pxlib-dev missing: status $status"
+grep -qx 'run as root:  apt-get install pxlib-dev' "$tmp/boot.err" ||
+  fail "bootstrap build with pxlib-dev missing said: $(cat "$tmp/boot.err")"
+(cd "$tmp/src" && env -i PATH="$tmp/fake:/usr/bin:/bin" $as_user sh scripts/bootstrap test) \
+  >"$tmp/boot.out" 2>&1 || fail "bootstrap test needs pxlib-dev: $(cat "$tmp/boot.out")"
 
 [ "$failed" = 0 ] && echo "fresh build test passed"
 exit "$failed"
