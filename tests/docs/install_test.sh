@@ -1,6 +1,10 @@
 #!/bin/sh
 # make install and make uninstall into staging folders, and the manual pages.
 #   install_test.sh SOURCE_DIR BUILD_DIR
+# make install configures its build with PREFIX (the module folder compiled
+# into agendo), so it runs on a build folder of its own, BUILD_DIR/install,
+# which it configures itself without the tests: the suite's programs are
+# never rebuilt under the tests that run them.
 # The installed agendo must be the built file byte for byte, so that its
 # settings block (the 12-byte ID: byte 11, then "AGENDO 1.03") is there
 # exactly once for agenset to find. The pages must format without a warning
@@ -8,6 +12,7 @@
 set -u
 src=$1
 build=$2
+ibuild=$build/install
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
@@ -22,7 +27,7 @@ export AGENDO_SETTINGS=
 install_into() {  # DESTDIR [make variables...]
   dest=$1
   shift
-  if ! make -C "$src" install BUILD="$build" JOBS=2 DESTDIR="$dest" "$@" >"$tmp/make.log" 2>&1; then
+  if ! make -C "$src" install BUILD="$ibuild" JOBS=4 DESTDIR="$dest" "$@" >"$tmp/make.log" 2>&1; then
     cat "$tmp/make.log" >&2
     fail "make install DESTDIR=$dest $*"
     return 1
@@ -39,13 +44,46 @@ id_count() {  # FILE: occurrences of the settings block's ID pattern
   LC_ALL=C grep -obaP '\x0bAGENDO 1\.03' "$1" | wc -l
 }
 
-# --- The default PREFIX, below a DESTDIR with a blank in it.
+# --- The default PREFIX, below a DESTDIR with a blank in it. A new build
+# folder gets the programs, the module and mkappdb, and no test program.
 stage="$tmp/stage one"
 if install_into "$stage"; then
   for p in agendo agenset; do mode_is "$stage/usr/local/bin/$p" 755; done
   mode_is "$stage/usr/local/lib/agendo/agendo-ical.so" 644
   for m in agendo.1 agenset.1; do mode_is "$stage/usr/local/share/man/man1/$m" 644; done
 fi
+grep -qx 'AGENDO_TESTS:BOOL=OFF' "$ibuild/CMakeCache.txt" ||
+  fail "make install configured its new build folder with the tests"
+built=$(cd "$ibuild" && find . -type f -perm -u+x -name '*test*' | head -3)
+[ -z "$built" ] || fail "make install built test programs: $built"
+
+# --- Folders with blanks, quotes, backticks and $(...): taken as written,
+# nothing in them run, and agendo finds its module.
+printf 'appt | 2025-01-06 | 9:00 | 60 | - | Dentist\n' >"$tmp/table.txt"
+"$build/bin/mkappdb" "$tmp/table.txt" "$tmp" >/dev/null || fail "mkappdb"
+for case in "blanks|$tmp/odd stage|/opt/my agendo" \
+            "quote and comma|$tmp/it's, here|/opt/o'neil" \
+            "commands|$tmp/\`touch $tmp/ran1\`|/p \$(touch $tmp/ran2) \$(shell touch $tmp/ran3)"; do
+  name=${case%%|*}
+  rest=${case#*|}
+  dest=${rest%%|*}
+  prefix=${rest#*|}
+  install_into "$dest" PREFIX="$prefix" || continue
+  for f in bin/agendo bin/agenset lib/agendo/agendo-ical.so share/man/man1/agendo.1; do
+    [ -f "$dest$prefix/$f" ] || fail "$name: no $dest$prefix/$f"
+  done
+  "$dest$prefix/bin/agendo" /C "$tmp/APP.DB" /B 01/06/25 --ics - 2>"$tmp/ics.err" |
+    grep -q "SUMMARY:Dentist" || fail "$name: installed agendo --ics -: $(cat "$tmp/ics.err")"
+  if make -C "$src" uninstall DESTDIR="$dest" PREFIX="$prefix" >"$tmp/make.log" 2>&1; then
+    left=$(find "$dest" -type f)
+    [ -z "$left" ] || fail "$name: make uninstall left $left"
+  else
+    fail "$name: make uninstall: $(cat "$tmp/make.log")"
+  fi
+done
+for ran in ran1 ran2 ran3; do
+  [ ! -e "$tmp/$ran" ] || fail "make install ran a command written in a folder name ($ran)"
+done
 
 # --- Another PREFIX; the installed files are the built ones.
 stage="$tmp/stage"
@@ -55,7 +93,7 @@ bin="$stage$prefix/bin"
 mandir="$stage$prefix/share/man"
 for p in agendo agenset; do
   mode_is "$bin/$p" 755
-  cmp -s "$build/bin/$p" "$bin/$p" || fail "installed $p differs from the built one"
+  cmp -s "$ibuild/bin/$p" "$bin/$p" || fail "installed $p differs from the built one"
 done
 for m in agendo.1 agenset.1; do
   mode_is "$mandir/man1/$m" 644
@@ -63,7 +101,7 @@ for m in agendo.1 agenset.1; do
 done
 module="$stage$prefix/lib/agendo/agendo-ical.so"
 mode_is "$module" 644
-cmp -s "$build/bin/agendo-ical.so" "$module" || fail "installed agendo-ical.so differs from the built one"
+cmp -s "$ibuild/bin/agendo-ical.so" "$module" || fail "installed agendo-ical.so differs from the built one"
 
 n=$(id_count "$bin/agendo")
 [ "$n" = 1 ] || fail "installed agendo holds the settings ID $n times, not once"
@@ -74,8 +112,6 @@ status=$?
 [ "$version" = "AGENDO 1.03" ] || fail "installed agendo --version printed '$version'"
 
 # The installed agendo finds its iCalendar module under ../lib/agendo.
-printf 'appt | 2025-01-06 | 9:00 | 60 | - | Dentist\n' >"$tmp/table.txt"
-"$build/bin/mkappdb" "$tmp/table.txt" "$tmp" >/dev/null || fail "mkappdb"
 "$bin/agendo" /C "$tmp/APP.DB" /B 01/06/25 --ics "$tmp/a.ics" >/dev/null 2>"$tmp/ics.err" ||
   fail "installed agendo --ics: $(cat "$tmp/ics.err")"
 grep -q "SUMMARY:Dentist" "$tmp/a.ics" 2>/dev/null || fail "installed agendo --ics wrote no event"
@@ -131,14 +167,14 @@ if install_into "$stage" PREFIX=$prefix; then
   grep -qx "The settings of the installed agendo are carried over to the new one." "$tmp/make.log" ||
     fail "make install over the same version does not say it keeps the settings: $(cat "$tmp/make.log")"
   "$bin/agenset" --show "$bin/agendo" | grep -qx DefaultDays=30 || fail "the settings were not carried over"
-  changed=$(cmp -l "$build/bin/agendo" "$bin/agendo" | wc -l)
+  changed=$(cmp -l "$ibuild/bin/agendo" "$bin/agendo" | wc -l)
   [ "$changed" = 1 ] || fail "installed again: $changed bytes differ from the built agendo, not 1"
 fi
 perl -0777 -pi -e 's/\x0bAGENDO 1\.03/\x0bAGENDO 1.02/' "$bin/agendo"
 if install_into "$stage" PREFIX=$prefix; then
   grep -qx "The installed agendo is another version: the new one has the shipped defaults." \
     "$tmp/make.log" || fail "make install over another version says: $(cat "$tmp/make.log")"
-  cmp -s "$build/bin/agendo" "$bin/agendo" || fail "over another version: not the built agendo"
+  cmp -s "$ibuild/bin/agendo" "$bin/agendo" || fail "over another version: not the built agendo"
 fi
 [ ! -e "$bin/agendo.new" ] || fail "make install left agendo.new"
 

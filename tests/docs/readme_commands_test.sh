@@ -21,8 +21,12 @@
 #   other than man, mkdir and cp run with the clock at 6 January 2025,
 #   09:30 (faketime).
 # - "make ..." runs make in the source folder with this build (not under
-#   faketime, which would upset make's clock). "make test" is only listed
-#   (make -n): this test is part of the suite it would run.
+#   faketime, which would upset make's clock); make install and make
+#   uninstall with the build folder of install_test.sh (BUILD_DIR/install),
+#   since installing configures the build with PREFIX. "make test" is only
+#   listed (make -n): this test is part of the suite it would run; so is
+#   "make deb" (package_test.sh builds the package), and "apt" only names
+#   the package make deb writes (debian/changelog's version) and its name.
 # - "sudo" is left out, and /usr/local stands for a staging folder: make
 #   install without PREFIX installs below it (DESTDIR).
 # - agenset with --show or --set runs as another command, without faketime.
@@ -145,6 +149,15 @@ check_result() {
   case ${cmd#sudo } in
     "make test")
       grep -q ctest "$out" || fail "'make test' would run no ctest" ;;
+    "make deb")
+      grep -q dpkg-buildpackage "$out" || fail "'make deb' would run no dpkg-buildpackage" ;;
+    apt\ install\ *)
+      version=$(sed -n '1s/^agendo (\([^)]*\)).*/\1/p' "$src/debian/changelog")
+      [ "${cmd##* }" = "./build/deb/agendo_${version}_amd64.deb" ] ||
+        fail "'$cmd' does not name the package make deb writes (version $version)" ;;
+    apt\ purge\ *)
+      [ "${cmd##* }" = "$(sed -n 's/^Package: //p' "$src/debian/control")" ] ||
+        fail "'$cmd' does not name the package" ;;
     "make demo")
       grep -qF -- "$end_marker" "$out" || fail "'make demo' showed no report" ;;
     make\ demo-data*)
@@ -246,14 +259,20 @@ while IFS= read -r entry; do
   [ -n "$expected" ] || expected=0
   run=$(printf '%s\n' "${cmd#sudo }" | sed "s|/usr/local/|$staged/usr/local/|g")
   case $run in
-    make\ test)
-      make -n -C "$src" BUILD="$build" test </dev/null >"$out" 2>"$err"
+    make\ test|make\ deb)
+      make -n -C "$src" BUILD="$build" "${run#make }" </dev/null >"$out" 2>"$err"
       status=$? ;;
+    apt\ *)
+      : >"$out"
+      : >"$err"
+      status=0 ;;
     make\ *)
       extra=
       case $run in *PREFIX=*) ;; *) extra="DESTDIR=$staged" ;; esac
+      make_build=$build
+      case $run in make\ install*|make\ uninstall*) make_build=$build/install ;; esac
       (cd "$home" && env HOME="$home" PATH="$run_path:$PATH" \
-        sh -c "make -C \"\$1\" BUILD=\"\$2\" JOBS=2 $extra ${run#make }" sh "$src" "$build") \
+        sh -c "make -C \"\$1\" BUILD=\"\$2\" JOBS=4 $extra ${run#make }" sh "$src" "$make_build") \
         </dev/null >"$out" 2>"$err"
       status=$? ;;
     "agenset --user")
