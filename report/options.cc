@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/text437.h"
+#include "console/cp437.h"
 #include "console/prompts.h"
 #include "report/options.h"
 #include "report/usage.h"
@@ -144,7 +145,10 @@ std::optional<RunEnd> ExportOption(console::Console& console, const ConfigBlock&
   if (p == "--all") o.ExportAll = taken = true;
   if (value == nullptr) return std::nullopt;
   taken = true;
-  if (index >= line.Count() || line.Param(index + 1).empty()) {
+  // An option word is no argument ("-" is standard output; a name that
+  // begins with "-" is written ./-name).
+  if (index >= line.Count() || line.Param(index + 1).empty() ||
+      (line.Param(index + 1) != "-" && LooksLikeOptionNotPath(line.Param(index + 1)))) {
     return FailWithUsage(console, block, "No Argument Specified after " + p + ".");
   }
   *value = line.Param(++index);
@@ -157,14 +161,14 @@ struct DateArguments {
   std::string begin, end;
 };
 
-// The path after /F or /T (text is the option's word); the setting's path,
-// with index back at the option, when what follows looks like an option.
+// The path after /F or /T (text is the option's word), whole; the setting's
+// path, with index back at the option, when what follows looks like an
+// option.
 std::string NextPath(const CommandLine& line, std::string text, int& index,
                      const std::string& setting) {
   const int remembered = index;
   NextParam(line, text, index, false, true);
-  std::string path = Cut(text, kTextLength);
-  if (!LooksLikeOptionNotPath(path)) return path;
+  if (!LooksLikeOptionNotPath(text)) return text;
   index = remembered;
   return setting;
 }
@@ -186,7 +190,7 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
       break;
     case 'C':
       NextParam(line, text, index, false, true);
-      o.CalendarFile = Cut(text, kTextLength);
+      o.CalendarFile = text;
       break;
     case 'D':
       o.SpanDays = NextNumber(line, index);
@@ -255,7 +259,7 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
       o.WeeklySeparators = true;
       break;
     default:
-      console.MessageLine("Unrecognized option: " + p);
+      console.MessageLine("Unrecognized option: " + console::ShowOutsideText(p));
       console::PromptKey(console, console::AnyKeyPrompt());
       break;
   }
@@ -287,6 +291,14 @@ std::optional<RunEnd> ReadOptionWords(console::Console& console, const ConfigBlo
   return std::nullopt;
 }
 
+// The line after a refused date: the forms and the range taken, and the
+// whole argument (the design's line shows ten characters of it).
+std::string DateReason(std::string_view option, std::string_view argument) {
+  return "      " + std::string(option) + " takes MM/DD/YY, M/D/YYYY or YYYY-MM-DD, not \"" +
+         console::ShowOutsideText(argument) +
+         "\"\n      from 1900-01-01 to 2078-12-31; two-digit years 00-79 are 2000-2079";
+}
+
 // The completion of the span once every word is read: the begin date, a
 // search's limits, the number of days, the end date, and where the report
 // goes. The end of the run for a date or search text that cannot be used.
@@ -295,7 +307,9 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
   if (!o.BeginDateText.empty()) {
     o.BeginDate = dates.begin.size() > kDateTextLength ? NoDate : ReadOptionDate(o.BeginDateText);
     if (o.BeginDate == NoDate) {
-      return FailWithUsage(console, block, o.BeginDateText + " Invalid Begin Date Specified.");
+      return FailWithUsage(console, block,
+                           console::ShowOutsideText(o.BeginDateText) +
+                               " Invalid Begin Date Specified.\n" + DateReason("/B", dates.begin));
     }
   }
   if (o.SearchMode) {
@@ -313,7 +327,9 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
   if (!o.EndDateText.empty()) {
     o.EndDate = dates.end.size() > kDateTextLength ? NoDate : ReadOptionDate(o.EndDateText);
     if (o.EndDate == NoDate) {
-      return FailWithUsage(console, block, o.EndDateText + " Invalid End Date Specified.");
+      return FailWithUsage(console, block,
+                           console::ShowOutsideText(o.EndDateText) +
+                               " Invalid End Date Specified.\n" + DateReason("/E", dates.end));
     }
   } else {
     o.EndDate = ShiftDate(o.BeginDate, o.SpanDays - 1, 0, 0);
