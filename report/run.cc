@@ -326,7 +326,7 @@ int ReportProgram::FinishRun(int status) {
   output::ChannelEnd end = output::EndReportChannel(*job_, channel_);
   const Status& error = !end.error.ok() ? end.error : printError_;
   if (!end.warning.ok())
-    console_.MessageLine(std::string(output::OutputWarningPrefix) + end.warning.message());
+    console_.MessageLine(std::string(output::OutputWarningPrefix) + Shown(end.warning.message()));
   if (!error.ok()) {
     console_.MessageLine("  *** ERROR! - " + Shown(error.message()));
     status = ExitError;
