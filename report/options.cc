@@ -26,9 +26,9 @@ bool LooksLikeOption(std::string_view text) {
   return !text.empty() && (text[0] == '/' || text[0] == '-');
 }
 
-// The optional file name of /F and /T: a text that begins like an option is
-// the next option, except a path with a further "/" (/home/me/week.txt),
-// which no option is.
+// The file names of /F, /T and the long options: a text that begins like
+// an option is an option word, except a path with a further "/"
+// (/home/me/week.txt), which no option is.
 bool LooksLikeOptionNotPath(std::string_view text) {
   return LooksLikeOption(text) && !(text[0] == '/' && text.find('/', 1) != std::string_view::npos);
 }
