@@ -23,7 +23,9 @@ TEST(TableNotFoundReasonTest, CountsThePlacesInTwoLines) {
        "as named, beside agendo (/opt/ag) and in the 2 folders of PATH"},
       {"APP.DB", {"", "/bin"}, "as named and in the 1 folder of PATH"},
       {"APP.DB", {"/opt/agendo", ""}, "as named, beside agendo (/opt/agendo) and in no folder of PATH"},
-      // A folder too long for the line is left out.
+      // A folder too long for the line: a shorter form, else left out.
+      {"APP.DB", {"/usr/local/bin", kTwelve}, "as named, beside agendo (/usr/local/bin), 12 PATH folders"},
+      {"APP.DB", {"/home/ann/.local/bin", "/bin"}, "as named, beside agendo (/home/ann/.local/bin), 1 PATH folder"},
       {"APP.DB", {"/home/somebody/projects/agendo/build/bin", kTwelve},
        "as named, beside agendo and in the 12 folders of PATH"},
   };
