@@ -28,11 +28,13 @@ class LongPathsTest : public ::testing::Test {
   AgendoFixture f;
 };
 
-// A folder of 100 characters: the table, its note and the task file found
-// there, by an absolute path of more than 79 characters (the folder) and a
-// relative one; a report file of 325 bytes written under that very name.
+// A folder of 301 characters: the table, its note and the task file found
+// there by paths of more than 255 characters (the folder's more than 79),
+// absolute and relative; a report file of 325 bytes written under that
+// very name.
 TEST_F(LongPathsTest, ALongPathIsUsedWhole) {
-  const std::string folder(100, 'd');
+  const std::string folder = std::string(100, 'd') + "/" + std::string(200, 'e');
+  fs::create_directories(f.File(folder));
   f.WriteData("appt | today | 9:00 | 60 | - | Dentist | N1\nnote | N1 | Bring the card\n"
               "task | Call the office | +1 | OFFICE | A\n",
               folder);
@@ -46,14 +48,13 @@ TEST_F(LongPathsTest, ALongPathIsUsedWhole) {
     EXPECT_THAT(run.out, HasSubstr("Call the office"));
   }
 
-  const std::string deep = folder + "/" + std::string(200, 'e');
-  fs::create_directories(f.File(deep));
-  const std::string report = deep + "/" + std::string(325 - deep.size() - 1, 'r');
+  const std::string report = folder + "/" + std::string(325 - folder.size() - 1, 'r');
   ASSERT_EQ(report.size(), 325u);
   ProgramRun run = RunAgendo(f.Dir(), "/C " + Quoted(folder + "/APP.DB") + " /F " + Quoted(report));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(ReadWholeFile(f.File(report)), HasSubstr("Dentist"));
-  EXPECT_EQ(DirNames(f.File(deep)), std::vector<std::string>{report.substr(deep.size() + 1)});
+  EXPECT_THAT(DirNames(f.File(folder)), ::testing::Contains(report.substr(folder.size() + 1)));
+  EXPECT_EQ(DirNames(f.File(folder)).size(), 5u);  // the four data files and the report alone
 }
 
 // A name the system cannot take (a part longer than 255 bytes, a path
