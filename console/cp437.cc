@@ -203,6 +203,13 @@ std::string ShowControls(std::string_view text) {
   return out;
 }
 
+std::string ShowOutsideText(std::string_view text) {
+  std::string out = ShowControls(text);
+  for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at))
+    out.replace(at, 1, "^J");
+  return out;
+}
+
 CodePageText Utf8ToCodePage(std::string_view text, CodePage page) {
   CodePageText result;
   std::string& out = result.bytes;

@@ -55,6 +55,11 @@ std::string HostTextToUtf8(std::string_view text, CodePage page = CodePage::k437
 // they are shown as their code page characters.
 std::string ShowControls(std::string_view text);
 
+// An outside text (a file name, an argument, a value from the environment)
+// as a message shows it: ShowControls, and a '\n' in caret form too (^J), so
+// that it never begins a message line of its own.
+std::string ShowOutsideText(std::string_view text);
+
 // Decodes one UTF-8 character at the start of text. Returns its length (1 to
 // 4) and sets c, or 0 when the bytes there are not a valid, complete sequence.
 int DecodeUtf8(std::string_view text, char32_t& c);

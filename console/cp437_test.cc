@@ -116,5 +116,10 @@ TEST(ShowControls, MakesControlCharactersVisible) {
   for (const Case& c : cases) EXPECT_EQ(ShowControls(c.text), c.shown) << c.text;
 }
 
+TEST(ShowOutsideText, ShowsLineFeedsToo) {
+  EXPECT_EQ(ShowOutsideText("a\n  *** b\x1b\n"), "a^J  *** b^[^J");
+  EXPECT_EQ(ShowOutsideText("plain"), "plain");
+}
+
 }  // namespace
 }  // namespace agendo::console

@@ -1,5 +1,6 @@
 #include "output/report_output.h"
 
+#include "console/cp437.h"
 #include "console/prompts.h"
 #include "output/report_layout.h"
 
@@ -9,7 +10,8 @@ namespace {
 // The warning, and on the line after it which printer and why.
 void WarnNotReady(console::Console& console, const Status& readiness) {
   console.MessageLine(PrinterNotReadyWarning);
-  console.MessageLine(std::string(PrinterReasonIndent) + readiness.message());
+  // The printer's name and the print server's words come from outside.
+  console.MessageLine(std::string(PrinterReasonIndent) + console::ShowOutsideText(readiness.message()));
 }
 
 }  // namespace

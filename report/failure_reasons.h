@@ -10,8 +10,10 @@
 
 namespace agendo::report {
 
-// After "... Not Found or Invalid Calendar File Specified.": the name looked
-// for, every place searched in the order of the search, and the way out.
+// After "... Not Found or Invalid Calendar File Specified.", in two lines
+// that fit in 80 columns unless the name itself is long: the places searched
+// in the order of the search (the PATH folders counted), how a name with '\'
+// was read, and the way out.
 std::string TableNotFoundReason(std::string_view name, const SearchPlaces& places);
 
 }  // namespace agendo::report

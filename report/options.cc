@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/text437.h"
+#include "console/cp437.h"
 #include "console/prompts.h"
 #include "report/options.h"
 #include "report/usage.h"
@@ -25,9 +26,9 @@ bool LooksLikeOption(std::string_view text) {
   return !text.empty() && (text[0] == '/' || text[0] == '-');
 }
 
-// The optional file name of /F and /T: a text that begins like an option is
-// the next option, except a path with a further "/" (/home/me/week.txt),
-// which no option is.
+// The file names of /F, /T and the long options: a text that begins like
+// an option is an option word, except a path with a further "/"
+// (/home/me/week.txt), which no option is.
 bool LooksLikeOptionNotPath(std::string_view text) {
   return LooksLikeOption(text) && !(text[0] == '/' && text.find('/', 1) != std::string_view::npos);
 }
@@ -144,7 +145,13 @@ std::optional<RunEnd> ExportOption(console::Console& console, const ConfigBlock&
   if (p == "--all") o.ExportAll = taken = true;
   if (value == nullptr) return std::nullopt;
   taken = true;
-  if (index >= line.Count() || line.Param(index + 1).empty()) {
+  // An option word is no argument ("-" is standard output; a name that
+  // begins with "-" is written ./-name). A zone never begins with "-"; one
+  // that begins with "/" is left to the zone check, which takes no paths.
+  const std::string next = index < line.Count() ? line.Param(index + 1) : std::string();
+  const bool optionWord = p == "--tz" ? next.size() > 1 && next[0] == '-'
+                                      : next != "-" && LooksLikeOptionNotPath(next);
+  if (next.empty() || optionWord) {
     return FailWithUsage(console, block, "No Argument Specified after " + p + ".");
   }
   *value = line.Param(++index);
@@ -157,14 +164,14 @@ struct DateArguments {
   std::string begin, end;
 };
 
-// The path after /F or /T (text is the option's word); the setting's path,
-// with index back at the option, when what follows looks like an option.
+// The path after /F or /T (text is the option's word), whole; the setting's
+// path, with index back at the option, when what follows looks like an
+// option.
 std::string NextPath(const CommandLine& line, std::string text, int& index,
                      const std::string& setting) {
   const int remembered = index;
   NextParam(line, text, index, false, true);
-  std::string path = Cut(text, kTextLength);
-  if (!LooksLikeOptionNotPath(path)) return path;
+  if (!LooksLikeOptionNotPath(text)) return text;
   index = remembered;
   return setting;
 }
@@ -186,7 +193,7 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
       break;
     case 'C':
       NextParam(line, text, index, false, true);
-      o.CalendarFile = Cut(text, kTextLength);
+      o.CalendarFile = text;
       break;
     case 'D':
       o.SpanDays = NextNumber(line, index);
@@ -255,7 +262,7 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
       o.WeeklySeparators = true;
       break;
     default:
-      console.MessageLine("Unrecognized option: " + p);
+      console.MessageLine("Unrecognized option: " + console::ShowOutsideText(p));
       console::PromptKey(console, console::AnyKeyPrompt());
       break;
   }
@@ -287,6 +294,14 @@ std::optional<RunEnd> ReadOptionWords(console::Console& console, const ConfigBlo
   return std::nullopt;
 }
 
+// The line after a refused date: the forms and the range taken, and the
+// whole argument (the design's line shows ten characters of it).
+std::string DateReason(std::string_view option, std::string_view argument) {
+  return "      " + std::string(option) + " takes MM/DD/YY, M/D/YYYY or YYYY-MM-DD, not \"" +
+         console::ShowOutsideText(argument) +
+         "\"\n      from 1900-01-01 to 2078-12-31; two-digit years 00-79 are 2000-2079";
+}
+
 // The completion of the span once every word is read: the begin date, a
 // search's limits, the number of days, the end date, and where the report
 // goes. The end of the run for a date or search text that cannot be used.
@@ -295,7 +310,9 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
   if (!o.BeginDateText.empty()) {
     o.BeginDate = dates.begin.size() > kDateTextLength ? NoDate : ReadOptionDate(o.BeginDateText);
     if (o.BeginDate == NoDate) {
-      return FailWithUsage(console, block, o.BeginDateText + " Invalid Begin Date Specified.");
+      return FailWithUsage(console, block,
+                           console::ShowOutsideText(o.BeginDateText) +
+                               " Invalid Begin Date Specified.\n" + DateReason("/B", dates.begin));
     }
   }
   if (o.SearchMode) {
@@ -313,7 +330,9 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
   if (!o.EndDateText.empty()) {
     o.EndDate = dates.end.size() > kDateTextLength ? NoDate : ReadOptionDate(o.EndDateText);
     if (o.EndDate == NoDate) {
-      return FailWithUsage(console, block, o.EndDateText + " Invalid End Date Specified.");
+      return FailWithUsage(console, block,
+                           console::ShowOutsideText(o.EndDateText) +
+                               " Invalid End Date Specified.\n" + DateReason("/E", dates.end));
     }
   } else {
     o.EndDate = ShiftDate(o.BeginDate, o.SpanDays - 1, 0, 0);

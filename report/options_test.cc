@@ -253,8 +253,14 @@ TEST_F(OptionTableTest, FilesAndOutput) {
       // Given last, /C takes its own text; the driver then finds no such file.
       {{"/C"}, [](const RunOptions& o) { EXPECT_EQ(o.CalendarFile, "/C"); }},
       {{"/C", "-x"}, [](const RunOptions& o) { EXPECT_EQ(o.CalendarFile, "-x"); }},
+      // A path is taken whole, never cut into another name.
       {{"/C", std::string(300, 'c')},
-       [](const RunOptions& o) { EXPECT_EQ(o.CalendarFile, std::string(255, 'c')); }},
+       [](const RunOptions& o) { EXPECT_EQ(o.CalendarFile, std::string(300, 'c')); }},
+      {{"/F", std::string(300, 'f'), "/T", std::string(300, 't')},
+       [](const RunOptions& o) {
+         EXPECT_EQ(o.OutputFile, std::string(300, 'f'));
+         EXPECT_EQ(o.TaskFile, std::string(300, 't'));
+       }},
       {{"/T"},
        [](const RunOptions& o) {
          EXPECT_TRUE(o.IncludeTasks);
@@ -405,26 +411,39 @@ TEST_F(ParseOptionsTest, VersionPrintsTheIdString) {
   EXPECT_EQ(Parse({"--version"}).console.Printed(), "AGENDO 9.99\n");
 }
 
+// A refused date's reason line quotes the whole argument, which the
+// design's line shows cut to ten characters.
+std::string DateError(const std::string& shown, const std::string& which, const std::string& option,
+                      const std::string& argument) {
+  return shown + " Invalid " + which + " Date Specified.\n      " + option +
+         " takes MM/DD/YY, M/D/YYYY or YYYY-MM-DD, not \"" + argument +
+         "\"\n      from 1900-01-01 to 2078-12-31; two-digit years 00-79 are 2000-2079";
+}
+
 TEST_F(ParseOptionsTest, Errors) {
   struct Case {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"/B", "13/01/93"}, "13/01/93 Invalid Begin Date Specified."},
-      {{"/B"}, "/B Invalid Begin Date Specified."},
-      {{"-b"}, "-b Invalid Begin Date Specified."},
-      {{"/B", "01/05/9x"}, "01/05/9x Invalid Begin Date Specified."},
-      {{"/B", "tomorrow"}, "tomorrow Invalid Begin Date Specified."},
-      {{"/B", "12/25/1993x"}, "12/25/1993 Invalid Begin Date Specified."},
-      {{"/E", "02/30/95"}, "02/30/95 Invalid End Date Specified."},
-      {{"/E"}, "/E Invalid End Date Specified."},
+      {{"/B", "13/01/93"}, DateError("13/01/93", "Begin", "/B", "13/01/93")},
+      {{"/B"}, DateError("/B", "Begin", "/B", "/B")},
+      {{"-b"}, DateError("-b", "Begin", "/B", "-b")},
+      {{"/B", "01/05/9x"}, DateError("01/05/9x", "Begin", "/B", "01/05/9x")},
+      {{"/B", "tomorrow"}, DateError("tomorrow", "Begin", "/B", "tomorrow")},
+      {{"/B", "12/25/1993x"}, DateError("12/25/1993", "Begin", "/B", "12/25/1993x")},
+      {{"/B", "1899-12-31"}, DateError("1899-12-31", "Begin", "/B", "1899-12-31")},
+      {{"/B", "2079-01-01"}, DateError("2079-01-01", "Begin", "/B", "2079-01-01")},
+      {{"/E", "02/30/95"}, DateError("02/30/95", "End", "/E", "02/30/95")},
+      {{"/E"}, DateError("/E", "End", "/E", "/E")},
+      {{"/E", "2025-01-01 and more"}, DateError("2025-01-01", "End", "/E", "2025-01-01 and more")},
+      {{"/E", "1/2/25\n  *** forged"}, DateError("1/2/25^J  *", "End", "/E", "1/2/25^J  *** forged")},
       {{"/S"}, "No Search String Specified on Command Line."},
       {{"/S", "\"\""}, "No Search String Specified on Command Line."},
       {{"/S", "\"   \""}, "No Search String Specified on Command Line."},
       {{"/S", " \t\x01"}, "No Search String Specified on Command Line."},
       {{"/S", "/P"}, "No Search String Specified on Command Line."},
       // The begin date is checked first, then the search text, then the end date.
-      {{"/E", "x", "/S", "/B", "x"}, "x Invalid Begin Date Specified."},
+      {{"/E", "x", "/S", "/B", "x"}, DateError("x", "Begin", "/B", "x")},
       {{"/E", "x", "/S"}, "No Search String Specified on Command Line."},
   };
   for (const Case& c : cases) {
@@ -434,6 +453,36 @@ TEST_F(ParseOptionsTest, Errors) {
     EXPECT_EQ(p.Status(), 2);
     EXPECT_EQ(p.console.Messages(), ErrorScreen(c.message));
     EXPECT_EQ(p.console.Printed(), "");
+  }
+}
+
+// A long option's argument is never an option word: one that begins with
+// "-" (but "-" itself) or reads as a design option ends the run; a path,
+// also an absolute one, is taken.
+TEST_F(ParseOptionsTest, ALongOptionsArgumentIsNoOptionWord) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string option;  // whose argument is missing; empty: it parses
+  } cases[] = {
+      {{"--ics", "--all"}, "--ics"},          {{"--json", "--ics", "x.ics"}, "--json"},
+      {{"--ics", "/F"}, "--ics"},             {{"--json", "/p"}, "--json"},
+      {{"--ics", "-x.ics"}, "--ics"},         {{"--json", "-"}, ""},
+      {{"--ics", "/tmp/x.ics"}, ""},          {{"--ics", "./-x.ics"}, ""},
+      {{"--json", "//x.json"}, ""},           {{"--ics", "-", "--tz", "--all"}, "--tz"},
+      {{"--ics", "-", "--tz", "Europe/Oslo"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("args " + Joined(c.args));
+    Parsed p = Parse(c.args);
+    if (c.option.empty()) {
+      ASSERT_FALSE(p.Ended()) << p.console.Messages();
+      const RunOptions& o = p.Options();
+      EXPECT_EQ(o.IcsFile.empty() ? o.JsonFile : o.IcsFile, c.args[1]);
+      continue;
+    }
+    ASSERT_TRUE(p.Ended());
+    EXPECT_EQ(p.Status(), 2);
+    EXPECT_EQ(p.console.Messages(), ErrorScreen("No Argument Specified after " + c.option + "."));
   }
 }
 

@@ -36,6 +36,7 @@
 #include "collect/task_file.h"
 #include "common/dates.h"
 #include "common/run_end.h"
+#include "console/cp437.h"
 #include "console/prompts.h"
 #include "export/ical_module.h"
 #include "export/ics_writer.h"
@@ -52,7 +53,9 @@
 namespace agendo::report {
 namespace {
 
-constexpr std::size_t CalendarDirLength = 79;
+// Names and values from outside, and the one-line failures that carry them,
+// in a message: a line feed in them starts no line.
+std::string Shown(std::string_view text) { return console::ShowOutsideText(text); }
 
 // The engine's set-up values besides the sort order.
 constexpr int EngineSwapSize = 64, EngineMaxTables = 2, EngineMaxRecBufs = 2, EngineMaxLocks = 1,
@@ -154,7 +157,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
     }
     if (!options_.TimeZone.empty() && !exporting::TimeZoneKnown(options_.TimeZone)) {
       return FailWithUsage(console_, config_,
-                           options_.TimeZone + " Not Found in the System's Time Zones.");
+                           Shown(options_.TimeZone) + " Not Found in the System's Time Zones.");
     }
   }
 
@@ -165,11 +168,12 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   std::string found;
   if (!FindFile(options_.CalendarFile, found, setup_.places)) {
     return FailWithUsage(console_, config_,
-                         options_.CalendarFile + " Not Found or Invalid Calendar File Specified.\n" +
+                         Shown(options_.CalendarFile) +
+                             " Not Found or Invalid Calendar File Specified.\n" +
                              TableNotFoundReason(options_.CalendarFile, setup_.places));
   }
   options_.CalendarFile = found;
-  setup_.calendarFolder = DirectoryPart(found).substr(0, CalendarDirLength);
+  setup_.calendarFolder = DirectoryPart(found);
 
   // The engine and the table.
   if (auto end = SetUpEngine()) return end;
@@ -210,7 +214,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
 
 std::optional<RunEnd> ReportProgram::EndForEngine(const Status& status) {
   if (status.ok()) return std::nullopt;
-  console_.MessageLine("Engine error: " + status.message());
+  console_.MessageLine("Engine error: " + Shown(status.message()));
   return RunEnd{ExitError};
 }
 
@@ -226,7 +230,7 @@ std::optional<RunEnd> ReportProgram::SetUpEngine() {
   const EngineResult opened = engine_.EngineOpenTable(options_.CalendarFile, 0, false, c.table);
   if (opened == EngineSortOrderDiffers) {
     return FailWithUsage(console_, config_,
-                         options_.CalendarFile +
+                         Shown(options_.CalendarFile) +
                              "'s Sort Order Not = AGENDO Defaults\n"
                              "      Change Sort Order in AGENSET");
   }
@@ -249,7 +253,7 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
   if (options_.ToFile) {
     if (auto what = OrganiserFileAt(options_)) {
       return FailWithUsage(console_, config_,
-                           options_.OutputFile + " Cannot Be Created: it is the " + *what);
+                           Shown(options_.OutputFile) + " Cannot Be Created: it is the " + *what);
     }
   }
   job_ = std::make_unique<output::ReportJob>(console_, config_, options_, *items_);
@@ -259,7 +263,7 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
   job_->ScreenRows = screenRows_;
   output::ChannelOpening opening = output::OpenReportChannel(*job_, channel_);
   if (opening.quit) return RunEnd{ExitError};  // Esc at the printer prompt
-  if (!opening.error.ok()) return FailWithUsage(console_, config_, opening.error.message());
+  if (!opening.error.ok()) return FailWithUsage(console_, config_, Shown(opening.error.message()));
   return std::nullopt;
 }
 
@@ -322,9 +326,9 @@ int ReportProgram::FinishRun(int status) {
   output::ChannelEnd end = output::EndReportChannel(*job_, channel_);
   const Status& error = !end.error.ok() ? end.error : printError_;
   if (!end.warning.ok())
-    console_.MessageLine(std::string(output::OutputWarningPrefix) + end.warning.message());
+    console_.MessageLine(std::string(output::OutputWarningPrefix) + Shown(end.warning.message()));
   if (!error.ok()) {
-    console_.MessageLine("  *** ERROR! - " + error.message());
+    console_.MessageLine("  *** ERROR! - " + Shown(error.message()));
     status = ExitError;
   }
   console_.Flush();
@@ -346,7 +350,7 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
     const std::string& name = options_.JsonFile;
     return FailWithUsage(console_, config_,
                          "--ics and --json Cannot Both Go to " +
-                             (name == "-" ? std::string("Standard Output") : name) + ".");
+                             (name == "-" ? std::string("Standard Output") : Shown(name)) + ".");
   }
   const std::pair<const std::string&, std::unique_ptr<output::ReportFile>&> exports[] = {
       {options_.IcsFile, icsFile_}, {options_.JsonFile, jsonFile_}};
@@ -355,9 +359,10 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
     RunOptions target = options_;
     target.OutputFile = name;
     if (auto what = name == "-" ? std::nullopt : OrganiserFileAt(target)) {
-      return FailWithUsage(console_, config_, name + " Cannot Be Created: it is the " + *what);
+      return FailWithUsage(console_, config_, Shown(name) + " Cannot Be Created: it is the " + *what);
     }
-    if (Status s = OpenExportFile(name, file); !s.ok()) return FailWithUsage(console_, config_, s.message());
+    if (Status s = OpenExportFile(name, file); !s.ok())
+      return FailWithUsage(console_, config_, Shown(s.message()));
   }
   return std::nullopt;
 }
@@ -380,7 +385,7 @@ int ReportProgram::WriteExports() {
       bytes += exporting::JsonLine(item, page);
     error = WriteExportFile(jsonFile_.get(), bytes);
   }
-  if (!error.ok()) console_.MessageLine("  *** ERROR! - " + error.message());
+  if (!error.ok()) console_.MessageLine("  *** ERROR! - " + Shown(error.message()));
   console_.Flush();
   return error.ok() ? ExitReport : ExitError;
 }

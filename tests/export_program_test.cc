@@ -46,6 +46,13 @@ TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
       {"--all", "--all Needs --ics or --json."},
       {"--tz UTC", "--tz Needs --ics or --json."},
       {"--json", "No Argument Specified after --json."},
+      // Option words are not file names; a name that begins with "-" is
+      // written ./-name.
+      {"--ics --all", "No Argument Specified after --ics."},
+      {"--json --ics x.ics", "No Argument Specified after --json."},
+      {"--ics /F", "No Argument Specified after --ics."},
+      {"--json -x.json", "No Argument Specified after --json."},
+      {"--ics - --tz --all", "No Argument Specified after --tz."},
       {"--ics - --json -", "--ics and --json Cannot Both Go to Standard Output."},
       {"--ics A.ICS --json ./A.ICS", "--ics and --json Cannot Both Go to ./A.ICS."},
   };
@@ -94,6 +101,21 @@ TEST_F(ExportProgramTest, TzUtcWritesUtcTimes) {
     EXPECT_THAT(run.out, HasSubstr("DTSTART:19950105T090000Z\r\nDTEND:19950105T100000Z\r\n"));
     EXPECT_THAT(run.out, Not(HasSubstr("TZID")));
     EXPECT_THAT(run.out, Not(HasSubstr("VTIMEZONE")));
+  }
+}
+
+// An absolute path, and a name written so that it cannot be an option.
+TEST_F(ExportProgramTest, PathsThatLookLikeNoOptionAreTaken) {
+  for (const std::string& name : {f.File("A.JSON"), std::string("./-b.json"), std::string("//tmp")}) {
+    SCOPED_TRACE(name);
+    const bool root = name == "//tmp";  // a folder: refused by the file, not the word
+    ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB --json " + Quoted(name));
+    EXPECT_EQ(run.status, root ? 2 : 0) << run.err;
+    if (root) {
+      EXPECT_THAT(run.err, StartsWith("  *** ERROR! - //tmp Cannot Be Created: Is a directory"));
+    } else {
+      EXPECT_THAT(ReadWholeFile(name[0] == '/' ? name : f.File(name)), HasSubstr("Dentist"));
+    }
   }
 }
 

@@ -82,10 +82,9 @@ TEST_F(ProgramTest, MissingCalendar) {
   EXPECT_THAT(run.err, ::testing::StartsWith(
                            "  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File "
                            "Specified.\n"
-                           "      Looked for: MISSING.DB\n"
-                           "      Searched: as named; in the program's folder " +
-                           std::string(AGENDO_BIN_DIR) + "; in each PATH folder: "));
-  EXPECT_THAT(run.err, ::testing::HasSubstr("\n      name the table with /C FILE, or set it with "
+                           "      Searched: as named, beside agendo"));
+  EXPECT_THAT(run.err, ::testing::HasSubstr(" folders of PATH\n"
+                                            "      Name the table with /C FILE, or set it with "
                                             "agenset\n\n" +
                                             kBannerLine + "Usage: AGENDO [Options]\n"));
 }
@@ -128,7 +127,11 @@ TEST_F(ProgramTest, IsoDates) {
   EXPECT_EQ(iso.out, us.out);
   auto bad = Agendo("/C APP.DB /B 1995-1-5");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_THAT(bad.err, ::testing::StartsWith("  *** ERROR! - 1995-1-5 Invalid Begin Date Specified.\n\n"));
+  EXPECT_THAT(bad.err, ::testing::StartsWith("  *** ERROR! - 1995-1-5 Invalid Begin Date Specified.\n"
+                                             "      /B takes MM/DD/YY, M/D/YYYY or YYYY-MM-DD, "
+                                             "not \"1995-1-5\"\n"
+                                             "      from 1900-01-01 to 2078-12-31; two-digit "
+                                             "years 00-79 are 2000-2079\n\n"));
 }
 
 }  // namespace

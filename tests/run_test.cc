@@ -418,20 +418,20 @@ TEST(RunTest, TheCalendarTableIsFoundBesideTheProgramOrAlongPath) {
   }
 }
 
+// The design's line, then in two lines of the screen's width where the
+// table was looked for and the way out, so that the usage screen below
+// leaves them in view on 25 rows.
 TEST(RunTest, CalendarNotFound) {
   AgendoFixture f;
-  f.places = {"/opt/agendo", ":/usr/bin:/bin"};
+  f.places = {"/usr/bin", "/usr/local/bin:/usr/bin:/bin:/usr/games:/a:/b:/c:/d:/e:/f:/g:/h"};
   RunResult r = f.Run({"/C", "\\NOWHERE\\APP.DB"});
   EXPECT_EQ(r.status, 2);
-  // The design's line, then what was looked for, where, and the way out.
   EXPECT_THAT(r.messages,
-              StartsWith("  *** ERROR! - \\NOWHERE\\APP.DB Not Found or Invalid Calendar File "
-                         "Specified.\n"
-                         "      Looked for: \\NOWHERE\\APP.DB (read as /NOWHERE/APP.DB)\n"
-                         "      Searched: as named; in the program's folder /opt/agendo; in each "
-                         "PATH folder: /usr/bin, /bin\n"
-                         "      name the table with /C FILE, or set it with agenset\n\n" +
-                         kUsageHead));
+            StartsWith("  *** ERROR! - \\NOWHERE\\APP.DB Not Found or Invalid Calendar File Specified.\n"
+            "      Searched: as named, beside agendo (/usr/bin) and in the 12 folders of PATH\n"
+            "      Read as /NOWHERE/APP.DB; name it with /C FILE or set it with agenset\n\n" +
+                       kUsageHead));
+  EXPECT_LE(std::count(r.messages.begin(), r.messages.end(), '\n'), 25 - 2);  // the command, the prompt
   EXPECT_EQ(f.console.BeginScreenCalls(), 0);
 }
 

@@ -75,6 +75,19 @@ TEST_F(ScreenTextTest, MessagesShowControlCharactersOfOutsideTexts) {
        "x^[]0;T^G^Mü^?<U+009B>1m/APP.DB Not Found"},
       {"an option word", Quoted("/Q\x1b[2J"), "Unrecognized option: /Q^[[2J"},
       {"a begin date", "/C APP.DB /B " + Quoted("1\x1b[31m"), "1^[[31m Invalid Begin Date"},
+      // A line feed cannot start a message line of its own.
+      {"a table name with a line feed", "/C " + Quoted("x\n  *** forged"), "x^J  *** forged Not"},
+      {"an option word with a line feed", Quoted("/Q\n  *** forged"), "option: /Q^J  *** forged"},
+      {"a report file with a line feed", "/C APP.DB /F " + Quoted("NO/x\n  *** forged"),
+       "NO/x^J  *** forged Cannot Be Created"},
+      {"an export with a line feed", "/C APP.DB --json " + Quoted("NO/x\n  *** forged"),
+       "NO/x^J  *** forged Cannot Be Created"},
+      {"a zone with a line feed", "/C APP.DB --ics - --tz " + Quoted("Mars\n  *** forged"),
+       "Mars^J  *** forged Not Found"},
+      {"a task file with a line feed", "/C APP.DB /T " + Quoted("NO/x\n  *** forged"),
+       "File Name: NO/x^J  *** forged"},
+      {"a date with a line feed", "/C APP.DB /E " + Quoted("1/1/95\n  *** forged"),
+       "not \"1/1/95^J  *** forged\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +95,12 @@ TEST_F(ScreenTextTest, MessagesShowControlCharactersOfOutsideTexts) {
     EXPECT_THAT(run.err, HasSubstr(c.shown));
     EXPECT_FALSE(HasControlBytes(run.err)) << run.err;
     EXPECT_THAT(run.err, Not(HasSubstr("\xc2\x9b")));
+    EXPECT_THAT(run.err, Not(HasSubstr("\n  *** forged")));
   }
+  ProgramRun printer = RunAgendo(
+      f.Dir(), AgendoRun{"/C APP.DB /P", "AGENDO_PRINTER=" + Quoted("NO/lp\n  *** forged")});
+  EXPECT_THAT(printer.err, HasSubstr("NO/lp^J  *** forged"));
+  EXPECT_THAT(printer.err, Not(HasSubstr("\n  *** forged")));
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(TablesTest, WhatIsNoFileIsNotFound) {
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(run.err, StartsWith("  *** ERROR! - " + std::string(name) +
                                     " Not Found or Invalid Calendar File Specified.\n"
-                                    "      Looked for: " + name + "\n"));
+                                    "      Searched: as named, "));
     EXPECT_THAT(run.err, HasSubstr("or set it with agenset\n\n" + kBannerLine +
                                    "Usage: AGENDO [Options]\n"));
     EXPECT_EQ(ReadWholeFile(f.File("OLD.RPT")), kOldReport);
