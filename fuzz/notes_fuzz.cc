@@ -1,9 +1,9 @@
 // Note files read by LoadNote and cut into report lines: SplitNote over fuzzed note buffers (any size
 // word, any bytes) and note limits, checked against the line rules: each
-// carriage return ends a line and the byte after it belongs to no line, a
-// byte 0 is a character except a task note's last byte 0, text after the last
-// line end is a last line, at most MaxNoteLines lines, at most NoteLineWidth
-// characters shown of each. Each buffer is split as a file's and a task's note.
+// carriage return ends a line and a line feed right after it belongs to no
+// line, a byte 0 is a character except a task note's last byte 0, text after
+// the last line end is a last line, at most MaxNoteLines lines, at most
+// NoteLineWidth characters shown of each. Each buffer is split as a file's and a task's note.
 //
 // The note's bytes are also written as a note file and loaded: the buffer
 // holds the file whole up to 4094 bytes, else its first 4092 bytes with
@@ -42,7 +42,7 @@ std::vector<std::string> ExpectedLines(const NoteBuffer& note, output::NoteKind 
       break;
     }
     lines.push_back(text.substr(pos, cr - pos));
-    pos = cr + 2;
+    pos = text.compare(cr, 2, "\r\n") == 0 ? cr + 2 : cr + 1;
   }
   return lines;
 }

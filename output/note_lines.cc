@@ -35,7 +35,8 @@ NoteLines SplitNote(const NoteBuffer& note, int noteLimit, NoteKind kind) {
     result.lines[count++] = {static_cast<std::uint16_t>(pos),
                              static_cast<std::uint16_t>(end - pos)};
     if (cr == std::string_view::npos) break;
-    pos = cr + 2;
+    pos = cr + 1;
+    if (pos < text.size() && text[pos] == '\n') ++pos;  // the host's CR LF
   }
   result.NoteLineCount = count;
   if (noteLimit >= 0 && count > noteLimit) {

@@ -6,9 +6,10 @@
 // included) followed by the note's bytes; a size beyond the buffer is read
 // as the buffer's end.
 //
-// Each carriage return ends a line, and the byte after it (the line feed of
-// the host's CR LF) belongs to no line, whatever it is. Text after the last
-// line end is a last line, so a note ending in CR LF has no empty last line.
+// Each carriage return ends a line; a line feed right after it (the host's
+// CR LF) belongs to no line, and after a lone CR the next line starts with
+// the byte that follows. Text after the last line end is a last line, so a
+// note ending in CR LF has no empty last line.
 // A byte 0 is a character like any other, except the one at the end of a
 // task note, which took the place of the note's closing 26 and ends its
 // text. At most MaxNoteLines lines are kept; a longer note is cut there,

@@ -138,7 +138,11 @@ Status ReportFile::Create(std::string_view name) {
 
 Status ReportFile::OpenInPlace(int error) {
   // The report is held in memory and written over the old one at Close.
-  fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+  // Read access lets the room for it be set aside where the file system
+  // has no fallocate (posix_fallocate then reads and writes the blocks).
+  fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+  readable_ = fd_ >= 0;
+  if (fd_ < 0 && errno == EACCES) fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd_ >= 0) {
     inPlace_ = true;
     return {};
@@ -146,6 +150,34 @@ Status ReportFile::OpenInPlace(int error) {
   if (error == 0) error = errno;
   return {ClassifySystemError(error, ErrorCode::Unwritable),
           name_ + " Cannot Be Created: " + std::strerror(error)};
+}
+
+void ReportFile::ReserveInPlace(off_t size) {
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) {
+    failure_ = std::strerror(errno);
+    return;
+  }
+  int error = 0;
+  if (size > 0) {
+    while ((error = ::posix_fallocate(fd_, 0, size)) == EINTR) {
+    }
+  }
+  if (error != 0) {
+    // What the reservation added goes again: the old report stays as it
+    // was. Its failure is the one to tell.
+    if (st.st_size < size && ::ftruncate(fd_, st.st_size) != 0) {
+    }
+    failure_ = error == EBADF && !readable_
+                   ? "no room can be set aside for it on this file system: the file cannot be read"
+                   : std::strerror(error);
+    return;
+  }
+  // Written over, the report is no longer the file it was: no set-ID or
+  // sticky bits, as on a new file (root's writes keep them otherwise). A
+  // writer who does not own the file cannot change its mode; its write
+  // clears what the kernel clears for it.
+  if ((st.st_mode & 07000) != 0) (void)::fchmod(fd_, st.st_mode & 0777);
 }
 
 void ReportFile::Write(std::string_view bytes) {
@@ -181,9 +213,7 @@ Status ReportFile::Close() {
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
     const auto size = static_cast<off_t>(held_.size());
-    if (size > 0 && ::fallocate(fd_, 0, 0, size) != 0 && errno != EOPNOTSUPP) {
-      failure_ = std::strerror(errno);
-    }
+    if (failure_.empty()) ReserveInPlace(size);
     if (failure_.empty()) Flush();
     if (failure_.empty() && ::ftruncate(fd_, size) != 0) failure_ = std::strerror(errno);
   } else if (failure_.empty()) {

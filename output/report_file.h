@@ -6,11 +6,15 @@
 // owner and group. Where that cannot be (the directory takes no new file,
 // the owner or group cannot be given, the old file has more than one name),
 // the existing report is rewritten in place at Close, under an exclusive
-// flock, once the disk has room for all of it. A target that exists and is
-// not a regular file (a terminal, a pipe, /dev/null) is written directly; a
-// pipe without a reader is an error at once. A link as the target's last
-// part is followed only as the kernel's protected-symlinks rule allows.
+// flock, once room for all of it is set aside on the disk (written out where
+// the file system has no fallocate), and without set-ID and sticky bits. A
+// target that exists and is not a regular file (a terminal, a pipe,
+// /dev/null) is written directly; a pipe without a reader is an error at
+// once. A link as the target's last part is followed only as the kernel's
+// protected-symlinks rule allows.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -41,6 +45,9 @@ class ReportFile {
   // Writes over the existing target at Close; error is the reason given
   // when it cannot be opened either (0: the open's own).
   Status OpenInPlace(int error);
+  // Before the old report is written over: room for `size` bytes, else the
+  // failure with the file as it was; then the set-ID bits go.
+  void ReserveInPlace(off_t size);
 
   std::string name_;    // as given, for messages
   std::string target_;  // the path that receives the report
@@ -48,6 +55,7 @@ class ReportFile {
   int fd_ = -1;
   int mode_ = 0;
   bool inPlace_ = false;  // held whole, written over the old file at Close
+  bool readable_ = false;  // the in-place target is open for reading too
   std::string held_;
   std::string failure_;
 };

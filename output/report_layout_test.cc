@@ -273,7 +273,8 @@ TEST(ReportLayout, NoteLineSplitting) {
     bool task = false;
   } cases[] = {
       {"cut at 70", std::string(75, 'x') + "\r\n", {std::string(70, 'x')}},
-      {"byte after CR dropped", "ab\rXcd\r\n", {"ab", "cd"}},
+      {"a lone CR ends a line, the byte after it starts the next", "ab\rXcd\r\n", {"ab", "Xcd"}},
+      {"a lone CR before CR LF", "ab\r\r\ncd", {"ab", "", "cd"}},
       {"no line end", "ab\r\ncd", {"ab", "cd"}},
       {"empty line inside", "ab\r\n\r\ncd\r\n", {"ab", "", "cd"}},
       {"lone CR at end", "ab\r", {"ab"}},

@@ -80,6 +80,7 @@ class ReportProgram {
 
  private:
   std::optional<RunEnd> StartUp();
+  void ShowBanner();
   std::optional<RunEnd> SetUpEngine();
   std::optional<RunEnd> OpenChannel();
   std::optional<RunEnd> Gather();
@@ -188,7 +189,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   if (options_.Exporting()) {
     // Screen, printer and report file stay as they are: only the messages.
     if (auto end = CheckExportTargets()) return end;
-    console_.MessageLine(BannerLine(config_));
+    ShowBanner();
     return std::nullopt;
   }
   const bool toScreen = !options_.ToFile && !options_.ToPrinter;
@@ -208,8 +209,15 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   }
   console_.SetWindow(1, 1, console::ScreenColumns, screenRows_);
   console_.ClearWindow();
-  console_.MessageLine(BannerLine(config_));
+  ShowBanner();
   return std::nullopt;
+}
+
+void ReportProgram::ShowBanner() {
+  // Without the full screen the messages go to standard error, where a
+  // --quiet run writes warnings and errors alone (a cron job mails nothing).
+  if (options_.Quiet && !console_.Interactive()) return;
+  console_.MessageLine(BannerLine(config_));
 }
 
 std::optional<RunEnd> ReportProgram::EndForEngine(const Status& status) {

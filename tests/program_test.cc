@@ -53,6 +53,38 @@ TEST_F(ProgramTest, FileReport) {
             output::testing::ReadWholeFile(SourceDir() + "/tests/golden/week_separators.rpt"));
 }
 
+// With --quiet a run without a warning or error writes nothing to standard
+// error, the banner included, whatever it writes to; warnings and errors are
+// still written.
+TEST_F(ProgramTest, AQuietRunWritesOnlyWarningsAndErrors) {
+  f.WriteData("appt | today | 9:00 | 60 | - | Item | N1\nnote | N1 | A note\n");
+  const std::string notFound = "  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File Specified.\n";
+  struct Case {
+    const char* args;
+    int status;
+    std::string err;  // the start of standard error
+  } cases[] = {
+      {"/C APP.DB --quiet", 0, ""},
+      {"--quiet /C APP.DB /N /F OUT.RPT", 0, ""},
+      {"/C APP.DB --quiet --json -", 0, ""},
+      {"/C APP.DB --quiet --ics OUT.ICS --json OUT.JSON", 0, ""},
+      {"/C APP.DB --quiet /B 1/10/95 /E 1/5/95", 0,
+       "  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal\n"},
+      {"/C APP.DB --quiet /S zebra", 1, "*** ERROR - Looking for: ZEBRA\n"},
+      {"/C MISSING.DB --quiet", 2, notFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ProgramRun run = Agendo(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.err.empty() || c.status == 0) {
+      EXPECT_EQ(run.err, c.err);
+    } else {
+      EXPECT_THAT(run.err, ::testing::StartsWith(c.err));
+    }
+  }
+}
+
 TEST_F(ProgramTest, PrinterNotReadyEndsAsEscDoes) {
   f.WriteData("appt | today | - | 0 | - | Item\n");
   auto run = Agendo("/C APP.DB /P", "AGENDO_PRINTER=" + Quoted(f.File("no/such/lp0")));

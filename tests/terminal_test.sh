@@ -3,8 +3,9 @@
 # in which agendo is started as a user would start it. Checks the first page
 # and its prompt, the next page, PgUp, Alt-P with the printed copy arriving in
 # the file AGENDO_PRINTER names, Esc, a piped run inside the terminal (plain
-# text, no pauses; progress lines on the terminal unless --quiet), and that the terminal is back in its normal mode after a
-# normal end, Ctrl-C, SIGTERM and SIGHUP. Waits by polling the pane.
+# text, no pauses; the banner and progress lines on the terminal unless
+# --quiet, which writes nothing there), and that the terminal is back in its
+# normal mode after a normal end, Ctrl-C, SIGTERM and SIGHUP. Waits by polling the pane.
 #
 #   terminal_test.sh AGENDO MKAPPDB FIXTURE    exit 0 passed, 1 failed, 77 skipped
 AGENDO="$1"
@@ -55,15 +56,23 @@ grep -qF '***** End of Selected Appointment Data *****' "$DIR/piped.txt" || fail
 grep -qF 'Press <ESC>' "$DIR/piped.txt" && fail "piped report paused"
 grep -q "$(printf '\033')" "$DIR/piped.txt" && fail "piped report holds escape sequences"
 check_normal "piped run" 'Press <ESC> Exit'
-# Standard error is still the terminal: the progress lines are there to see,
-# and --quiet leaves them out; the banner stays.
+# Standard error is still the terminal: the banner and the progress lines are
+# there to see, and --quiet leaves out both.
 screen | grep -qF 'AGENDO Appointments being read ....' || fail "piped run: no progress lines"
+screen | grep -qF 'AGENDO preview report for SK2' || fail "piped run: no banner"
 fresh
 run "$AGENDO_RUN --quiet | cat > $DIR/quiet.txt; echo quiet=\$?"
 wait_for 'quiet=0' || fail "piped run with --quiet"
-screen | grep -qF 'being read' && fail "--quiet: a progress line on the terminal"
-screen | grep -qF 'AGENDO preview report for SK2' || fail "--quiet: no banner"
+screen | grep -qF 'AGENDO 1.03' && fail "--quiet: agendo wrote to the terminal"
 cmp -s "$DIR/piped.txt" "$DIR/quiet.txt" || fail "--quiet changed the report"
+# On the full screen a --quiet report file run writes nothing to standard
+# error either.
+fresh
+run "$AGENDO_RUN --quiet /F $DIR/quiet.rpt 2>$DIR/quiet.err; echo file=\$?"
+wait_for 'file=0' || fail "report file run with --quiet"
+grep -qF '***** End of Selected Appointment Data *****' "$DIR/quiet.rpt" || fail "--quiet /F: no report"
+[ -s "$DIR/quiet.err" ] && fail "--quiet /F wrote to standard error: $(cat "$DIR/quiet.err")"
+check_normal "--quiet report file run"
 
 # --- Signals end the run with the terminal restored.
 for how in TERM HUP INT; do

@@ -256,14 +256,16 @@ TEST_F(OutputTest, ALinkInASharedFolder) {
   }
 }
 
-// A report replaced keeps its owner, group and other names; a new file never
-// carries set-ID or sticky bits.
+// A report replaced keeps its owner, group and other names; neither a new
+// file nor one rewritten in place (it has another name; root keeps set-ID
+// bits through a write) carries set-ID or sticky bits.
 TEST_F(OutputTest, AReplacedReportKeepsOwnerGroupAndLinks) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the report to another user";
   WriteWholeFile(f.File("THEIRS.RPT"), kOldReport);
   ASSERT_EQ(::chown(f.File("THEIRS.RPT").c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(f.File("THEIRS.RPT").c_str(), 0640), 0);
   WriteWholeFile(f.File("LINKED.RPT"), kOldReport);
+  ASSERT_EQ(::chmod(f.File("LINKED.RPT").c_str(), 06775), 0);
   fs::create_hard_link(f.File("LINKED.RPT"), f.File("OTHER.RPT"));
   WriteWholeFile(f.File("SETID.RPT"), kOldReport);
   ASSERT_EQ(::chmod(f.File("SETID.RPT").c_str(), 07755), 0);
@@ -280,6 +282,7 @@ TEST_F(OutputTest, AReplacedReportKeepsOwnerGroupAndLinks) {
   EXPECT_EQ(st.st_gid, 65534u);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadWholeFile(f.File("OTHER.RPT")), ReadWholeFile(f.File("LINKED.RPT")));
+  EXPECT_EQ(Mode(f.File("LINKED.RPT")), 0775);
   EXPECT_EQ(Mode(f.File("SETID.RPT")), 0755);
   EXPECT_EQ(DirNames(f.Dir()), before);
 }
@@ -414,6 +417,47 @@ TEST_F(FullDiskTest, AReportRewrittenInPlaceThatDoesNotFitKeepsTheOldOne) {
   EXPECT_THAT(run.err, EndsWith("  *** ERROR! - DISK/OLD.RPT Cannot Be Written: "
                                 "No space left on device\n"));
   EXPECT_EQ(ReadWholeFile(f.File("DISK/OLD.RPT")), kOldReport);
+}
+
+// A file system without fallocate (ext2): the report rewritten in place (it
+// has another name) gets its room written out first, so a report that fits
+// goes in whole and one that does not leaves the old one as it was.
+TEST_F(OutputTest, AnInPlaceRewriteWithoutFallocateKeepsTheOldReportOnAFullDisk) {
+  fs::create_directory(f.File("EXT2"));
+  SmallDisk disk(f.File("EXT2"), 512, DiskKind::Ext2);
+  if (!disk.Failure().empty()) GTEST_SKIP() << "no ext2 disk: " << disk.Failure();
+  f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day\n");
+  const std::string path = f.File("EXT2/OLD.RPT");
+  WriteWholeFile(path, kOldReport);
+  fs::create_hard_link(path, f.File("EXT2/OTHER.RPT"));
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /D 120 /F EXT2/OLD.RPT");
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Pages of it: a write over the old report would go in part (the report
+  // with week separators differs from the first week on).
+  const std::string earlier = ReadWholeFile(path);
+  EXPECT_THAT(earlier, EndsWith("***** End of Selected Appointment Data *****            \n"));
+  EXPECT_GT(earlier.size(), 8192u);
+  ASSERT_TRUE(disk.Fill());
+  const auto before = DirNames(f.File("EXT2"));
+  run = RunAgendo(f.Dir(), "/C APP.DB /D 365 /W /F EXT2/OLD.RPT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("  *** ERROR! - EXT2/OLD.RPT Cannot Be Written: "
+                                "No space left on device\n"));
+  for (const char* name : {"EXT2/OLD.RPT", "EXT2/OTHER.RPT"})
+    EXPECT_TRUE(ReadWholeFile(f.File(name)) == earlier) << name << " is not the earlier report";
+  EXPECT_EQ(DirNames(f.File("EXT2")), before);
+
+  // A report file its writer may not read: no room can be set aside there,
+  // and it is left as it was.
+  if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  OpenToAll(f.Dir());
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0222), 0);
+  run = RunAgendoAsNobody(f.Dir(), "/C APP.DB /D 7 /F EXT2/OLD.RPT");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, EndsWith("  *** ERROR! - EXT2/OLD.RPT Cannot Be Written: no room can be set "
+                                "aside for it on this file system: the file cannot be read\n"));
+  EXPECT_TRUE(ReadWholeFile(path) == earlier) << "the earlier report was written over";
 }
 
 // A new report file on a full disk: the error, and no file.

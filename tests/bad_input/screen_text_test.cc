@@ -26,7 +26,9 @@ class ScreenTextTest : public ::testing::Test {
         "appt | today | 9:00 | 60 | - | Line\\nfeed\\rreturn\\x7f\\x1b[31mred | NOTE\n"
         "noteraw | NOTE | one\\x00two\\r\\nthree\\nfour\\x1b]0;T\\x07\\r\\nfive\\x00\\r\\n\n"
         "task | Task\\nline | today | Label\\r | \n"
-        "tasknote | t\\x00note\n");
+        "tasknote | t\\x00note\n"
+        "appt | today | 10:00 | 60 | - | Lone | LONE\n"
+        "noteraw | LONE | lo\\x1Ane\\rtwo\\r\\r\\nthree\\r\n");
   }
   AgendoFixture f;
 };
@@ -61,6 +63,23 @@ TEST_F(ScreenTextTest, AReportFileKeepsTheBytes) {
   EXPECT_THAT(report, HasSubstr(std::string("\n     five\0\n", 12)));
   EXPECT_THAT(report, HasSubstr(std::string("\n     t\0note\n", 13)));
   EXPECT_THAT(report, Not(HasSubstr(std::string("note\n     \0", 11))));
+}
+
+// A carriage return ends a note's line; only a line feed right after it is
+// part of that line end, so the byte after a lone CR starts the next line.
+// A 26 is the arrow on standard output, the byte in a report file; the
+// exports leave it out.
+TEST_F(ScreenTextTest, ALoneCarriageReturnEndsANoteLineAndLosesNothing) {
+  const std::string lines = "\n     two\n     \n     three\n";
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /N");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("\n     lo→ne" + lines));
+  run = RunAgendo(f.Dir(), "/C APP.DB /N /F OUT.RPT");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(ReadWholeFile(f.File("OUT.RPT")), HasSubstr("\n     lo\x1Ane" + lines));
+  run = RunAgendo(f.Dir(), "/C APP.DB --json -");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("\"note\":[\"lone\",\"two\",\"\",\"three\"]"));
 }
 
 // Outside texts echoed in messages: ESC, BEL, CR, DEL in caret form, C1

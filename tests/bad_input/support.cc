@@ -113,15 +113,32 @@ const std::string& LeavingReader::Got() {
   return got_;
 }
 
-SmallDisk::SmallDisk(const std::string& dir, int kib) : dir_(dir) {
+SmallDisk::SmallDisk(const std::string& dir, int kib, DiskKind kind) : dir_(dir) {
   if (::geteuid() != 0) {
-    failure_ = "mounting a tmpfs needs root";
+    failure_ = "mounting a file system needs root";
     return;
   }
   // The mounts of this process only, and none of them shared back.
   if (::unshare(CLONE_NEWNS) != 0 ||
       ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
     failure_ = std::string("no mount namespace of our own: ") + std::strerror(errno);
+    return;
+  }
+  if (kind == DiskKind::Ext2) {
+    // mount runs in this namespace; its loop device goes with the mount.
+    const std::string image = dir + ".img";
+    ProgramRun made = RunProgram(
+        "/bin/sh",
+        {"-c", "command -v mke2fs >/dev/null || { echo mke2fs is not installed; exit 1; }; "
+               "truncate -s " + std::to_string(kib) + "K " + Quoted(image) +
+                   " && mke2fs -q -F -t ext2 -b 1024 -m 0 " + Quoted(image) +
+                   " && mount -o loop,nosuid,nodev -t ext2 " + Quoted(image) + " " + Quoted(dir) +
+                   " && chmod 0777 " + Quoted(dir)});
+    if (made.status != 0) {
+      failure_ = "ext2 cannot be mounted on a loop device: " + made.out + made.err;
+      return;
+    }
+    mounted_ = true;
     return;
   }
   const std::string options = "size=" + std::to_string(kib) + "k,mode=0777";

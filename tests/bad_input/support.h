@@ -72,11 +72,17 @@ class LeavingReader {
   std::thread thread_;
 };
 
-// A tmpfs of `kib` KiB mounted on `dir` in a private mount namespace of the
-// test process; unmounted when it goes (and with the process in any case).
+// Tmpfs, or ext2 in an image file beside the folder on a loop device (mount
+// -o loop; mke2fs from e2fsprogs): a file system whose files take no
+// fallocate.
+enum class DiskKind { Tmpfs, Ext2 };
+
+// A file system of `kib` KiB mounted on `dir` in a private mount namespace
+// of the test process, open to all; unmounted when it goes (and with the
+// process in any case).
 class SmallDisk {
  public:
-  SmallDisk(const std::string& dir, int kib);
+  SmallDisk(const std::string& dir, int kib, DiskKind kind = DiskKind::Tmpfs);
   ~SmallDisk();
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;

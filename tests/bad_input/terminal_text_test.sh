@@ -1,8 +1,10 @@
 #!/bin/sh
 # agendo on a real terminal (tmux, 80x25) with texts that could steer it: a
 # description holding a line feed, a carriage return and an escape sequence
-# that sets the title shows them as glyphs in its own row; a table name with
-# such a sequence is echoed in caret form and sets no title either. In an
+# that sets the title shows them as glyphs in its own row; a note's lone
+# carriage return ends its line, and the next line starts with the byte after
+# it; a table name with such a sequence is echoed in caret form and sets no
+# title either. In an
 # ISO-8859-1 locale (made with localedef when the machine lacks one) the
 # screen gets the code page characters that Latin-1 has as Latin-1 bytes and
 # '?' for the others.
@@ -16,6 +18,8 @@ tmux_required
 cat > "$DIR/data.txt" <<'EOF'
 appt | today | 9:00 | 60 | - | Line\nfeed\rreturn\x1b]2;HACKED\x07 end
 appt | today | 10:00 | 60 | - | Latin \x81\x80\x9b and \xf0 end
+appt | today | 10:30 | 30 | - | Noted | LONE
+noteraw | LONE | lone\rtwo\r\r\nthree\r
 appt | today | 11:00 | 60 | - | Last item
 EOF
 "$MKAPPDB" "$DIR/data.txt" "$DIR/data" >/dev/null || { echo "FAIL: mkappdb"; exit 1; }
@@ -25,8 +29,10 @@ start_session 80 25
 
 # --- Organiser bytes on the full screen.
 fresh
-run "$AGENDO /C $DIR/data/APP.DB; echo status=\$?"
+run "$AGENDO /C $DIR/data/APP.DB /N; echo status=\$?"
 wait_for 'Last item' || fail "first page"
+screen | grep -A4 -F 'Noted' | sed 's/ *$//' | tail -n 4 | tr '\n' '|' | grep -qxF '     lone|     two||     three|' ||
+  fail "the note's lines at its carriage returns"
 screen | grep -qF '09:00a - 10:00a Line◙feed♪return←]2;HACKED• end' || fail "glyphs of the description"
 screen | grep -qF '10:00a - 11:00a Latin üÇ¢ and ≡ end' || fail "code page characters"
 [ "$(title)" != HACKED ] || fail "a description set the terminal's title"

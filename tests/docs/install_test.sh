@@ -136,6 +136,23 @@ for m in agendo agenset; do
   [ "$where" = "$page" ] || fail "man -M finds $m at '$where', not $page"
 done
 
+# No paragraph of a page says the same ten words twice: what an edit or a
+# merge leaves behind when a sentence is half replaced.
+for m in agendo agenset; do
+  repeated=$(MANWIDTH=200 man -l "$mandir/man1/$m.1" 2>/dev/null | col -bx | perl -CSD -e '
+    local $/ = "";
+    while (my $p = <STDIN>) {
+      $p =~ s/\x{2010}\n\s*//g;  # words hyphenated at a line end, whole again
+      my @w = split " ", $p;
+      my %seen;
+      for my $i (0 .. $#w - 9) {
+        my $run = join " ", @w[$i .. $i + 9];
+        print "$run\n" if $seen{$run}++ == 1;
+      }
+    }')
+  [ -z "$repeated" ] || fail "$m(1) says twice in one paragraph: $repeated"
+done
+
 # Every option line of the usage screen ("   /B MM/DD/YY ...") is an entry
 # of agendo(1), as are --help, --version and --quiet.
 text=$(MANWIDTH=200 man -l "$mandir/man1/agendo.1" 2>/dev/null | col -bx | tr -s " ")
@@ -170,6 +187,12 @@ if install_into "$stage" PREFIX=$prefix; then
   changed=$(cmp -l "$ibuild/bin/agendo" "$bin/agendo" | wc -l)
   [ "$changed" = 1 ] || fail "installed again: $changed bytes differ from the built agendo, not 1"
 fi
+# Both pages say so.
+for m in agendo agenset; do
+  MANWIDTH=200 man -l "$mandir/man1/$m.1" 2>/dev/null | col -bx | tr -s " \n" "  " |
+    grep -qF "make install over an installed agendo of the same version carries its settings over to the new one" ||
+    fail "$m(1) does not say that make install carries the settings over"
+done
 perl -0777 -pi -e 's/\x0bAGENDO 1\.03/\x0bAGENDO 1.02/' "$bin/agendo"
 if install_into "$stage" PREFIX=$prefix; then
   grep -qx "The installed agendo is another version: the new one has the shipped defaults." \
