@@ -115,7 +115,10 @@ TEST_F(ProgramTest, MissingCalendar) {
                            "  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File "
                            "Specified.\n"
                            "      Searched: as named, beside agendo"));
-  EXPECT_THAT(run.err, ::testing::HasSubstr(" folders of PATH\n"
+  // The folders of PATH are counted: "... in the N folders of PATH", or
+  // "..., N PATH folders" where agendo's folder leaves no room for more.
+  EXPECT_THAT(run.err, ::testing::ContainsRegex("(folders? of PATH|PATH folders?)\n"));
+  EXPECT_THAT(run.err, ::testing::HasSubstr("\n"
                                             "      Name the table with /C FILE, or set it with "
                                             "agenset\n\n" +
                                             kBannerLine + "Usage: AGENDO [Options]\n"));

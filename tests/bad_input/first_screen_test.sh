@@ -39,9 +39,17 @@ fits() {
   joined | grep -qxF 'Usage: AGENDO [Options]' || fail "$name: the usage screen's start"
 }
 
+# The line names agendo's folder in the longest of its forms that fits 80
+# columns, or leaves it out (the build folder's length is the machine's).
+bindir=$(cd "$(dirname "$AGENDO")" && pwd -P)
+searched="      Searched: as named, beside agendo ($bindir) and in the 12 folders of PATH"
+[ ${#searched} -le 80 ] ||
+  searched="      Searched: as named, beside agendo ($bindir), 12 PATH folders"
+[ ${#searched} -le 80 ] ||
+  searched="      Searched: as named, beside agendo and in the 12 folders of PATH"
 fits "a table not found" "$AGENDO /C /nowhere/APP.DB" \
   '  *** ERROR! - /nowhere/APP.DB Not Found or Invalid Calendar File Specified.' \
-  '      Searched: as named, beside agendo and in the 12 folders of PATH' \
+  "$searched" \
   '      Name the table with /C FILE, or set it with agenset'
 fits "the shipped table's name" "$AGENDO" \
   '  *** ERROR! - \SK2\TIMEPLAN\APP.DB Not Found or Invalid Calendar File Specified.' \
