@@ -16,15 +16,16 @@ $(BUILD)/CMakeCache.txt: | setup
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The suite runs twice: a normal build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# The suite runs twice: a normal build (the default compiler, gcc), then one
+# built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, so
+# the tree builds with both; warnings are errors in both.
 ASAN_BUILD ?= $(BUILD)-asan
 SANITIZE ?= 1
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(SANITIZE),1)
-	cmake -S . -B $(ASAN_BUILD) -DAGENDO_SANITIZE=ON $(CMAKE_FLAGS)
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DAGENDO_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
