@@ -1,6 +1,6 @@
 #include "collect/appointments.h"
 
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 #include "collect/todo.h"
 
 namespace agendo::testing {

@@ -1,6 +1,6 @@
 #include "collect/completion.h"
 
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 #include "collect/marked_items.h"
 #include "collect/sorting.h"
 #include "console/prompts.h"

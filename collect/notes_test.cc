@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "collect/appointments.h"
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 #include "collect/repeats.h"
 #include "console/prompts.h"
 

@@ -1,6 +1,6 @@
 #include "collect/repeats.h"
 
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 
 namespace agendo::testing {
 namespace {

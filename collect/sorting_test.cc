@@ -4,7 +4,7 @@
 #include <functional>
 #include <random>
 
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 
 namespace agendo::testing {
 namespace {

@@ -2,8 +2,8 @@
 // by byte and read through the built-in engine.
 #include "collect/table_reader.h"
 
-#include "collect/appointment_table_layout.h"
-#include "collect/collect_test_support.h"
+#include "collect/testing/appointment_table_layout.h"
+#include "collect/testing/collect_fixture.h"
 #include "collect/row_values.h"
 #include "testing/paradox_tables.h"
 

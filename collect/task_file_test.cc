@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 #include "collect/search.h"
 #include "console/prompts.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/form_test_console.h"
+#include "console/testing/hooked_console.h"
 #include "console/keymap.h"
 
 namespace agendo::console {

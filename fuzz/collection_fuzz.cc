@@ -549,12 +549,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The folder: APP.DB and APP.PX, the note files, the task file.
   PxTable table;
-  table.fields = {{PxShort, 2, "Kind"},  {PxDate, 4, "Date"},     {PxAlpha, 5, "Start"},
-                  {PxShort, 2, "Dur"},   {PxAlpha, 1, "Unused5"}, {PxDate, 4, "Last"},
-                  {PxShort, 2, "Mark"},  {PxShort, 2, "Type"},    {PxShort, 2, "Unused9"},
-                  {PxShort, 2, "Hol"},   {PxShort, 2, "Conf"},    {PxAlpha, 60, "Desc"},
-                  {PxAlpha, 8, "Note"}};
-  table.keyFields = 2;
+  table.fields = AppointmentFields();
+  table.keyFields = kAppointmentKeyFields;
   table.sortOrder = s.tableSort;
   table.version = (s.rows.size() % 2) ? 0x09 : 0x03;
   table.recordsPerBlock = {1 + static_cast<int>(s.rows.size() % 7), 3, 9};
