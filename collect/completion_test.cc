@@ -3,7 +3,6 @@
 #include "collect/testing/collect_fixture.h"
 #include "collect/marked_items.h"
 #include "collect/sorting.h"
-#include "console/prompts.h"
 
 namespace agendo::testing {
 namespace {
@@ -79,7 +78,7 @@ TEST_F(CompletionTest, SearchWithoutMatchEndsTheRun) {
   const auto end = CompleteEntries(c);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, ExitNothingFound);
-  EXPECT_EQ(console.Messages(),
+  EXPECT_EQ(messages.Text(),
             "*** ERROR - Looking for: NOTHING\n"
             "    Search String Not Found in Time Frame Specified.\n");
   EXPECT_EQ(c.items.entries.EntryCount, 0);
@@ -131,16 +130,16 @@ TEST_F(CompletionTest, MakeRoomGivesBackTheEntriesThatSortLast) {
 
 TEST_F(CompletionTest, LimitWarningGivesTheCount) {
   WarnIfSkipped(c);
-  EXPECT_EQ(console.Messages(), "");
+  EXPECT_EQ(messages.Text(), "");
   for (int skipped : {4, 1234}) {
     c.items.entries.SkippedCount = static_cast<std::int16_t>(skipped);
     WarnIfSkipped(c);
   }
-  EXPECT_EQ(console.Messages(),
+  EXPECT_EQ(messages.Text(),
             "  *** Warning: Appointment Limit Exceeded.   4 Appointment Records Skipped!\n" +
-                console::AnyKeyPrompt() +
+                std::string(RecordingMessages::kKeyWait) +
                 "  *** Warning: Appointment Limit Exceeded. 1234 Appointment Records Skipped!\n" +
-                console::AnyKeyPrompt());
+                std::string(RecordingMessages::kKeyWait));
 }
 
 TEST_F(CompletionTest, SkippedCountStopsAtItsLargestValue) {

@@ -45,7 +45,7 @@ TEST_F(SortingTest, OneDayInReportOrder) {
   EXPECT_EQ(t[4], "nine");
   EXPECT_EQ(t[5], "late todo");
   EXPECT_EQ(t[6], "next day");
-  EXPECT_EQ(console.Messages(), "AGENDO 1.03: AGENDO Appointments being sorted ....\n");
+  EXPECT_EQ(messages.Text(), "AGENDO 1.03: AGENDO Appointments being sorted ....\n");
 }
 
 TEST_F(SortingTest, DatesAcrossTheStampRange) {

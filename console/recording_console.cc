@@ -65,7 +65,7 @@ void RecordingConsole::Record(Channel channel, std::string_view raw) {
   if (inScreen_) grid_.WriteWrapping(Utf8ToCells(text, code_page_));
 }
 
-void RecordingConsole::Message(std::string_view text) { Record(Channel::Message, text); }
+void RecordingConsole::WriteMessage(std::string_view text) { Record(Channel::Message, text); }
 void RecordingConsole::Print(std::string_view text) { Record(Channel::Print, text); }
 
 KeyCode RecordingConsole::ReadKey() {

@@ -75,7 +75,7 @@ class RecordingConsole : public GridConsole {
   // --- Console.
   bool Interactive() const override { return interactive_; }
   bool MessagesReachTerminal() const override { return messagesReachTerminal_; }
-  void Message(std::string_view text) override;
+  void WriteMessage(std::string_view text) override;
   void Print(std::string_view text) override;
   KeyCode ReadKey() override;
   void SetCursorVisible(bool visible) override;

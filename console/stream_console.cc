@@ -19,7 +19,7 @@ StreamConsole::~StreamConsole() {
   Flush();
 }
 
-void StreamConsole::Message(std::string_view text) {
+void StreamConsole::WriteMessage(std::string_view text) {
   if (text.empty()) return;
   FlushOut();  // keeps the order when both streams go to one place
   if (promptOpen_ && text.front() != '\n') std::fputc('\n', err_);

@@ -150,7 +150,7 @@ void TerminalConsole::WriteOut(std::string_view bytes) {
   std::fflush(stdout);
 }
 
-void TerminalConsole::Message(std::string_view text) {
+void TerminalConsole::WriteMessage(std::string_view text) {
   const std::string shown = ShowControls(text);
   if (!inScreen_) {
     if (text.empty()) return;

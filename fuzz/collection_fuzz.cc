@@ -21,15 +21,14 @@
 #include "collect/sorting.h"
 #include "collect/table_reader.h"
 #include "collect/task_file.h"
+#include "collect/testing/recorded_gathering.h"
 #include "common/config_block.h"
 #include "common/dates.h"
 #include "common/text437.h"
-#include "console/recording_console.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/paradox_builder.h"
 #include "fuzz/task_model.h"
 #include "paradox/values.h"
-#include "report/testing/console_gathering.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
@@ -449,7 +448,7 @@ namespace agendo::fuzz {
 namespace {
 
 // The completed array: sorted entries, the end marker, the marked items.
-void CheckCompleted(const Gathering& c, const console::RecordingConsole& console,
+void CheckCompleted(const Gathering& c, const testing::RecordingMessages& messages,
                     const std::string& where) {
   const int marker = c.items.firstAppendedIndex - 1;
   FUZZ_CHECK(marker >= 1 && marker <= c.items.entries.EntryCount && c.items.entries.EntryCount <= EntryCapacity,
@@ -475,7 +474,7 @@ void CheckCompleted(const Gathering& c, const console::RecordingConsole& console
   if (c.items.entries.SkippedCount == 0) {
     FUZZ_CHECK(r == c.items.reminders.size() && l == c.items.lookAheads.size(), where + ": marked items left out");
   } else {
-    FUZZ_CHECK(console.Messages().find("Appointment Limit Exceeded.") != std::string::npos, where);
+    FUZZ_CHECK(messages.Text().find("Appointment Limit Exceeded.") != std::string::npos, where);
   }
 }
 
@@ -487,7 +486,7 @@ void WriteNotes(const Setup& s) {
   else testing::ProcessTempDir().Remove("TEAM.TPN");
 }
 
-void SetUp(report::testing::ConsoleGathering& kit, TableCursor& t, Engine& engine,
+void SetUp(testing::RecordedGathering& kit, TableCursor& t, Engine& engine,
            const Setup& s) {
   kit.setup.places = SearchPlaces{};  // no program folder, no PATH
   kit.setup.calendarFolder = testing::ProcessTempDir().path();
@@ -512,9 +511,8 @@ int RawRun(FuzzInput& in, Setup& s) {
   WriteNotes(s);
   s.options.TaskFile = "SK2";
 
-  console::RecordingConsole console(25, false);
   RunOptions options = s.options;
-  report::testing::ConsoleGathering kit(console, s.config, options);
+  testing::RecordedGathering kit(s.config, options);
   Gathering& c = kit.gathering;
   TableCursor t;
   Engine engine;
@@ -527,7 +525,7 @@ int RawRun(FuzzInput& in, Setup& s) {
     FUZZ_CHECK(c.items.entries.EntryCount <= EntryCapacity, where);
     if (end.ok() && !CompleteEntries(c)) {
       WarnIfSkipped(c);
-      CheckCompleted(c, console, where);
+      CheckCompleted(c, kit.messages, where);
     }
   }
   engine.EngineCloseTable(t.table);
@@ -576,9 +574,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.Go();
   }
 
-  console::RecordingConsole console(25, false);
   RunOptions options = s.options;
-  report::testing::ConsoleGathering kit(console, s.config, options);
+  testing::RecordedGathering kit(s.config, options);
   Gathering& c = kit.gathering;
   TableCursor t;
   Engine engine;
@@ -654,6 +651,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!completed, where);
   WarnIfSkipped(c);
 
-  CheckCompleted(c, console, where);
+  CheckCompleted(c, kit.messages, where);
   return 0;
 }

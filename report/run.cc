@@ -42,7 +42,6 @@
 #include "export/json_writer.h"
 #include "output/report_layout.h"
 #include "output/report_output.h"
-#include "report/console_messages.h"
 #include "report/failure_reasons.h"
 #include "report/export_run.h"
 #include "report/message_echo.h"
@@ -68,8 +67,8 @@ class ReportProgram {
         seams_(seams),
         setup_(config, options_),
         items_(std::make_unique<AgendaItems>()),
-        messages_(console_),
-        gathering_(setup_, *items_, messages_) {
+        echo_(console_),
+        gathering_(setup_, *items_, echo_) {
     setup_.places = places;
   }
 
@@ -91,7 +90,7 @@ class ReportProgram {
   std::optional<RunEnd> EndForEngine(const Status& status);
   std::optional<RunEnd> CheckEngine(EngineResult result);
 
-  MessageEcho console_;
+  console::Console& console_;
   const ConfigBlock& config_;
   const CommandLine& line_;
   const RunSeams& seams_;
@@ -99,7 +98,7 @@ class ReportProgram {
   RunOptions options_;  // fixed once start-up has found the table
   RunSetup setup_;
   std::unique_ptr<AgendaItems> items_;  // all 845 entry slots in one piece
-  ConsoleMessages messages_;
+  MessageEcho echo_;  // gathering's messages; what the full screen showed
   Gathering gathering_;
   TableCursor cursor_;
   int screenRows_ = 25;
@@ -189,7 +188,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   }
   const bool toScreen = !options_.ToFile && !options_.ToPrinter;
   if (toScreen) {
-    console_.BeginScreen(options_.VideoMax);
+    echo_.BeginScreen(options_.VideoMax);
     screenRows_ = console_.Rows();
   }
 
@@ -198,7 +197,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
 
   // The full screen, cleared, and the banner.
   if (!console_.InScreen()) {
-    console_.BeginScreen(options_.VideoMax);
+    echo_.BeginScreen(options_.VideoMax);
     screenRows_ = console_.Rows();
     job_->ScreenRows = screenRows_;
   }
@@ -284,7 +283,7 @@ std::optional<RunEnd> ReportProgram::CompleteEntries() {
   // A search that found nothing ends here; its two lines are written after
   // the full screen has given the terminal back, so they stay.
   if (options_.SearchMode && items_->entries.EntryCount < 1) {
-    console_.EndScreenKeepingMessages();
+    echo_.EndScreenKeepingMessages();
     if (auto end = AddSearchHeader(c)) return end;
   }
   // The search header, the sort, the end marker, the reminder and
@@ -313,7 +312,7 @@ int ReportProgram::FinishRun(int status) {
     console_.SetAttr(startupAttr_);
     console_.SetWindow(1, 1, console::ScreenColumns, screenRows_);
     console_.ClearWindow();
-    console_.EndScreen();
+    echo_.EndScreen();
   }
   // PrinterReset after printed output (never into a disk file); the
   // channel is closed, and a disk file takes its name. A report file that
@@ -386,7 +385,7 @@ int ReportProgram::WriteExports() {
 }
 
 int ReportProgram::EndAtOnce(const RunEnd& end) {
-  console_.EndScreenKeepingMessages();
+  echo_.EndScreenKeepingMessages();
   console_.Flush();
   return end.status;
 }
