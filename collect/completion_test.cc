@@ -1,5 +1,8 @@
 #include "collect/completion.h"
 
+#include <string>
+#include <utility>
+
 #include "collect/testing/collect_fixture.h"
 #include "collect/marked_items.h"
 #include "collect/sorting.h"
@@ -86,11 +89,12 @@ TEST_F(CompletionTest, SearchWithoutMatchEndsTheRun) {
 
 TEST_F(CompletionTest, FullArrayGivesBackTheLastEntriesForTheMarker) {
   Fill(EntryCapacity);
-  int latest = 1;
-  for (int n = 2; n <= EntryCapacity; ++n) {
-    if (EntrySortKey(c.items.entries[n]) > EntrySortKey(c.items.entries[latest])) latest = n;
+  // The latest entry by Fill's own dates and hours.
+  int latest = 0;
+  for (int n = 1; n < EntryCapacity; ++n) {
+    if (std::make_pair(n % 31, n % 24) > std::make_pair(latest % 31, latest % 24)) latest = n;
   }
-  const std::string latestText = c.items.entries[latest].Text.Get();
+  const std::string latestText = "e" + std::to_string(latest);
   EXPECT_EQ(c.items.entries.TakeEntry(), nullptr);  // the 846th
   c.items.reminders.push_back({D(5, 1, 1992), "r"});
   c.items.lookAheads.push_back({D(5, 2, 1992), "l"});

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "collect/completion.h"
@@ -447,6 +448,15 @@ std::string Show(const MarkedList& list) {
 namespace agendo::fuzz {
 namespace {
 
+// Where an entry belongs in the report, decoded apart from the sort's key:
+// its date, then from 1980 on (where stamps hold the time) its time of day.
+std::tuple<int, int, int, int> ReportOrder(const AppointmentEntry& e) {
+  const DateSerial date = EntryDate(e);
+  if (date < DateFromDmy(1, 1, 1980)) return {date, 0, 0, 0};
+  const Hms t = TimeOfStamp(e.Stamp);
+  return {date, t.hour, t.minute, t.second};
+}
+
 // The completed array: sorted entries, the end marker, the marked items.
 void CheckCompleted(const Gathering& c, const testing::RecordingMessages& messages,
                     const std::string& where) {
@@ -454,7 +464,7 @@ void CheckCompleted(const Gathering& c, const testing::RecordingMessages& messag
   FUZZ_CHECK(marker >= 1 && marker <= c.items.entries.EntryCount && c.items.entries.EntryCount <= EntryCapacity,
              where);
   for (int n = 2; n < marker; ++n) {
-    FUZZ_CHECK(EntrySortKey(c.items.entries[n - 1]) <= EntrySortKey(c.items.entries[n]),
+    FUZZ_CHECK(ReportOrder(c.items.entries[n - 1]) <= ReportOrder(c.items.entries[n]),
                where + ": entries " + std::to_string(n - 1) + " and " + std::to_string(n) + " out of order");
   }
   const AppointmentEntry& m = c.items.entries[marker];
