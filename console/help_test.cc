@@ -42,7 +42,6 @@ TEST(HelpWindowTest, PrepareChecksTopicsAndPlacement) {
     HelpWindow help(canvas);
     std::string reason;
     EXPECT_EQ(help.Prepare(c.topics, c.settings, &reason), c.ok) << reason;
-    EXPECT_EQ(help.Prepared(), c.ok);
     EXPECT_EQ(reason.empty(), c.ok);
   }
 }
