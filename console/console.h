@@ -145,14 +145,14 @@ class Console {
 
   // The code page the screen shows cell bytes in: 437 until set (the report
   // sets the one its calendar table names).
-  virtual void SetCodePage(CodePage page) { code_page_ = page; }
-  CodePage GetCodePage() const { return code_page_; }
+  virtual void SetCodePage(CodePage page) { codePage_ = page; }
+  CodePage GetCodePage() const { return codePage_; }
 
  protected:
   // Writes a message as Message describes.
   virtual void WriteMessage(std::string_view text) = 0;
 
-  CodePage code_page_ = CodePage::k437;
+  CodePage codePage_ = CodePage::k437;
 
  private:
   bool quiet_ = false;
