@@ -18,7 +18,10 @@ build: setup $(BUILD)/CMakeCache.txt
 
 # The suite runs twice: a normal build (the default compiler, gcc), then one
 # built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, so
-# the tree builds with both; warnings are errors in both.
+# the tree builds with both; warnings are errors in both. clang's allocator
+# reads the clock while it holds its lock when it may release memory to the
+# system, and libfaketime's clock looks itself up with malloc on its first
+# call: a program under faketime could hang there, so the release is off.
 ASAN_BUILD ?= $(BUILD)-asan
 SANITIZE ?= 1
 
@@ -27,7 +30,8 @@ test: build
 ifeq ($(SANITIZE),1)
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DAGENDO_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 endif
 
