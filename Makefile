@@ -38,17 +38,23 @@ build: setup
 	  cmake -S . -B $(call q,$(BUILD)) -DAGENDO_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(call q,$(BUILD)) -j $(JOBS)
 
-# The suite runs twice: a normal build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# The suite runs twice: a normal build (the default compiler, gcc), then one
+# built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, so
+# the tree builds with both; warnings are errors in both. clang's allocator
+# reads the clock while it holds its lock when it may release memory to the
+# system, and libfaketime's clock looks itself up with malloc on its first
+# call: a program under faketime could hang there, so the release is off.
 ASAN_BUILD ?= $(BUILD)-asan
 SANITIZE ?= 1
 
 test: build
 	ctest --test-dir $(call q,$(BUILD)) --output-on-failure -j $(JOBS)
 ifeq ($(SANITIZE),1)
-	cmake -S . -B $(call q,$(ASAN_BUILD)) -DAGENDO_TESTS=ON -DAGENDO_SANITIZE=ON $(CMAKE_FLAGS)
+	CC=clang CXX=clang++ cmake -S . -B $(call q,$(ASAN_BUILD)) -DAGENDO_TESTS=ON -DAGENDO_SANITIZE=ON \
+	  $(CMAKE_FLAGS)
 	cmake --build $(call q,$(ASAN_BUILD)) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(call q,$(ASAN_BUILD)) --output-on-failure -j $(JOBS)
 endif
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "collect/appointment_table.h"
 #include "collect/engine.h"
 #include "paradox/table_file.h"
 #include "paradox/values.h"
@@ -167,16 +168,12 @@ bool WalkWithEngine(const std::string& path, WalkSums& sums, std::string& error)
     error = e.EngineErrorText(r);
     return false;
   }
-  // The field types of the organiser's appointment table, fields 1 to 13.
-  static constexpr px::FieldType S = px::FieldType::Short, D = px::FieldType::Date,
-                                 A = px::FieldType::Alpha;
-  static constexpr px::FieldType plan[] = {S, D, A, S, A, D, S, S, S, S, S, A, A};
   bool atEnd = false;
   std::string text;
   for (e.EngineAtEnd(table, atEnd); !atEnd; e.EngineAtEnd(table, atEnd)) {
     if (e.EngineGetRecord(table, record) != EngineOk) break;
-    for (int number = 1; number <= 13; ++number) {
-      const px::FieldType type = plan[number - 1];
+    for (int number = 1; number <= kAppointmentFieldCount; ++number) {
+      const px::FieldType type = kAppointmentFields[static_cast<std::size_t>(number) - 1].type;
       if (type == px::FieldType::Short) {
         std::int16_t v = 0;
         e.EngineGetShort(record, number, v);

@@ -1,6 +1,6 @@
 #include "collect/appointments.h"
 
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 #include "collect/todo.h"
 
 namespace agendo::testing {
@@ -104,7 +104,7 @@ TEST_F(AppointmentTest, MarksAndNoteFlag) {
     EXPECT_EQ(c.items.entries[1].Flags, k.flags);
     EXPECT_EQ(c.items.entries[1].Note, nullptr);
   }
-  EXPECT_EQ(console.Messages(), "");  // no note file was looked for
+  EXPECT_EQ(messages.Text(), "");  // no note file was looked for
 }
 
 TEST_F(AppointmentTest, ItemsBefore1980KeepTheirDate) {

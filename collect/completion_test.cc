@@ -1,9 +1,11 @@
 #include "collect/completion.h"
 
-#include "collect/collect_test_support.h"
+#include <string>
+#include <utility>
+
+#include "collect/testing/collect_fixture.h"
 #include "collect/marked_items.h"
 #include "collect/sorting.h"
-#include "console/prompts.h"
 
 namespace agendo::testing {
 namespace {
@@ -79,7 +81,7 @@ TEST_F(CompletionTest, SearchWithoutMatchEndsTheRun) {
   const auto end = CompleteEntries(c);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, ExitNothingFound);
-  EXPECT_EQ(console.Messages(),
+  EXPECT_EQ(messages.Text(),
             "*** ERROR - Looking for: NOTHING\n"
             "    Search String Not Found in Time Frame Specified.\n");
   EXPECT_EQ(c.items.entries.EntryCount, 0);
@@ -87,11 +89,12 @@ TEST_F(CompletionTest, SearchWithoutMatchEndsTheRun) {
 
 TEST_F(CompletionTest, FullArrayGivesBackTheLastEntriesForTheMarker) {
   Fill(EntryCapacity);
-  int latest = 1;
-  for (int n = 2; n <= EntryCapacity; ++n) {
-    if (EntrySortKey(c.items.entries[n]) > EntrySortKey(c.items.entries[latest])) latest = n;
+  // The latest entry by Fill's own dates and hours.
+  int latest = 0;
+  for (int n = 1; n < EntryCapacity; ++n) {
+    if (std::make_pair(n % 31, n % 24) > std::make_pair(latest % 31, latest % 24)) latest = n;
   }
-  const std::string latestText = c.items.entries[latest].Text.Get();
+  const std::string latestText = "e" + std::to_string(latest);
   EXPECT_EQ(c.items.entries.TakeEntry(), nullptr);  // the 846th
   c.items.reminders.push_back({D(5, 1, 1992), "r"});
   c.items.lookAheads.push_back({D(5, 2, 1992), "l"});
@@ -131,16 +134,16 @@ TEST_F(CompletionTest, MakeRoomGivesBackTheEntriesThatSortLast) {
 
 TEST_F(CompletionTest, LimitWarningGivesTheCount) {
   WarnIfSkipped(c);
-  EXPECT_EQ(console.Messages(), "");
+  EXPECT_EQ(messages.Text(), "");
   for (int skipped : {4, 1234}) {
     c.items.entries.SkippedCount = static_cast<std::int16_t>(skipped);
     WarnIfSkipped(c);
   }
-  EXPECT_EQ(console.Messages(),
+  EXPECT_EQ(messages.Text(),
             "  *** Warning: Appointment Limit Exceeded.   4 Appointment Records Skipped!\n" +
-                console::AnyKeyPrompt() +
+                std::string(RecordingMessages::kKeyWait) +
                 "  *** Warning: Appointment Limit Exceeded. 1234 Appointment Records Skipped!\n" +
-                console::AnyKeyPrompt());
+                std::string(RecordingMessages::kKeyWait));
 }
 
 TEST_F(CompletionTest, SkippedCountStopsAtItsLargestValue) {

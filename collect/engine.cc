@@ -128,11 +128,21 @@ struct Engine::State {
   int nextHandle = 1;
   EngineResult lastResult = EngineOk;
   std::string lastText;
+  // The last failure's kind: the reader's own when the reader failed, which
+  // a result number alone cannot tell (Unsupported and BadArgument share
+  // EngineBadArgument).
+  ErrorCode lastCode = ErrorCode::Ok;
 
   EngineResult Fail(EngineResult result, std::string text) {
     lastResult = result;
     lastText = std::move(text);
+    lastCode = CodeFor(result);
     return result;
+  }
+  EngineResult Fail(const px::Status& status) {
+    Fail(ResultFor(status.code()), status.message());
+    lastCode = status.code();
+    return lastResult;
   }
 
   Table* FindTable(TableHandle handle) {
@@ -205,7 +215,7 @@ struct Engine::State {
   // reads as zeros there and is told as such.
   EngineResult Damaged(const Table& t) {
     if (t.file->cutShort()) return CutShort(t);
-    return Fail(ResultFor(t.cursor.status().code()), t.cursor.status().message());
+    return Fail(t.cursor.status());
   }
   EngineResult CutShort(const Table& t) {
     return Fail(EngineTableDamaged, t.table().name() +
@@ -223,7 +233,7 @@ struct Engine::State {
     }
     px::Position found;
     px::Status s = t->table().FindAtOrAfter({key, keySize}, fields, found);
-    if (!s.ok()) return Fail(ResultFor(s.code()), s.message());
+    if (!s.ok()) return Fail(s);
     const std::uint8_t* row = t->table().Record(found);
     if (mode == EngineSearchExact) {
       const px::Field& last = t->table().fields()[static_cast<std::size_t>(fields) - 1];
@@ -267,7 +277,7 @@ EngineResult Engine::EngineOpenTable(std::string_view path, int indexNumber, boo
   }
   std::unique_ptr<px::TableFile> file;
   px::Status s = px::TableFile::Open(name, file);
-  if (!s.ok()) return state_->Fail(ResultFor(s.code()), s.message());
+  if (!s.ok()) return state_->Fail(s);
   const std::uint8_t tableOrder = file->table().header().sortOrder;
   if (!SortOrderMatches(state_->sortOrder, tableOrder)) {
     return state_->Fail(EngineSortOrderDiffers,
@@ -509,11 +519,15 @@ std::string Engine::EngineErrorText(EngineResult result) const {
   return GenericText(result);
 }
 
+ErrorCode Engine::EngineErrorCode(EngineResult result) const {
+  if (result != EngineOk && result == state_->lastResult) return state_->lastCode;
+  return CodeFor(result);
+}
+
 Status CheckEngineResult(const Engine& engine, EngineResult result) {
   if (result == EngineOk) return Status();
-  const std::string text =
-      result == EngineNotLoaded ? GenericText(EngineNotLoaded) : engine.EngineErrorText(result);
-  return Status(CodeFor(result), text, result);
+  if (result == EngineNotLoaded) return Status(CodeFor(result), GenericText(EngineNotLoaded), result);
+  return Status(engine.EngineErrorCode(result), engine.EngineErrorText(result), result);
 }
 
 }  // namespace agendo

@@ -152,6 +152,9 @@ class Engine {
   // The text for a result; for the last failure it names the file, record
   // and field where that helps.
   std::string EngineErrorText(EngineResult result) const;
+  // The kind of failure a result stands for; for the last failure the one
+  // the reader gave, when it came from the reader.
+  ErrorCode EngineErrorCode(EngineResult result) const;
 
  private:
   struct State;
@@ -159,7 +162,8 @@ class Engine {
 };
 
 // The status of an engine call: ok for EngineOk; otherwise the failure's
-// code, the engine's text as the message and the result as the detail
+// code (EngineErrorCode: the reader's own kind carried through), the
+// engine's text as the message and the result as the detail
 // (EngineResultOf). The driver shows the text after "Engine error: " and
 // ends the run.
 Status CheckEngineResult(const Engine& engine, EngineResult result);

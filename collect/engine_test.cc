@@ -14,8 +14,8 @@
 #include <tuple>
 #include <vector>
 
-#include "collect/appointment_table_layout.h"
-#include "paradox/pxlib_tables.h"
+#include "collect/testing/appointment_table_layout.h"
+#include "paradox/testing/pxlib_tables.h"
 #include "paradox/table_file.h"
 #include "paradox/values.h"
 #include "testing/paradox_tables.h"
@@ -393,7 +393,7 @@ TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
   };
   const Case cases[] = {
       {"short of alpha", [&] { return engine_.EngineGetShort(record_, 12, s); }, EngineFieldTypeDiffers,
-       "APP.DB: field 12 (Description) is alpha (A60), expected a short number (S)"},
+       "APP.DB: field 12 (Text) is alpha (A60), expected a short number (S)"},
       {"date of short", [&] { return engine_.EngineGetDate(record_, 1, d); }, EngineFieldTypeDiffers,
        "field 1 (Kind) is short number (S), expected a date (D)"},
       {"alpha of date", [&] { return engine_.EngineGetAlpha(record_, 6, a); }, EngineFieldTypeDiffers,
@@ -423,6 +423,33 @@ TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
   const Status ok = CheckEngineResult(engine_, EngineOk);
   EXPECT_TRUE(ok.ok());
   EXPECT_EQ(EngineResultOf(ok), EngineOk);
+}
+
+// The reader's kind of failure survives the engine's result number: a search
+// it cannot serve is Unsupported, a search on more fields than the key has is
+// BadArgument, though both are EngineBadArgument.
+TEST_F(EngineTest, TheReadersKindOfFailureIsCarriedThrough) {
+  TableLayout layout = WithRows(AppointmentTableLayout(0xB7), kRows);
+  layout.keyFields = 3;  // kind, date and the alpha start time
+  Open(Write("APP.DB", px::testing::BuildTable(layout)), 1);
+  ASSERT_EQ(engine_.EnginePutShort(record_, 1, 0), EngineOk);
+  ASSERT_EQ(engine_.EnginePutDate(record_, 2, Date(1996, 5, 4)), EngineOk);
+  struct Case {
+    int fields;
+    ErrorCode code;
+    const char* words;
+  };
+  const Case cases[] = {{3, ErrorCode::Unsupported, "is not byte order"},
+                        {4, ErrorCode::BadArgument, "a search on 4 key fields"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fields) + " fields");
+    const EngineResult result = engine_.EngineSearchKey(table_, record_, c.fields, EngineSearchClosest);
+    EXPECT_EQ(result, EngineBadArgument);
+    const Status status = CheckEngineResult(engine_, result);
+    EXPECT_EQ(status.code(), c.code);
+    EXPECT_EQ(EngineResultOf(status), EngineBadArgument);
+    EXPECT_NE(status.message().find(c.words), std::string::npos) << status.message();
+  }
 }
 
 TEST_F(EngineTest, ATableOfOtherFieldsEndsClearly) {

@@ -4,9 +4,8 @@
 #include <unistd.h>
 
 #include "collect/appointments.h"
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 #include "collect/repeats.h"
-#include "console/prompts.h"
 
 namespace agendo::testing {
 namespace {
@@ -55,7 +54,7 @@ TEST_F(NoteTest, SizesUpTo4094BytesAreKeptWhole) {
     EXPECT_EQ(SizeWord(*note), k.size);
     EXPECT_EQ(Bytes(*note), bytes.substr(0, k.kept));
   }
-  EXPECT_EQ(console.Messages(), "");
+  EXPECT_EQ(messages.Text(), "");
 }
 
 TEST_F(NoteTest, EmptyCalendarDirLooksInTheCurrentFolder) {
@@ -88,15 +87,14 @@ TEST_F(NoteTest, FoundInTheProgramFolder) {
 }
 
 TEST_F(NoteTest, MissingFileWarnsOnceAndSwitchesNotesOff) {
-  console.QueueKey(console::keys::Enter);
   EXPECT_EQ(LoadNote(c, "NONE"), nullptr);
   EXPECT_TRUE(c.items.notesOff);
   EXPECT_TRUE(options.PrintNotes) << "the options stay as given";
-  EXPECT_EQ(console.Messages(), kMissing + console::AnyKeyPrompt());
-  EXPECT_EQ(console.KeysRead(), 1);
+  EXPECT_EQ(messages.Text(), kMissing + std::string(RecordingMessages::kKeyWait));
+  EXPECT_EQ(messages.KeyWaits(), 1);
   dir.Write("LATER.TPN", "x");
   EXPECT_EQ(LoadNote(c, "LATER"), nullptr);  // notes stay off
-  EXPECT_EQ(console.KeysRead(), 1);
+  EXPECT_EQ(messages.KeyWaits(), 1);
 }
 
 TEST_F(NoteTest, UnsafeNamesAndOtherFilesCountAsMissing) {
@@ -138,7 +136,7 @@ TEST_F(NoteTest, AppointmentKeepsItsFlagWhenTheNoteIsMissing) {
   ASSERT_EQ(c.items.entries.EntryCount, 2);
   EXPECT_EQ(c.items.entries[2].Flags, KindTimed | FlagNote);
   EXPECT_EQ(c.items.entries[2].Note, nullptr);
-  EXPECT_EQ(console.Messages(), kMissing + console::AnyKeyPrompt());  // once
+  EXPECT_EQ(messages.Text(), kMissing + std::string(RecordingMessages::kKeyWait));  // once
 }
 
 TEST_F(NoteTest, OccurrencesShareOneNote) {

@@ -1,6 +1,6 @@
 #include "collect/repeats.h"
 
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 
 namespace agendo::testing {
 namespace {
@@ -172,7 +172,7 @@ TEST_F(RepeatTest, ProgressLineOncePerRun) {
   ExpandRepeat(c, row);
   Repeat(1, D(6, 1, 1992), NoDate);
   ExpandRepeat(c, row);
-  EXPECT_EQ(console.Messages(), "AGENDO 1.03: AGENDO Repeats being processed ....\n");
+  EXPECT_EQ(messages.Text(), "AGENDO 1.03: AGENDO Repeats being processed ....\n");
 }
 
 TEST_F(RepeatTest, SearchModeTakesAllOrNothing) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
+#include <string>
+#include <tuple>
 
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 
 namespace agendo::testing {
 namespace {
@@ -18,13 +21,29 @@ class SortingTest : public CollectTest {
     e->Stamp = PackDateTime(date, hour, minute, second);
     e->Date = date;
     e->Text.Set(text);
+    given_[text] = {date, hour, minute, second};
   }
+  // In report order as the values given to Add say, not as the sort key
+  // packs them: by date, then from 1980 on (where stamps hold the time) by
+  // the time of day. Texts name the entries.
   bool Sorted() const {
+    const auto order = [&](int n) {
+      const Given& g = given_.at(c.items.entries[n].Text.Get());
+      const bool timed = g.date >= D(1, 1, 1980);
+      return std::make_tuple(g.date, timed ? g.hour : 0, timed ? g.minute : 0, timed ? g.second : 0);
+    };
     for (int n = 2; n <= c.items.entries.EntryCount; ++n) {
-      if (EntrySortKey(c.items.entries[n - 1]) > EntrySortKey(c.items.entries[n])) return false;
+      if (order(n - 1) > order(n)) return false;
     }
     return true;
   }
+
+ private:
+  struct Given {
+    DateSerial date;
+    int hour, minute, second;
+  };
+  std::map<std::string, Given> given_;
 };
 
 TEST_F(SortingTest, OneDayInReportOrder) {
@@ -45,7 +64,7 @@ TEST_F(SortingTest, OneDayInReportOrder) {
   EXPECT_EQ(t[4], "nine");
   EXPECT_EQ(t[5], "late todo");
   EXPECT_EQ(t[6], "next day");
-  EXPECT_EQ(console.Messages(), "AGENDO 1.03: AGENDO Appointments being sorted ....\n");
+  EXPECT_EQ(messages.Text(), "AGENDO 1.03: AGENDO Appointments being sorted ....\n");
 }
 
 TEST_F(SortingTest, DatesAcrossTheStampRange) {

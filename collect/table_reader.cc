@@ -12,7 +12,11 @@ namespace {
 
 // Table values are cut to the widths the organiser writes: 5 for the start
 // time, 60 for the description, 8 for the note name.
-constexpr std::size_t StartTimeWidth = 5, DescriptionWidth = 60, NoteNameWidth = 8;
+constexpr std::size_t Width(TableField field) {
+  return static_cast<std::size_t>(AppointmentFieldOf(field).size);
+}
+constexpr std::size_t StartTimeWidth = Width(FieldStartTime),
+                      DescriptionWidth = Width(FieldDescription), NoteNameWidth = Width(FieldNoteName);
 
 class RowReader {
  public:

@@ -7,26 +7,11 @@
 // for kinds 1 and 2. The table's key is kind, then date.
 #pragma once
 
-
+#include "collect/appointment_table.h"
 #include "collect/engine.h"
 #include "collect/gathering.h"
 
 namespace agendo {
-
-// The field numbers of the appointment table.
-enum TableField : int {
-  FieldKind = 1,
-  FieldDate = 2,
-  FieldStartTime = 3,
-  FieldDuration = 4,
-  FieldLastDate = 6,
-  FieldMark = 7,
-  FieldRepeatType = 8,
-  FieldHoliday = 10,
-  FieldConfirmed = 11,
-  FieldDescription = 12,
-  FieldNoteName = 13,
-};
 
 // Where the reading stands in the open table; the table reader's own.
 struct TableCursor {

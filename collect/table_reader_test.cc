@@ -2,8 +2,8 @@
 // by byte and read through the built-in engine.
 #include "collect/table_reader.h"
 
-#include "collect/appointment_table_layout.h"
-#include "collect/collect_test_support.h"
+#include "collect/testing/appointment_table_layout.h"
+#include "collect/testing/collect_fixture.h"
 #include "collect/row_values.h"
 #include "testing/paradox_tables.h"
 
@@ -89,7 +89,7 @@ TEST_F(TableReaderTest, FromBeginDateWithoutReminderCharacter) {
   options.IncludeTasks = true;
   EXPECT_EQ(ReadAll(), (std::vector<std::string>{"inside", "after", "weekly", "todo", "todo 2",
                                                  "kind 3"}));
-  EXPECT_EQ(console.Messages(),
+  EXPECT_EQ(messages.Text(),
             std::string(kReading) + "AGENDO 1.03: AGENDO Repeats being processed ....\n");
   // inside, four weekly occurrences, two ToDo rows; kind 3 passed over.
   EXPECT_EQ(c.items.entries.EntryCount, 7);
@@ -163,7 +163,7 @@ TEST_F(TableReaderTest, NoRowAtOrAfterTheKeyReadsNothing) {
   Open({{0, D(1, 12, 1991), "09:00", "before"}});
   EXPECT_TRUE(ReadAll().empty());
   EXPECT_TRUE(t.EndOfTable);
-  EXPECT_EQ(console.Messages(), kReading);
+  EXPECT_EQ(messages.Text(), kReading);
 }
 
 TEST_F(TableReaderTest, EmptyTableReadsNothing) {

@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "collect/collect_test_support.h"
+#include "collect/testing/collect_fixture.h"
 #include "collect/search.h"
-#include "console/prompts.h"
 
 namespace agendo::testing {
 namespace {
@@ -235,7 +234,7 @@ TEST_F(TaskFileTest, TheWholeStepReadsSortsAndMerges) {
   WriteTasks(TaskBytes("second", D(12, 1, 1992)) + TaskBytes("first", D(11, 1, 1992)) +
              TaskBytes("later", D(1, 3, 1992)));
   AddTaskManagerTasks(c);
-  EXPECT_EQ(console.Messages(),
+  EXPECT_EQ(messages.Text(),
             "AGENDO 1.03: Resident TaskManager Tasks being read ....\n"
             "AGENDO 1.03: Resident TaskManager Tasks being sorted ....\n");
   EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(11, 1, 1992), D(12, 1, 1992)}));
@@ -246,17 +245,15 @@ TEST_F(TaskFileTest, FailureWarnsWithTheFileName) {
   WriteTasks("");
   for (const std::string name : {"NONE.DAT", "TASKS.DAT", "ADIR"}) {
     SCOPED_TRACE(name);
-    console::RecordingConsole fresh;
-    report::testing::ConsoleGathering kit(fresh, config, options);
-    Gathering& run = kit.gathering;
+    RecordedGathering fresh(config, options);
+    Gathering& run = fresh.gathering;
     options.TaskFile = dir.File(name);
-    fresh.QueueKey(console::keys::Enter);
     AddTaskManagerTasks(run);
-    EXPECT_EQ(fresh.Messages(),
+    EXPECT_EQ(fresh.messages.Text(),
               "AGENDO 1.03: Resident TaskManager Tasks being read ....\n"
               "  *** Warning: - Error Reading Resident TaskManager File!\n"
-              "      File Name: " + options.TaskFile + "\n" + console::AnyKeyPrompt());
-    EXPECT_EQ(fresh.KeysRead(), 1);
+              "      File Name: " + options.TaskFile + "\n" + std::string(RecordingMessages::kKeyWait));
+    EXPECT_EQ(fresh.messages.KeyWaits(), 1);
     EXPECT_EQ(run.items.entries.EntryCount, 0);
   }
 }
@@ -264,7 +261,7 @@ TEST_F(TaskFileTest, FailureWarnsWithTheFileName) {
 TEST_F(TaskFileTest, NothingWhenTheFileIsNotToBeRead) {
   options.TaskFile = "SK2";
   AddTaskManagerTasks(c);
-  EXPECT_EQ(console.Messages(), "");
+  EXPECT_EQ(messages.Text(), "");
 }
 
 }  // namespace

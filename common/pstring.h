@@ -28,7 +28,6 @@ struct PString {
     std::memcpy(chars, text.data(), n);
     length = static_cast<std::uint8_t>(n);
   }
-  static constexpr std::size_t Capacity() { return N; }
 };
 
 }  // namespace agendo

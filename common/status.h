@@ -4,6 +4,22 @@
 // failures more finely, that number as a detail. A success carries no
 // message. Library code
 // hands these back; only a program's driver decides how a run ends.
+//
+// A few other outcome types remain, because what they carry is not a
+// failure, or more than one:
+//   - RunEnd (common/run_end.h): how a run ends when a step cannot go on,
+//     as an exit status. Its messages are written already; a search that
+//     found nothing or a form that was cancelled ends a run without an error.
+//   - output::ChannelOpening: the opening of the report's channel, where Esc
+//     at the printer prompt is the user's choice to quit, not an error; its
+//     `error` is a Status.
+//   - output::ChannelEnd: an error and a warning side by side (a printer
+//     that did not take the report lets the run end as usual).
+//   - installer::CommandOutcome: a settings command's exit status and the
+//     texts for standard output and error.
+//   - EngineResult (collect/engine.h): the engine's own numbered results, an
+//     interface of the design; CheckEngineResult turns one into a Status and
+//     keeps the reader's kind of failure.
 #pragma once
 
 #include <cerrno>

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,7 +59,14 @@ class Console {
   // code page character it stands for (organiser data reads right either way).
   // Control characters in them other than '\n' are shown as ShowControls
   // gives them, so no outside text can steer the terminal.
-  virtual void Message(std::string_view text) = 0;
+  void Message(std::string_view text) {
+    if (messageTap_) messageTap_(text);
+    WriteMessage(text);
+  }
+  // Every message from now on is handed to `tap` too, before it is written
+  // (an empty function: to nothing). The report's MessageEcho keeps those of
+  // the full screen this way.
+  void TapMessages(std::function<void(std::string_view)> tap) { messageTap_ = std::move(tap); }
   void MessageLine(std::string_view text) {
     Message(text);
     Message("\n");
@@ -137,14 +145,18 @@ class Console {
 
   // The code page the screen shows cell bytes in: 437 until set (the report
   // sets the one its calendar table names).
-  virtual void SetCodePage(CodePage page) { code_page_ = page; }
-  CodePage GetCodePage() const { return code_page_; }
+  virtual void SetCodePage(CodePage page) { codePage_ = page; }
+  CodePage GetCodePage() const { return codePage_; }
 
  protected:
-  CodePage code_page_ = CodePage::k437;
+  // Writes a message as Message describes.
+  virtual void WriteMessage(std::string_view text) = 0;
+
+  CodePage codePage_ = CodePage::k437;
 
  private:
   bool quiet_ = false;
+  std::function<void(std::string_view)> messageTap_;
 };
 
 // The backend for this process: the terminal when standard input and output

@@ -10,7 +10,7 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
-// clang before 17 does not deduce an aggregate's template arguments itself.
+// clang 14 does not deduce an aggregate's template arguments by itself.
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 

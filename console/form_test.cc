@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config_block_values.h"
-#include "console/form_test_console.h"
+#include "console/testing/hooked_console.h"
 #include "console/keymap.h"
 
 namespace agendo::console {

@@ -45,12 +45,9 @@ class HelpWindow {
   // check fails; the window then shows nothing.
   bool Prepare(const std::vector<HelpTopic>& topics, const HelpSettings& settings,
                std::string* reason = nullptr);
-  bool Prepared() const { return prepared_; }
 
   // Moves the window to other rows; its left edge and width stay.
   void MoveTo(int top, int bottom);
-  int Top() const { return settings_.top; }
-  int Bottom() const { return settings_.bottom; }
 
   // Shows the topic and waits for Esc or Enter. False when the window is not
   // prepared, the topic is unknown or the window does not fit the screen.

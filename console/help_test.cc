@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/form_test_console.h"
+#include "console/testing/hooked_console.h"
 #include "console/keymap.h"
 
 namespace agendo::console {
@@ -42,7 +42,6 @@ TEST(HelpWindowTest, PrepareChecksTopicsAndPlacement) {
     HelpWindow help(canvas);
     std::string reason;
     EXPECT_EQ(help.Prepare(c.topics, c.settings, &reason), c.ok) << reason;
-    EXPECT_EQ(help.Prepared(), c.ok);
     EXPECT_EQ(reason.empty(), c.ok);
   }
 }

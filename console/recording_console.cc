@@ -45,7 +45,7 @@ std::string RecordingConsole::RowText(int row) const { return grid_.RowBytes(row
 std::string RecordingConsole::RowUtf8(int row) const {
   std::string bytes = grid_.RowBytes(row);
   bytes.erase(bytes.find_last_not_of(' ') + 1);
-  return CellsToUtf8(bytes, code_page_);
+  return CellsToUtf8(bytes, codePage_);
 }
 
 std::vector<Attr> RecordingConsole::RowAttrs(int row) const { return grid_.RowAttrs(row); }
@@ -62,10 +62,10 @@ void RecordingConsole::Record(Channel channel, std::string_view raw) {
   const std::string text = ShowControls(raw);  // as every backend shows it
   transcript_.push_back({channel, text});
   events_.push_back((channel == Channel::Message ? "message:" : "print:") + text);
-  if (inScreen_) grid_.WriteWrapping(Utf8ToCells(text, code_page_));
+  if (inScreen_) grid_.WriteWrapping(Utf8ToCells(text, codePage_));
 }
 
-void RecordingConsole::Message(std::string_view text) { Record(Channel::Message, text); }
+void RecordingConsole::WriteMessage(std::string_view text) { Record(Channel::Message, text); }
 void RecordingConsole::Print(std::string_view text) { Record(Channel::Print, text); }
 
 KeyCode RecordingConsole::ReadKey() {

@@ -61,7 +61,6 @@ class RecordingConsole : public GridConsole {
   int BeginScreenCalls() const { return beginCalls_; }
   int EndScreenCalls() const { return endCalls_; }
   bool LastVideoMax() const { return lastVideoMax_; }
-  int FlushCalls() const { return flushCalls_; }
 
   // --- The screen.
   std::string RowText(int row) const;  // 80 code page bytes, unchanged
@@ -75,7 +74,7 @@ class RecordingConsole : public GridConsole {
   // --- Console.
   bool Interactive() const override { return interactive_; }
   bool MessagesReachTerminal() const override { return messagesReachTerminal_; }
-  void Message(std::string_view text) override;
+  void WriteMessage(std::string_view text) override;
   void Print(std::string_view text) override;
   KeyCode ReadKey() override;
   void SetCursorVisible(bool visible) override;
@@ -83,7 +82,7 @@ class RecordingConsole : public GridConsole {
   void BeginScreen(bool videoMax) override;
   void EndScreen() override;
   bool InScreen() const override { return inScreen_; }
-  void Flush() override { ++flushCalls_; }
+  void Flush() override {}
 
  private:
   void Record(Channel channel, std::string_view text);
@@ -99,7 +98,7 @@ class RecordingConsole : public GridConsole {
   bool inScreen_ = false;
   bool lastVideoMax_ = false;
   int keysRead_ = 0, unscripted_ = 0;
-  int beginCalls_ = 0, endCalls_ = 0, flushCalls_ = 0;
+  int beginCalls_ = 0, endCalls_ = 0;
 };
 
 }  // namespace agendo::console

@@ -43,8 +43,6 @@ class ScreenBuffer {
   // A window that does not fit the screen (or is empty) is ignored.
   void SetWindow(int left, int top, int right, int bottom);
   int WindowLeft() const { return left_; }
-  int WindowTop() const { return top_; }
-  int WindowRight() const { return right_; }
   int WindowBottom() const { return bottom_; }
 
   void ClearWindow();

@@ -19,18 +19,18 @@ StreamConsole::~StreamConsole() {
   Flush();
 }
 
-void StreamConsole::Message(std::string_view text) {
+void StreamConsole::WriteMessage(std::string_view text) {
   if (text.empty()) return;
   FlushOut();  // keeps the order when both streams go to one place
   if (promptOpen_ && text.front() != '\n') std::fputc('\n', err_);
   promptOpen_ = false;
-  const std::string utf8 = HostTextToUtf8(ShowControls(text), code_page_);
+  const std::string utf8 = HostTextToUtf8(ShowControls(text), codePage_);
   std::fwrite(utf8.data(), 1, utf8.size(), err_);
   std::fflush(err_);
 }
 
 void StreamConsole::Print(std::string_view text) {
-  PutOut(HostTextToUtf8(ShowControls(text), code_page_));
+  PutOut(HostTextToUtf8(ShowControls(text), codePage_));
 }
 
 void StreamConsole::EndScreen() {
@@ -46,14 +46,14 @@ void StreamConsole::Write(std::string_view cp437) {
     if (ch == '\n')
       text += '\n';
     else if (ch != '\r')
-      AppendUtf8(text, CellToUnicode(static_cast<std::uint8_t>(ch), code_page_));
+      AppendUtf8(text, CellToUnicode(static_cast<std::uint8_t>(ch), codePage_));
   }
   PutOut(text);
 }
 
 void StreamConsole::WriteCells(std::string_view cp437) {
   GridConsole::WriteCells(cp437);
-  PutOut(CellsToUtf8(cp437, code_page_));
+  PutOut(CellsToUtf8(cp437, codePage_));
 }
 
 void StreamConsole::Flush() {

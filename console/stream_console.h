@@ -23,7 +23,7 @@ class StreamConsole : public GridConsole {
   bool Interactive() const override { return false; }
   bool MessagesReachTerminal() const override { return errIsTerminal_; }
   std::string ScreenlessTerminal() const override { return screenless_; }
-  void Message(std::string_view text) override;
+  void WriteMessage(std::string_view text) override;
   void Print(std::string_view text) override;
   KeyCode ReadKey() override { return keys::Esc; }
   void PromptAnswered() override { promptOpen_ = true; }

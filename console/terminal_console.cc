@@ -150,17 +150,17 @@ void TerminalConsole::WriteOut(std::string_view bytes) {
   std::fflush(stdout);
 }
 
-void TerminalConsole::Message(std::string_view text) {
+void TerminalConsole::WriteMessage(std::string_view text) {
   const std::string shown = ShowControls(text);
   if (!inScreen_) {
     if (text.empty()) return;
     if (text.front() == '\n') lineOpen_ = false;
     EndOpenLine();
-    const std::string utf8 = HostTextToUtf8(shown, code_page_);
+    const std::string utf8 = HostTextToUtf8(shown, codePage_);
     WriteOut(utf8_ ? utf8 : InLocale(utf8));
     return;
   }
-  grid_.WriteWrapping(Utf8ToCells(shown, code_page_));
+  grid_.WriteWrapping(Utf8ToCells(shown, codePage_));
   Flush();
 }
 
@@ -312,7 +312,7 @@ void TerminalConsole::DrawRow(int row) {
     if (style.bold) attrs |= A_BOLD;
     if (style.reverse) attrs |= A_REVERSE;
     const short pair = style.foreground < 0 ? 0 : PairFor(style.foreground, style.background);
-    const char32_t c = CellToUnicode(cell.ch, code_page_);
+    const char32_t c = CellToUnicode(cell.ch, codePage_);
     if (!utf8_ && c >= 0x80 && !LocaleHas(c)) {
       mvaddch(row - 1, column - 1, AsciiFallback(c) | attrs | COLOR_PAIR(pair));
       continue;
@@ -390,13 +390,13 @@ KeyCode TerminalConsole::NextKey() {
   for (;;) {
     if (inScreen_ && CheckResize()) Flush();  // redrawn from the grid
     if (!pending_.empty()) {
-      DecodedKey d = DecodeKey(pending_, !inputClosed_, code_page_);
+      DecodedKey d = DecodeKey(pending_, !inputClosed_, codePage_);
       if (d.status == DecodedKey::kNeedMore) {
         if (const short revents = WaitForInput(kSequenceWaitMs)) {
           ReadInput(revents);
           continue;
         }
-        d = DecodeKey(pending_, false, code_page_);
+        d = DecodeKey(pending_, false, codePage_);
       }
       pending_.erase(0, d.length);
       if (d.status == DecodedKey::kKey) return d.key;

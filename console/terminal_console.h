@@ -33,8 +33,8 @@ class TerminalConsole : public GridConsole {
   ~TerminalConsole() override;
 
   bool Interactive() const override { return true; }
-  void Message(std::string_view text) override;
-  void Print(std::string_view text) override { Message(text); }
+  void WriteMessage(std::string_view text) override;
+  void Print(std::string_view text) override { WriteMessage(text); }
   KeyCode ReadKey() override;
   void PromptAnswered() override;
   void SetCursorVisible(bool visible) override;

@@ -67,6 +67,48 @@ TEST(Recurrence, RuleAndCorrectionsGiveTheSeries) {
   EXPECT_EQ(SeriesDates(Day(2078, 12, 20), NoDate, 1).back(), LastValidDate);
 }
 
+// The week of the month in the rule is the first date's: days 1 to 7 are
+// the first week, 29 to 31 the fifth.
+TEST(Recurrence, WeekdayOfTheMonthRuleNamesTheWeekOfTheFirstDate) {
+  struct Case {
+    int day;
+    const char* rule;  // January 2025 begins on a Wednesday
+  };
+  const Case cases[] = {{1, "FREQ=MONTHLY;BYDAY=1WE"},  {7, "FREQ=MONTHLY;BYDAY=1TU"},
+                        {8, "FREQ=MONTHLY;BYDAY=2WE"},  {14, "FREQ=MONTHLY;BYDAY=2TU"},
+                        {15, "FREQ=MONTHLY;BYDAY=3WE"}, {21, "FREQ=MONTHLY;BYDAY=3TU"},
+                        {22, "FREQ=MONTHLY;BYDAY=4WE"}, {28, "FREQ=MONTHLY;BYDAY=4TU"},
+                        {29, "FREQ=MONTHLY;BYDAY=5WE"}, {30, "FREQ=MONTHLY;BYDAY=5TH"},
+                        {31, "FREQ=MONTHLY;BYDAY=5FR"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("day " + std::to_string(c.day));
+    EXPECT_EQ(RuleOf(6, Day(2025, 1, c.day)), c.rule);
+  }
+}
+
+// Every repeat type's rule gives the report's series by itself, from any
+// first date of two years (a leap year among them) over the five years
+// after it; only a yearly series from 29 February needs corrections.
+TEST(Recurrence, EveryTypeNeedsNoCorrectionsButFrom29February) {
+  for (int type = 1; type <= 6; ++type) {
+    for (DateSerial first = Day(2023, 1, 1); first <= Day(2024, 12, 31); ++first) {
+      const Dmy dmy = DmyFromDate(first);
+      const std::vector<DateSerial> series =
+          SeriesDates(first, static_cast<DateSerial>(first + 5 * 366), type);
+      const Recurrence r = RecurrenceOf(type, series);
+      SCOPED_TRACE("type " + std::to_string(type) + " from " + std::to_string(dmy.year) + "-" +
+                   std::to_string(dmy.month) + "-" + std::to_string(dmy.day));
+      ASSERT_EQ(r.rule, RuleOf(type, first));
+      if (type == 4 && dmy.month == 2 && dmy.day == 29) {
+        EXPECT_FALSE(r.rdates.empty());
+        continue;
+      }
+      ASSERT_TRUE(r.rdates.empty() && r.exdates.empty())
+          << r.rdates.size() << " RDATE, " << r.exdates.size() << " EXDATE";
+    }
+  }
+}
+
 TEST(Recurrence, DatesNoRuleGivesAreListed) {
   const std::vector<DateSerial> dates = {Day(2025, 1, 1), Day(2025, 1, 2), Day(2025, 1, 3)};
   const Recurrence r = RecurrenceOf(3, dates);  // monthly, but three days running

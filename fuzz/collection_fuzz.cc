@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "collect/completion.h"
@@ -21,15 +22,14 @@
 #include "collect/sorting.h"
 #include "collect/table_reader.h"
 #include "collect/task_file.h"
+#include "collect/testing/recorded_gathering.h"
 #include "common/config_block.h"
 #include "common/dates.h"
 #include "common/text437.h"
-#include "console/recording_console.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/paradox_builder.h"
 #include "fuzz/task_model.h"
 #include "paradox/values.h"
-#include "report/testing/console_gathering.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
@@ -448,14 +448,23 @@ std::string Show(const MarkedList& list) {
 namespace agendo::fuzz {
 namespace {
 
+// Where an entry belongs in the report, decoded apart from the sort's key:
+// its date, then from 1980 on (where stamps hold the time) its time of day.
+std::tuple<int, int, int, int> ReportOrder(const AppointmentEntry& e) {
+  const DateSerial date = EntryDate(e);
+  if (date < DateFromDmy(1, 1, 1980)) return {date, 0, 0, 0};
+  const Hms t = TimeOfStamp(e.Stamp);
+  return {date, t.hour, t.minute, t.second};
+}
+
 // The completed array: sorted entries, the end marker, the marked items.
-void CheckCompleted(const Gathering& c, const console::RecordingConsole& console,
+void CheckCompleted(const Gathering& c, const testing::RecordingMessages& messages,
                     const std::string& where) {
   const int marker = c.items.firstAppendedIndex - 1;
   FUZZ_CHECK(marker >= 1 && marker <= c.items.entries.EntryCount && c.items.entries.EntryCount <= EntryCapacity,
              where);
   for (int n = 2; n < marker; ++n) {
-    FUZZ_CHECK(EntrySortKey(c.items.entries[n - 1]) <= EntrySortKey(c.items.entries[n]),
+    FUZZ_CHECK(ReportOrder(c.items.entries[n - 1]) <= ReportOrder(c.items.entries[n]),
                where + ": entries " + std::to_string(n - 1) + " and " + std::to_string(n) + " out of order");
   }
   const AppointmentEntry& m = c.items.entries[marker];
@@ -475,7 +484,7 @@ void CheckCompleted(const Gathering& c, const console::RecordingConsole& console
   if (c.items.entries.SkippedCount == 0) {
     FUZZ_CHECK(r == c.items.reminders.size() && l == c.items.lookAheads.size(), where + ": marked items left out");
   } else {
-    FUZZ_CHECK(console.Messages().find("Appointment Limit Exceeded.") != std::string::npos, where);
+    FUZZ_CHECK(messages.Text().find("Appointment Limit Exceeded.") != std::string::npos, where);
   }
 }
 
@@ -487,7 +496,7 @@ void WriteNotes(const Setup& s) {
   else testing::ProcessTempDir().Remove("TEAM.TPN");
 }
 
-void SetUp(report::testing::ConsoleGathering& kit, TableCursor& t, Engine& engine,
+void SetUp(testing::RecordedGathering& kit, TableCursor& t, Engine& engine,
            const Setup& s) {
   kit.setup.places = SearchPlaces{};  // no program folder, no PATH
   kit.setup.calendarFolder = testing::ProcessTempDir().path();
@@ -512,9 +521,8 @@ int RawRun(FuzzInput& in, Setup& s) {
   WriteNotes(s);
   s.options.TaskFile = "SK2";
 
-  console::RecordingConsole console(25, false);
   RunOptions options = s.options;
-  report::testing::ConsoleGathering kit(console, s.config, options);
+  testing::RecordedGathering kit(s.config, options);
   Gathering& c = kit.gathering;
   TableCursor t;
   Engine engine;
@@ -527,7 +535,7 @@ int RawRun(FuzzInput& in, Setup& s) {
     FUZZ_CHECK(c.items.entries.EntryCount <= EntryCapacity, where);
     if (end.ok() && !CompleteEntries(c)) {
       WarnIfSkipped(c);
-      CheckCompleted(c, console, where);
+      CheckCompleted(c, kit.messages, where);
     }
   }
   engine.EngineCloseTable(t.table);
@@ -549,12 +557,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The folder: APP.DB and APP.PX, the note files, the task file.
   PxTable table;
-  table.fields = {{PxShort, 2, "Kind"},  {PxDate, 4, "Date"},     {PxAlpha, 5, "Start"},
-                  {PxShort, 2, "Dur"},   {PxAlpha, 1, "Unused5"}, {PxDate, 4, "Last"},
-                  {PxShort, 2, "Mark"},  {PxShort, 2, "Type"},    {PxShort, 2, "Unused9"},
-                  {PxShort, 2, "Hol"},   {PxShort, 2, "Conf"},    {PxAlpha, 60, "Desc"},
-                  {PxAlpha, 8, "Note"}};
-  table.keyFields = 2;
+  table.fields = AppointmentFields();
+  table.keyFields = kAppointmentKeyFields;
   table.sortOrder = s.tableSort;
   table.version = (s.rows.size() % 2) ? 0x09 : 0x03;
   table.recordsPerBlock = {1 + static_cast<int>(s.rows.size() % 7), 3, 9};
@@ -580,9 +584,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.Go();
   }
 
-  console::RecordingConsole console(25, false);
   RunOptions options = s.options;
-  report::testing::ConsoleGathering kit(console, s.config, options);
+  testing::RecordedGathering kit(s.config, options);
   Gathering& c = kit.gathering;
   TableCursor t;
   Engine engine;
@@ -658,6 +661,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!completed, where);
   WarnIfSkipped(c);
 
-  CheckCompleted(c, console, where);
+  CheckCompleted(c, kit.messages, where);
   return 0;
 }

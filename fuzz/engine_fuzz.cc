@@ -23,14 +23,6 @@
 namespace agendo::fuzz {
 namespace {
 
-std::vector<PxField> AppFields() {
-  return {{PxShort, 2, "Kind"},  {PxDate, 4, "Date"},     {PxAlpha, 5, "Start"},
-          {PxShort, 2, "Dur"},   {PxAlpha, 1, "Unused5"}, {PxDate, 4, "Last"},
-          {PxShort, 2, "Mark"},  {PxShort, 2, "Type"},    {PxShort, 2, "Unused9"},
-          {PxShort, 2, "Hol"},   {PxShort, 2, "Conf"},    {PxAlpha, 60, "Desc"},
-          {PxAlpha, 8, "Note"}};
-}
-
 struct Model {
   std::vector<std::string> records;  // chain order
   std::vector<PxField> fields;
@@ -69,7 +61,7 @@ class Run {
  private:
   void MakeTable() {
     PxTable t;
-    t.fields = AppFields();
+    t.fields = AppointmentFields();
     std::uint8_t shape = in_.Byte();
     static constexpr std::uint8_t Versions[] = {0x03, 0x04, 0x09, 0x0B, 0x0C};
     t.version = Versions[shape % 5];

@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "collect/notes.h"
-#include "console/recording_console.h"
+#include "collect/testing/recorded_gathering.h"
 #include "fuzz/fuzz_input.h"
 #include "output/note_lines.h"
-#include "report/testing/console_gathering.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
@@ -89,16 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same bytes as a note file.
   testing::ProcessTempDir().Write("NOTE.TPN", body);
-  console::RecordingConsole console(25, false);
   ConfigBlock config = ShippedConfigBlock();
   RunOptions options;
   options.PrintNotes = true;
-  report::testing::ConsoleGathering kit(console, config, options);
+  testing::RecordedGathering kit(config, options);
   Gathering& c = kit.gathering;
   kit.setup.places = SearchPlaces{};
   kit.setup.calendarFolder = testing::ProcessTempDir().path();
   const NoteBuffer* loaded = LoadNote(c, "note");  // the letter case is matched
-  FUZZ_CHECK(loaded != nullptr && c.NotesOn(), where + ": note file not loaded\n" + console.Messages());
+  FUZZ_CHECK(loaded != nullptr && c.NotesOn(), where + ": note file not loaded\n" + kit.messages.Text());
   const std::size_t keep = body.size() + 2 > NoteBufferLimit ? 4092 : body.size();
   FUZZ_CHECK(loaded->size() == keep + 2, where + ": loaded " + std::to_string(loaded->size()) + " bytes");
   FUZZ_CHECK(((*loaded)[0] | (*loaded)[1] << 8) == static_cast<int>(keep + 2), where + ": size word");

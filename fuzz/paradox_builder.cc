@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "collect/appointment_table.h"
 #include "paradox/header.h"
 #include "paradox/values.h"
 
@@ -102,6 +103,14 @@ Layout Lay(const PxTable& t, int recordSize) {
 }
 
 }  // namespace
+
+std::vector<PxField> AppointmentFields() {
+  std::vector<PxField> fields;
+  for (const AppointmentField& f : kAppointmentFields) {
+    fields.push_back({static_cast<std::uint8_t>(f.type), static_cast<std::uint8_t>(f.size), f.name});
+  }
+  return fields;
+}
 
 int RecordSize(const PxTable& t) {
   int size = 0;

@@ -70,6 +70,10 @@ struct PxTable {
   bool encrypted = false;
 };
 
+// The 13 fields of the organiser's appointment table
+// (collect/appointment_table.h).
+std::vector<PxField> AppointmentFields();
+
 int RecordSize(const PxTable& table);
 std::string BuildTable(const PxTable& table);
 // A primary index over the first keyFields fields of a keyed table built

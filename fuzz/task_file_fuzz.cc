@@ -18,11 +18,10 @@
 
 #include "collect/sorting.h"
 #include "collect/task_file.h"
+#include "collect/testing/recorded_gathering.h"
 #include "common/dates.h"
 #include "common/text437.h"
-#include "console/recording_console.h"
 #include "fuzz/fuzz_input.h"
-#include "report/testing/console_gathering.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::fuzz {
@@ -137,14 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  console::RecordingConsole console(25, false);
-  report::testing::ConsoleGathering kit(console, config, options);
+  testing::RecordedGathering kit(config, options);
   Gathering& c = kit.gathering;
   kit.setup.places = SearchPlaces{};
   for (int i = 0; i < prefilled; ++i) c.items.entries.TakeEntry();
   AddTaskManagerTasks(c);
 
-  const bool failed = console.Messages().find("Error Reading Resident TaskManager File!") != std::string::npos;
+  const bool failed = kit.messages.Text().find("Error Reading Resident TaskManager File!") != std::string::npos;
   FUZZ_CHECK(failed == model.empty(), where + ": read failure is " + std::to_string(failed));
   if (model.empty()) {
     FUZZ_CHECK(c.items.entries.EntryCount == prefilled && c.items.entries.SkippedCount == 0, where);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/config_block.h"
-#include "installer/test_files.h"
+#include "installer/testing/id_pattern.h"
 
 namespace agendo::installer {
 namespace {

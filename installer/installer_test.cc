@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "common/config_block_values.h"
-#include "console/form_test_console.h"
+#include "console/testing/hooked_console.h"
 #include "console/keymap.h"
 #include "installer/block_file.h"
-#include "installer/test_files.h"
+#include "installer/testing/id_pattern.h"
 
 namespace agendo::installer {
 namespace {

@@ -18,7 +18,6 @@
 #include "paradox/table_file.h"
 #include "paradox/values.h"
 #include "testing/paradox_tables.h"
-#include "testing/table_case.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::paradox {
@@ -144,7 +143,8 @@ TEST(DamagedTables, HeaderValuesOutOfRange) {
       {"encrypted", kEncryption4xAt, 4, 0x12345678, ErrorCode::Encrypted, "encrypted"},
       {"encrypted, no marker", kEncryptionAt, 4, 0x00000001, ErrorCode::Encrypted, "encrypted"},
   };
-  ::agendo::testing::ForEachCase(cases, &HeaderCase::what, [&](const HeaderCase& c) {
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
     Bytes bytes = sound;
     if (c.width == 1) bytes[c.offset] = static_cast<std::uint8_t>(c.value);
     if (c.width == 2) PutLe16(bytes, c.offset, c.value);
@@ -152,7 +152,7 @@ TEST(DamagedTables, HeaderValuesOutOfRange) {
     Status s = ParseBytes(bytes);
     EXPECT_EQ(s.code(), c.code) << s.message();
     EXPECT_NE(s.message().find(c.text), std::string::npos) << s.message();
-  });
+  }
 }
 
 // A file larger than any table (a disk image, say) is refused unread: no

@@ -10,7 +10,7 @@ extern "C" {
 #include <paradox.h>
 }
 
-#include "paradox/pxlib_tables.h"
+#include "paradox/testing/pxlib_tables.h"
 #include "paradox/table_file.h"
 #include "paradox/values.h"
 #include "testing/temp_dir.h"

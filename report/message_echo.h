@@ -1,67 +1,41 @@
-// The run's console as every step sees it: it hands each call on to the
-// process's console and keeps the messages written while the full screen is
-// up. Leaving the full screen gives the terminal back as it was before, so
-// an error end that comes after the screen started writes those messages
-// again as ordinary lines: the user sees what the screen showed when the run
-// stopped (the banner, the progress lines and the error).
+// The run's messages: gathering's progress lines, warnings and key waits
+// (RunMessages) written on the console, and every message the console shows
+// while the full screen is up kept aside. Leaving the full screen gives the
+// terminal back as it was before, so an error end that comes after the
+// screen started writes those messages again as ordinary lines: the user
+// sees what the screen showed when the run stopped (the banner, the progress
+// lines and the error).
 #pragma once
 
 #include <string>
-#include <string_view>
 
+#include "collect/run_messages.h"
 #include "console/console.h"
 
 namespace agendo::report {
 
-class MessageEcho : public console::Console {
+class MessageEcho : public RunMessages {
  public:
-  explicit MessageEcho(console::Console& inner) : inner_(inner) {
-    code_page_ = inner.GetCodePage();
-  }
+  explicit MessageEcho(console::Console& console);
+  ~MessageEcho() override;
+  MessageEcho(const MessageEcho&) = delete;
+  MessageEcho& operator=(const MessageEcho&) = delete;
 
+  void Progress(const std::string& line) override;
+  void Warning(const std::string& line) override;
+  void AwaitKey() override;
+
+  // The console's full screen, begun and ended here so that the messages
+  // kept are those of the screen in hand.
+  void BeginScreen(bool videoMax);
+  void EndScreen();
   // Leaves the full screen; on a terminal, where the screen's contents go
   // with it, writes the messages shown there again. Nothing when the screen
   // is not up.
   void EndScreenKeepingMessages();
 
-  bool Interactive() const override { return inner_.Interactive(); }
-  bool MessagesReachTerminal() const override { return inner_.MessagesReachTerminal(); }
-  std::string ScreenlessTerminal() const override { return inner_.ScreenlessTerminal(); }
-  void Message(std::string_view text) override;
-  void Print(std::string_view text) override { inner_.Print(text); }
-  console::KeyCode ReadKey() override { return inner_.ReadKey(); }
-  void PromptAnswered() override { inner_.PromptAnswered(); }
-  void SetCursorVisible(bool visible) override { inner_.SetCursorVisible(visible); }
-  void Beep(int hertz, int milliseconds) override { inner_.Beep(hertz, milliseconds); }
-  void BeginScreen(bool videoMax) override;
-  void EndScreen() override;
-  bool InScreen() const override { return inner_.InScreen(); }
-  int Rows() const override { return inner_.Rows(); }
-  bool TakeNewSize() override { return inner_.TakeNewSize(); }
-  const console::ScreenBuffer& grid() const override { return inner_.grid(); }
-  void SetAttr(console::Attr attr) override { inner_.SetAttr(attr); }
-  console::Attr GetAttr() const override { return inner_.GetAttr(); }
-  void SetWindow(int left, int top, int right, int bottom) override {
-    inner_.SetWindow(left, top, right, bottom);
-  }
-  void ClearWindow() override { inner_.ClearWindow(); }
-  void GotoXY(int column, int row) override { inner_.GotoXY(column, row); }
-  int CursorColumn() const override { return inner_.CursorColumn(); }
-  int CursorRow() const override { return inner_.CursorRow(); }
-  void Write(std::string_view cp437) override { inner_.Write(cp437); }
-  void WriteCells(std::string_view cp437) override { inner_.WriteCells(cp437); }
-  void PutText(int row, int column, std::string_view cp437, console::Attr attr) override {
-    inner_.PutText(row, column, cp437, attr);
-  }
-  void Flush() override { inner_.Flush(); }
-  int OutputError() const override { return inner_.OutputError(); }
-  void SetCodePage(console::CodePage page) override {
-    code_page_ = page;
-    inner_.SetCodePage(page);
-  }
-
  private:
-  console::Console& inner_;
+  console::Console& console_;
   std::string shown_;  // messages written in the full screen
 };
 

@@ -43,7 +43,6 @@
 #include "export/json_writer.h"
 #include "output/report_layout.h"
 #include "output/report_output.h"
-#include "report/console_messages.h"
 #include "report/failure_reasons.h"
 #include "report/export_run.h"
 #include "report/message_echo.h"
@@ -71,8 +70,8 @@ class ReportProgram {
         seams_(seams),
         setup_(config, options_),
         items_(std::make_unique<AgendaItems>()),
-        messages_(console_),
-        gathering_(setup_, *items_, messages_) {
+        echo_(console_),
+        gathering_(setup_, *items_, echo_) {
     setup_.places = places;
   }
 
@@ -95,7 +94,7 @@ class ReportProgram {
   std::optional<RunEnd> EndForEngine(const Status& status);
   std::optional<RunEnd> CheckEngine(EngineResult result);
 
-  MessageEcho console_;
+  console::Console& console_;
   const ConfigBlock& config_;
   const CommandLine& line_;
   const RunSeams& seams_;
@@ -103,7 +102,7 @@ class ReportProgram {
   RunOptions options_;  // fixed once start-up has found the table
   RunSetup setup_;
   std::unique_ptr<AgendaItems> items_;  // all 845 entry slots in one piece
-  ConsoleMessages messages_;
+  MessageEcho echo_;  // gathering's messages; what the full screen showed
   Gathering gathering_;
   TableCursor cursor_;
   int screenRows_ = 25;
@@ -194,7 +193,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   }
   const bool toScreen = !options_.ToFile && !options_.ToPrinter;
   if (toScreen) {
-    console_.BeginScreen(options_.VideoMax);
+    echo_.BeginScreen(options_.VideoMax);
     screenRows_ = console_.Rows();
   }
 
@@ -203,7 +202,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
 
   // The full screen, cleared, and the banner.
   if (!console_.InScreen()) {
-    console_.BeginScreen(options_.VideoMax);
+    echo_.BeginScreen(options_.VideoMax);
     screenRows_ = console_.Rows();
     job_->ScreenRows = screenRows_;
   }
@@ -296,7 +295,7 @@ std::optional<RunEnd> ReportProgram::CompleteEntries() {
   // A search that found nothing ends here; its two lines are written after
   // the full screen has given the terminal back, so they stay.
   if (options_.SearchMode && items_->entries.EntryCount < 1) {
-    console_.EndScreenKeepingMessages();
+    echo_.EndScreenKeepingMessages();
     if (auto end = AddSearchHeader(c)) return end;
   }
   // The search header, the sort, the end marker, the reminder and
@@ -325,7 +324,7 @@ int ReportProgram::FinishRun(int status) {
     console_.SetAttr(startupAttr_);
     console_.SetWindow(1, 1, console::ScreenColumns, screenRows_);
     console_.ClearWindow();
-    console_.EndScreen();
+    echo_.EndScreen();
   }
   // PrinterReset after printed output (never into a disk file); the
   // channel is closed, and a disk file takes its name. A report file that
@@ -399,7 +398,7 @@ int ReportProgram::WriteExports() {
 }
 
 int ReportProgram::EndAtOnce(const RunEnd& end) {
-  console_.EndScreenKeepingMessages();
+  echo_.EndScreenKeepingMessages();
   console_.Flush();
   return end.status;
 }

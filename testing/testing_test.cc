@@ -11,34 +11,12 @@
 #include "testing/files.h"
 #include "testing/fixed_clock.h"
 #include "testing/program_run.h"
-#include "testing/table_case.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Case {
-  std::vector<std::string> args;
-  int expected;
-};
-
-TEST(TableCase, AFailingCasePrintsItsNumberAndInput) {
-  const Case cases[] = {{{"/D", "7"}, 7}, {{"/D", "x"}, 0}};
-  EXPECT_NONFATAL_FAILURE(
-      ForEachCase(cases, &Case::args,
-                  [](const Case& c) { EXPECT_EQ(c.expected, 7); }),
-      "case 2 of 2: { \"/D\", \"x\" }");
-}
-
-TEST(TableCase, DescribesACaseWithAFunction) {
-  const int cases[] = {1, 2, 3};
-  EXPECT_NONFATAL_FAILURE(
-      ForEachCase(cases, [](int n) { return "day " + std::to_string(n); },
-                  [](int n) { EXPECT_NE(n, 3); }),
-      "case 3 of 3: \"day 3\"");
-}
 
 TEST(TempDir, GoesWithEverythingTheTestLeftInIt) {
   std::string path;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct GoldenCase {
   std::vector<std::string> args;   // after /C APP.DB /F APP.RPT
   std::function<void(ConfigBlock&)> configure = [](ConfigBlock&) {};
 };
+
+// A case shows as its name (in the test's name and in failures).
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 void ReminderChar(ConfigBlock& c) { c.ReminderChar.Set("!"); }
 

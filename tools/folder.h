@@ -1,20 +1,7 @@
 // The contents of an organiser data folder as mkappdb writes it: the rows of
 // the appointment table, the note files beside it and the task file.
 //
-// Table rows have the 13 fields of APP.DB:
-//    1 Kind      S    0 one-time, 1 repeat, 2 ToDo (first key field)
-//    2 Date      D    date; a repeat's first date (second key field)
-//    3 Start     A5   "HH:mm" as stored (" 9:30"), "   -1" for none
-//    4 Duration  S    minutes
-//    5 Spare5    A1   not used
-//    6 LastDate  D    a repeat's last date
-//    7 Mark      S    mark A; a ToDo's priority 0/1/2
-//    8 Type      S    a repeat's type 1..6; a ToDo's "not listed"
-//    9 Spare9    S    not used
-//   10 Holiday   S    non-zero: holiday
-//   11 Confirmed S    zero: unconfirmed
-//   12 Text      A60  description
-//   13 Note      A8   note name
+// Table rows have the 13 fields of APP.DB (collect/appointment_table.h).
 // A number or date without a value is blank (stored as all zero bytes); an
 // empty text is blank.
 #pragma once
@@ -24,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "collect/appointment_table.h"
 #include "common/status.h"
 
 namespace mkappdb {
@@ -50,10 +38,11 @@ struct Row {
   std::string note;
 };
 
-inline constexpr int kFieldCount = 13;
-inline constexpr int kRecordSize = 96;
-inline constexpr std::size_t kStartWidth = 5, kSpare5Width = 1, kTextWidth = 60,
-                             kNoteWidth = 8;
+inline constexpr int kRecordSize = agendo::kAppointmentRecordSize;
+inline constexpr std::size_t kStartWidth = agendo::AppointmentFieldOf(agendo::FieldStartTime).size,
+                             kSpare5Width = agendo::AppointmentFieldOf(agendo::FieldSpare5).size,
+                             kTextWidth = agendo::AppointmentFieldOf(agendo::FieldDescription).size,
+                             kNoteWidth = agendo::AppointmentFieldOf(agendo::FieldNoteName).size;
 
 struct TableOptions {
   std::string name = "APP.DB";  // the .PX takes the same name with .PX / .px

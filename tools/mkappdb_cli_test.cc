@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "testing/program_run.h"
-#include "testing/table_case.h"
 #include "tools/folder.h"
 #include "tools/raw_table.h"
 #include "tools/test_support.h"
@@ -88,13 +87,14 @@ TEST(MkappdbProgram, ErrorsEndWithStatus2AndAMessage) {
       {{"--large", "9999", dir.File("o")}, "10000 to 2000000"},
       {{"--large", "12x", dir.File("o")}, "--large 12x"},
   };
-  ::agendo::testing::ForEachCase(cases, &Case::args, [](const Case& c) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
     Outcome run = Mkappdb(c.args);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_EQ(run.err.rfind("mkappdb: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
-  });
+  }
 }
 
 TEST(MkappdbProgram, LargeTableWithSeed) {

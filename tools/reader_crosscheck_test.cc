@@ -10,11 +10,14 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include "collect/appointment_table.h"
+#include "collect/testing/appointment_table_layout.h"
 #include "paradox/table.h"
 #include "paradox/values.h"
 #include "tools/description.h"
 #include "tools/large_table.h"
 #include "tools/table_writer.h"
+#include "testing/paradox_tables.h"
 #include "tools/test_support.h"
 
 namespace mkappdb {
@@ -144,6 +147,39 @@ TEST(ReaderCrossCheck, DescribedTables) {
     TempDir dir;
     ASSERT_TRUE(Succeeded(WriteTable(folder.table, folder.rows, dir.path())));
     CrossCheck(dir.path(), folder.table, folder.rows.size());
+  }
+}
+
+// The appointment table has one layout: the table mkappdb writes and the
+// tables the tests build byte by byte both have the fields and the key of
+// collect/appointment_table.h, where the table reader takes its field
+// numbers from.
+TEST(ReaderCrossCheck, OneLayoutOfTheAppointmentTable) {
+  Folder folder;
+  ASSERT_TRUE(Succeeded(ParseDescription(kDescription, ParseContext{ParadoxDay(1996, 5, 4), "d"}, folder)));
+  TempDir dir;
+  ASSERT_TRUE(Succeeded(WriteTable(folder.table, folder.rows, dir.path())));
+  const std::string db = ReadWholeFile(dir.path() + "/" + folder.table.name);
+  px::Table written;
+  ASSERT_TRUE(px::Table::Parse(Span(db), folder.table.name, written).ok());
+  const px::testing::Bytes built =
+      px::testing::BuildTable(agendo::testing::AppointmentTableLayout());
+  px::Table byteBuilt;
+  ASSERT_TRUE(px::Table::Parse(built, "APP.DB", byteBuilt).ok());
+  for (const px::Table* table : {&written, &byteBuilt}) {
+    SCOPED_TRACE(table == &written ? "mkappdb" : "byte-built");
+    EXPECT_EQ(table->header().keyFields, agendo::kAppointmentKeyFields);
+    EXPECT_EQ(table->recordSize(), static_cast<std::size_t>(agendo::kAppointmentRecordSize));
+    ASSERT_EQ(table->fields().size(), agendo::kAppointmentFields.size());
+    for (std::size_t i = 0; i < agendo::kAppointmentFields.size(); ++i) {
+      const agendo::AppointmentField& want = agendo::kAppointmentFields[i];
+      const px::Field& got = table->fields()[i];
+      SCOPED_TRACE(::testing::Message() << "field " << i + 1);
+      EXPECT_EQ(got.name, want.name);
+      EXPECT_EQ(got.type, want.type);
+      EXPECT_EQ(static_cast<int>(got.size), want.size);
+      EXPECT_EQ(static_cast<int>(got.offset), want.offset);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "collect/appointment_table.h"
 #include "paradox/header.h"
 #include "tools/px_memory.h"
 #include "tools/raw_table.h"
@@ -15,15 +16,16 @@ namespace paradox = agendo::paradox;
 
 namespace {
 
+// The fields of collect/appointment_table.h; pxlib's type codes are the
+// table's own type bytes.
 const std::vector<PxFieldLayout>& TableFields() {
-  static const std::vector<PxFieldLayout> fields = {
-      {"Kind", pxfShort, 2},       {"Date", pxfDate, 4},
-      {"Start", pxfAlpha, 5},      {"Duration", pxfShort, 2},
-      {"Spare5", pxfAlpha, 1},     {"LastDate", pxfDate, 4},
-      {"Mark", pxfShort, 2},       {"Type", pxfShort, 2},
-      {"Spare9", pxfShort, 2},     {"Holiday", pxfShort, 2},
-      {"Confirmed", pxfShort, 2},  {"Text", pxfAlpha, 60},
-      {"Note", pxfAlpha, 8}};
+  static const std::vector<PxFieldLayout> fields = [] {
+    std::vector<PxFieldLayout> list;
+    for (const agendo::AppointmentField& f : agendo::kAppointmentFields) {
+      list.push_back({f.name, static_cast<char>(f.type), f.size});
+    }
+    return list;
+  }();
   return fields;
 }
 
@@ -52,21 +54,25 @@ void PutAlpha(pxdoc_t* doc, char* at, int width, const std::string& v) {
   PX_put_data_alpha(doc, at, width, copy.data());
 }
 
+char* At(char* record, agendo::TableField field) {
+  return record + agendo::AppointmentFieldOf(field).offset;
+}
+
 void FillRecord(pxdoc_t* doc, const Row& r, char* buf) {
   std::fill_n(buf, kRecordSize, 0);
-  PutShort(doc, buf + 0, r.kind);
-  PutDate(doc, buf + 2, r.date);
-  PutAlpha(doc, buf + 6, 5, r.start);
-  PutShort(doc, buf + 11, r.duration);
-  PutAlpha(doc, buf + 13, 1, r.spare5);
-  PutDate(doc, buf + 14, r.last_date);
-  PutShort(doc, buf + 18, r.mark);
-  PutShort(doc, buf + 20, r.type);
-  PutShort(doc, buf + 22, r.spare9);
-  PutShort(doc, buf + 24, r.holiday);
-  PutShort(doc, buf + 26, r.confirmed);
-  PutAlpha(doc, buf + 28, 60, r.text);
-  PutAlpha(doc, buf + 88, 8, r.note);
+  PutShort(doc, At(buf, agendo::FieldKind), r.kind);
+  PutDate(doc, At(buf, agendo::FieldDate), r.date);
+  PutAlpha(doc, At(buf, agendo::FieldStartTime), kStartWidth, r.start);
+  PutShort(doc, At(buf, agendo::FieldDuration), r.duration);
+  PutAlpha(doc, At(buf, agendo::FieldSpare5), kSpare5Width, r.spare5);
+  PutDate(doc, At(buf, agendo::FieldLastDate), r.last_date);
+  PutShort(doc, At(buf, agendo::FieldMark), r.mark);
+  PutShort(doc, At(buf, agendo::FieldRepeatType), r.type);
+  PutShort(doc, At(buf, agendo::FieldSpare9), r.spare9);
+  PutShort(doc, At(buf, agendo::FieldHoliday), r.holiday);
+  PutShort(doc, At(buf, agendo::FieldConfirmed), r.confirmed);
+  PutAlpha(doc, At(buf, agendo::FieldDescription), kTextWidth, r.text);
+  PutAlpha(doc, At(buf, agendo::FieldNoteName), kNoteWidth, r.note);
 }
 
 // Blocks the rows take, and the index block size (KiB) whose two levels reach
@@ -196,7 +202,7 @@ Status WriteTable(const TableOptions& o, const RowSource& rows, const std::strin
   doc->px_head->px_maxtablesize = o.block_kib;
   doc->px_head->px_sortorder = static_cast<char>(o.sort_order);
   doc->px_head->px_refintegrity = 0;
-  PX_set_value(doc, "numprimkeys", 2);
+  PX_set_value(doc, "numprimkeys", agendo::kAppointmentKeyFields);
   PX_set_value(doc, "codepage", static_cast<float>(o.code_page));
   PX_set_parameter(doc, "tablename", o.name.c_str());
 
@@ -230,7 +236,8 @@ Status WriteTable(const TableOptions& o, const RowSource& rows, const std::strin
   std::filesystem::path px_path = folder / IndexFileName(o.name);
   PxMemoryDoc px;
   if (o.write_index) {
-    std::vector<PxFieldLayout> keys(TableFields().begin(), TableFields().begin() + 2);
+    std::vector<PxFieldLayout> keys(TableFields().begin(),
+                                    TableFields().begin() + agendo::kAppointmentKeyFields);
     if (Status s = px.Create(keys, pxfFileTypPrimIndex); !s.ok()) return s;
     px.doc()->px_head->px_maxtablesize = IndexBlockKib(o, blocks);
     px.doc()->px_head->px_sortorder = static_cast<char>(o.sort_order);

@@ -66,8 +66,9 @@ if LC_ALL=$LOCALE locale charmap 2>/dev/null | grep -qx ISO-8859-1; then
   fresh
   T pipe-pane -t t -o "cat > $DIR/latin1.out"
   # glibc keeps a LOCPATH locale's path for good; the leak checker of the
-  # sanitizer build is told so.
-  echo 'leak:__argz_add_sep' > "$DIR/lsan.supp"
+  # sanitizer build is told so (gcc's names the frame __argz_add_sep, clang's
+  # argz_add_sep: the pattern matches both).
+  echo 'leak:argz_add_sep' > "$DIR/lsan.supp"
   run "LSAN_OPTIONS=suppressions=$DIR/lsan.supp ${LOCPATH:+LOCPATH=$LOCPATH }LC_ALL=$LOCALE" \
     "$AGENDO /C $DIR/data/APP.DB; echo status=\$?"
   wait_for 'Last item' || fail "first page in ISO-8859-1"

@@ -1,4 +1,4 @@
-// Shared set-up of the collect tests: a recording console, the shipped
+// Shared set-up of the collect tests: recorded messages, the shipped
 // settings, a span in January 1992, an engine for the row dates, a
 // temporary folder and the gathering over them.
 #pragma once
@@ -10,10 +10,9 @@
 
 #include "collect/engine.h"
 #include "collect/gathering.h"
+#include "collect/testing/recorded_gathering.h"
 #include "common/config_block.h"
-#include "console/recording_console.h"
 #include "testing/temp_dir.h"
-#include "report/testing/console_gathering.h"
 
 namespace agendo::testing {
 
@@ -24,7 +23,7 @@ using ::agendo::testing::TempDir;
 class CollectTest : public ::testing::Test {
  protected:
   CollectTest()
-      : config(ShippedConfigBlock()), kit(console, config, options), c(kit.gathering) {
+      : config(ShippedConfigBlock()), kit(config, options), c(kit.gathering) {
     c.engine = &engine;
     kit.setup.places = SearchPlaces{};  // no program folder, no PATH
     options.BeginDate = D(1, 1, 1992);
@@ -76,11 +75,11 @@ class CollectTest : public ::testing::Test {
   }
 
   TempDir dir;
-  console::RecordingConsole console;
   ConfigBlock config;
   RunOptions options;
   Engine engine;
-  report::testing::ConsoleGathering kit;
+  RecordedGathering kit;
+  RecordingMessages& messages = kit.messages;
   Gathering& c;
   RowFields row;  // the row in hand, as Row() leaves it
 };

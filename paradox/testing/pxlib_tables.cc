@@ -1,4 +1,4 @@
-#include "paradox/pxlib_tables.h"
+#include "paradox/testing/pxlib_tables.h"
 
 extern "C" {
 #include <paradox.h>
