@@ -7,13 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "testing/table_case.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::exporting {
 namespace {
 
-using agendo::testing::ForEachCase;
 
 struct NameCase {
   std::string name;
@@ -45,8 +43,10 @@ TEST(IsZoneName, OnlyPartsOfTheDatabasesCharacters) {
       {"~/zone", false},
       {std::string(256, 'a'), false},
   };
-  ForEachCase(cases, &NameCase::name,
-              [](const NameCase& c) { EXPECT_EQ(IsZoneName(c.name), c.zone); });
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsZoneName(c.name), c.zone);
+  }
 }
 
 // A folder laid out as the zone database is: zone files, a link between
@@ -70,8 +70,10 @@ TEST(IsZoneFile, OnlyRegularZoneFilesInTheFolder) {
       {"Out", false},     {"Fifo", false}, {"Zero", false}, {"Dir", false},
       {"Missing", false}, {"Etc", false},
   };
-  ForEachCase(cases, &NameCase::name,
-              [&](const NameCase& c) { EXPECT_EQ(IsZoneFile(folder, c.name), c.zone); });
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsZoneFile(folder, c.name), c.zone);
+  }
   EXPECT_FALSE(IsZoneFile("", "UTC"));
   EXPECT_FALSE(IsZoneFile(dir.File("no such folder"), "UTC"));
 }

@@ -9,13 +9,11 @@
 
 #include "common/config_block_values.h"
 #include "testing/files.h"
-#include "testing/table_case.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::installer {
 namespace {
 
-using agendo::testing::ForEachCase;
 using agendo::testing::ReadWholeFile;
 using agendo::testing::TempDir;
 
@@ -35,12 +33,13 @@ TEST(SettingsFileTest, PlacesFollowAgendoSettingsThenXdgThenHome) {
       {"/my/file", "/x/cfg", "/home/ann", "", "/my/file"},
       {"", "/x/cfg", "/home/ann", "", ""},
   };
-  ForEachCase(cases, [](const Case& c) { return c.system + " " + c.user; }, [](const Case& c) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system + " " + c.user);
     const SettingsPlaces places = SettingsPlacesFrom(c.agendo, c.xdg, c.home, "/etc");
     EXPECT_EQ(places.system, c.system);
     EXPECT_EQ(places.user, c.user);
     EXPECT_EQ(places.named, c.agendo != nullptr);
-  });
+  }
 }
 
 TEST(SettingsFileTest, ARefusedLineLeavesTheBlockAsItWasAndSaysWhere) {

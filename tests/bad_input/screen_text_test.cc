@@ -116,8 +116,10 @@ TEST_F(ScreenTextTest, MessagesShowControlCharactersOfOutsideTexts) {
     EXPECT_THAT(run.err, Not(HasSubstr("\xc2\x9b")));
     EXPECT_THAT(run.err, Not(HasSubstr("\n  *** forged")));
   }
-  ProgramRun printer = RunAgendo(
-      f.Dir(), AgendoRun{"/C APP.DB /P", "AGENDO_PRINTER=" + Quoted("NO/lp\n  *** forged")});
+  AgendoRun printerRun;
+  printerRun.args = "/C APP.DB /P";
+  printerRun.env = "AGENDO_PRINTER=" + Quoted("NO/lp\n  *** forged");
+  ProgramRun printer = RunAgendo(f.Dir(), printerRun);
   EXPECT_THAT(printer.err, HasSubstr("NO/lp^J  *** forged"));
   EXPECT_THAT(printer.err, Not(HasSubstr("\n  *** forged")));
 }
