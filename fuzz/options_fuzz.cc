@@ -100,8 +100,9 @@ void CheckParse(const ConfigBlock& block, const std::vector<std::string>& params
   // the days in 16 bits. Collection must live with such an end.
   FUZZ_CHECK(o.EndDate >= o.BeginDate, where);
   FUZZ_CHECK(o.BeginDateText.size() <= 10 && o.EndDateText.size() <= 10, where);
-  FUZZ_CHECK(o.CalendarFile.size() <= 255 && o.OutputFile.size() <= 255 &&
-                 o.TaskFile.size() <= 255 && o.SearchText.size() <= 255, where);
+  // Paths are taken whole, whatever their length; the search text keeps its
+  // capacity.
+  FUZZ_CHECK(o.SearchText.size() <= 255, where);
   int defaultDays = block.DefaultDays.Get();
   FUZZ_CHECK((o.SpanDays >= 1 && o.SpanDays - 1 <= o.SpanLimit) ||
                  o.SpanDays == static_cast<std::int16_t>(defaultDays), where);
