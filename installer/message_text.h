@@ -18,8 +18,4 @@ std::string Shown(std::string_view text);
 // visible, with "..." after them when the text was longer.
 std::string Cited(std::string_view text, std::size_t limit = 80);
 
-// The text as one word for the shell: in single quotes ('\'' for a quote),
-// or, when it holds control characters, in $'...' with them as octal escapes.
-std::string ShellQuoted(std::string_view text);
-
 }  // namespace agendo::installer
