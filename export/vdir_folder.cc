@@ -103,6 +103,8 @@ std::string VdirFileName(std::string_view uid) {
 }
 
 std::string UidInText(std::string_view text) {
+  std::string found;
+  bool seen = false;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find("\r\n", at);
     if (end == std::string_view::npos) end = text.size();
@@ -115,11 +117,13 @@ std::string UidInText(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         uid.append(text.substr(from, end - from));
       }
-      return uid;
+      if (seen) return {};  // more than one item
+      seen = true;
+      found = std::move(uid);
     }
     at = end + 2;
   }
-  return {};
+  return found;
 }
 
 Status PrepareVdirFolder(const std::string& folder) {

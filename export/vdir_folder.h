@@ -2,8 +2,8 @@
 // vdirsyncer read: one file a calendar item, a VCALENDAR holding one VEVENT
 // or VTODO, named by the item's UID (VdirFileName) and ending in ".ics".
 //
-// agendo owns the files that hold one of its UIDs (IsAgendoUid), whatever
-// their names (vdirsyncer may have fetched one under a name of its own);
+// agendo owns the files that hold one item with one of its UIDs
+// (IsAgendoUid), whatever their names (vdirsyncer may have fetched one under a name of its own);
 // every other file of the folder, a link or a folder among them, is never
 // changed. A run puts each of its items (added when new, rewritten only
 // when its text differs beyond the DTSTAMP line, else left alone, mtime
@@ -30,8 +30,9 @@ bool IsAgendoUid(std::string_view uid);
 // and khal take as names) as '_', then ".ics".
 std::string VdirFileName(std::string_view uid);
 
-// The value of the first UID line of an iCalendar text (unfolded); empty
-// when there is none.
+// The value of the one UID line of an iCalendar text (unfolded); empty
+// when there is none or more than one (a file of many items, such as an
+// --ics file, is no item of the folder).
 std::string UidInText(std::string_view text);
 
 // Makes the folder ready at start-up: created when it does not exist (its

@@ -70,10 +70,11 @@ TEST(VdirFolderTest, AgendoUidsAndTheirFileNames) {
   EXPECT_EQ(VdirFileName("a/b c@d.e+f"), "a_b_c_d.e+f.ics");
 }
 
-TEST(VdirFolderTest, UidInTextUnfoldsAndTakesTheFirst) {
+TEST(VdirFolderTest, UidInTextUnfoldsAndTakesOnlyAFileOfOneItem) {
   EXPECT_EQ(UidInText(Item(kA, "x")), kA);
-  EXPECT_EQ(UidInText("BEGIN:VTODO\r\nUID:0123456789\r\n abcdef@agendo\r\nUID:other\r\n"), kA);
+  EXPECT_EQ(UidInText("BEGIN:VTODO\r\nUID:0123456789\r\n abcdef@agendo\r\nEND:VTODO\r\n"), kA);
   EXPECT_EQ(UidInText("BEGIN:VTODO\r\nSUMMARY:UID:x\r\n"), "");
+  EXPECT_EQ(UidInText(Item(kA, "x") + Item(kB, "y")), "");
 }
 
 // One update with every rule at once: the item unchanged but for DTSTAMP
@@ -92,6 +93,7 @@ TEST(VdirFolderTest, AnUpdateAddsRewritesKeepsAndRemovesOnlyAgendosFiles) {
       dir.Write("foreign.ics", foreign),
       dir.Write("notes.txt", Item(kD, "not an .ics file")),
       dir.Write(".hidden.ics", Item(kD, "hidden")),
+      dir.Write("all.ics", Item(kD, "an --ics file") + Item(kA, "same")),
   };
   std::filesystem::create_directory(dir.File("sub.ics"));
   std::filesystem::create_symlink(stale, dir.File("link.ics"));
@@ -113,7 +115,7 @@ TEST(VdirFolderTest, AnUpdateAddsRewritesKeepsAndRemovesOnlyAgendosFiles) {
   EXPECT_EQ(n.removed, 2);  // kD and the second file of kA
   EXPECT_EQ(Names(dir.path()),
             (std::set<std::string>{VdirFileName(kA), "5e1f0c.ics", VdirFileName(kC), "foreign.ics",
-                                   "notes.txt", ".hidden.ics", "sub.ics", "link.ics"}));
+                                   "notes.txt", ".hidden.ics", "all.ics", "sub.ics", "link.ics"}));
   EXPECT_TRUE(SameTime(Modified(unchanged), agendo::testing::kOldTime));
   EXPECT_EQ(ReadWholeFile(unchanged), Item(kA, "same", "20240101T000000Z"));
   EXPECT_EQ(ReadWholeFile(fetched), Item(kB, "new text"));
@@ -126,6 +128,7 @@ TEST(VdirFolderTest, AnUpdateAddsRewritesKeepsAndRemovesOnlyAgendosFiles) {
   EXPECT_TRUE(SameTime(Modified(others[0]), agendo::testing::kOldTime));
   EXPECT_EQ(ReadWholeFile(others[1]), Item(kD, "not an .ics file"));
   EXPECT_EQ(ReadWholeFile(others[2]), Item(kD, "hidden"));
+  EXPECT_EQ(ReadWholeFile(others[3]), Item(kD, "an --ics file") + Item(kA, "same"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.ics")));
 }
 

@@ -24,6 +24,24 @@ using output::testing::WriteWholeFile;
 
 const std::string kUsageStart = kBannerLine + "Usage: AGENDO [Options]\n";
 
+// agendo started in `dir` with `args` and ended by SIGTERM as soon as the
+// shell condition `ready` holds, tried at most `tries` times with `pause`
+// between; its output is "status N".
+ProgramRun TermWhen(const std::string& dir, const std::string& args, const std::string& ready,
+                    int tries, const std::string& pause) {
+  const std::string script =
+      "cd " + Quoted(dir) + " || exit 1\n" + Quoted(kAgendoBin) + " " + args +
+      " </dev/null >/dev/null 2>&1 &\n"
+      "pid=$!; i=0\n"
+      "until " + ready + "; do\n"
+      "  i=$((i + 1)); [ $i -lt " + std::to_string(tries) +
+      " ] || { kill -KILL $pid; echo no temporary files; exit 1; }\n"
+      "  " + pause + "\n"
+      "done\n"
+      "kill -TERM $pid; wait $pid; echo status $?\n";
+  return RunProgram("/bin/sh", {"-c", script});
+}
+
 class ExportProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -242,16 +260,10 @@ TEST_F(ExportProgramTest, ASignalRemovesTheTemporaryFilesOfBothExports) {
   for (int i = 0; i < 20000; ++i) repeats += "repeat | #1 | 2030-01-01 | 1 | 9:00 | 30 | - | Daily\n";
   f.WriteData(repeats);
   const auto before = DirNames(f.Dir());
-  const std::string script =
-      "cd " + Quoted(f.Dir()) + " || exit 1\n" + Quoted(kAgendoBin) +
-      " /C APP.DB /B 03/04/24 --ics A.ICS --json A.JSON </dev/null >/dev/null 2>&1 &\n"
-      "pid=$!; i=0\n"
-      "until [ -n \"$(ls -A | grep '^\\.A\\.ICS\\.')\" ] && [ -n \"$(ls -A | grep '^\\.A\\.JSON\\.')\" ]; do\n"
-      "  i=$((i + 1)); [ $i -lt 3000 ] || { kill -KILL $pid; echo no temporary files; exit 1; }\n"
-      "  sleep 0.01\n"
-      "done\n"
-      "kill -TERM $pid; wait $pid; echo status $?\n";
-  ProgramRun run = RunProgram("/bin/sh", {"-c", script});
+  ProgramRun run = TermWhen(f.Dir(), "/C APP.DB /B 03/04/24 --ics A.ICS --json A.JSON",
+                            "[ -n \"$(ls -A | grep '^\\.A\\.ICS\\.')\" ] && "
+                            "[ -n \"$(ls -A | grep '^\\.A\\.JSON\\.')\" ]",
+                            3000, "sleep 0.01");
   EXPECT_EQ(run.out, "status 143\n") << run.err;
   EXPECT_EQ(DirNames(f.Dir()), before);
 }
@@ -276,15 +288,9 @@ TEST_F(ExportProgramTest, VdirFolderAtStartUpAndOnASignal) {
   std::string rows;
   for (int i = 0; i < 20000; ++i) rows += "appt | 2030-01-01 | 9:00 | 30 | - | Item " + std::to_string(i) + "\n";
   f.WriteData(rows);
-  const std::string script =
-      "cd " + Quoted(f.Dir()) + " || exit 1\n" + Quoted(kAgendoBin) +
-      " /C APP.DB --all --vdir CAL </dev/null >/dev/null 2>&1 &\n"
-      "pid=$!; i=0\n"
-      "until ls -A CAL | grep -q '^\\.agendo-.*\\.tmp$'; do\n"
-      "  i=$((i + 1)); [ $i -lt 30000 ] || { kill -KILL $pid; echo no temporary files; exit 1; }\n"
-      "done\n"
-      "kill -TERM $pid; wait $pid; echo status $?\n";
-  run = RunProgram("/bin/sh", {"-c", script});
+  // A file is a temporary one only for a moment: looked for without a pause.
+  run = TermWhen(f.Dir(), "/C APP.DB --all --vdir CAL", "ls -A CAL | grep -q '^\\.agendo-.*\\.tmp$'",
+                 30000, ":");
   EXPECT_EQ(run.out, "status 143\n") << run.err;
   for (const std::string& name : DirNames(f.File("CAL"))) {
     SCOPED_TRACE(name);
