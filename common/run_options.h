@@ -38,9 +38,12 @@ struct RunOptions {
   // listing as JSON lines (--json) into these files ("-" standard output).
   std::string IcsFile;
   std::string JsonFile;
+  std::string VdirFolder;  // --vdir: one file an item, in a folder khal and vdirsyncer read
   bool ExportAll = false;  // --all: every row and task, whatever its date
   std::string TimeZone;    // --tz
-  bool Exporting() const { return !IcsFile.empty() || !JsonFile.empty(); }
+  bool Exporting() const { return !IcsFile.empty() || !JsonFile.empty() || !VdirFolder.empty(); }
+  // The exports made from the calendar items (--ics, --vdir).
+  bool ExportingCalendar() const { return !IcsFile.empty() || !VdirFolder.empty(); }
 };
 
 }  // namespace agendo

@@ -140,17 +140,20 @@ std::optional<RunEnd> ExportOption(console::Console& console, const ConfigBlock&
                                    RunOptions& o, bool& taken) {
   std::string* value = p == "--ics" ? &o.IcsFile
                        : p == "--json" ? &o.JsonFile
+                       : p == "--vdir" ? &o.VdirFolder
                        : p == "--tz"   ? &o.TimeZone
                                        : nullptr;
   if (p == "--all") o.ExportAll = taken = true;
   if (value == nullptr) return std::nullopt;
   taken = true;
-  // An option word is no argument ("-" is standard output; a name that
-  // begins with "-" is written ./-name). A zone never begins with "-"; one
-  // that begins with "/" is left to the zone check, which takes no paths.
+  // An option word is no argument ("-" is standard output, but no folder;
+  // a name that begins with "-" is written ./-name). A zone never begins
+  // with "-"; one that begins with "/" is left to the zone check, which
+  // takes no paths.
   const std::string next = index < line.Count() ? line.Param(index + 1) : std::string();
-  const bool optionWord = p == "--tz" ? next.size() > 1 && next[0] == '-'
-                                      : next != "-" && LooksLikeOptionNotPath(next);
+  const bool optionWord = p == "--tz"     ? next.size() > 1 && next[0] == '-'
+                          : p == "--vdir" ? next == "-" || LooksLikeOptionNotPath(next)
+                                          : next != "-" && LooksLikeOptionNotPath(next);
   if (next.empty() || optionWord) {
     return FailWithUsage(console, block, "No Argument Specified after " + p + ".");
   }
@@ -345,7 +348,7 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
   if (o.ToFile || o.ToPrinter) o.ToScreen = false;
   if ((o.ExportAll || !o.TimeZone.empty()) && !o.Exporting()) {
     return FailWithUsage(console, block, std::string(o.ExportAll ? "--all" : "--tz") +
-                                             " Needs --ics or --json.");
+                                             " Needs --ics, --json or --vdir.");
   }
   return std::nullopt;
 }

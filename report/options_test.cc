@@ -470,6 +470,9 @@ TEST_F(ParseOptionsTest, ALongOptionsArgumentIsNoOptionWord) {
       {{"--ics", "/tmp/x.ics"}, ""},          {{"--ics", "./-x.ics"}, ""},
       {{"--json", "//x.json"}, ""},           {{"--ics", "-", "--tz", "--all"}, "--tz"},
       {{"--ics", "-", "--tz", "Europe/Oslo"}, ""},
+      {{"--vdir", "--all"}, "--vdir"},        {{"--vdir", "-"}, "--vdir"},
+      {{"--vdir", "/S"}, "--vdir"},           {{"--vdir", "/tmp/cal"}, ""},
+      {{"--vdir", "./-cal"}, ""},             {{"--vdir", "cal"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("args " + Joined(c.args));
@@ -477,7 +480,7 @@ TEST_F(ParseOptionsTest, ALongOptionsArgumentIsNoOptionWord) {
     if (c.option.empty()) {
       ASSERT_FALSE(p.Ended()) << p.console.Messages();
       const RunOptions& o = p.Options();
-      EXPECT_EQ(o.IcsFile.empty() ? o.JsonFile : o.IcsFile, c.args[1]);
+      EXPECT_EQ(o.IcsFile + o.JsonFile + o.VdirFolder, c.args[1]);
       continue;
     }
     ASSERT_TRUE(p.Ended());

@@ -41,6 +41,7 @@
 #include "export/ical_module.h"
 #include "export/ics_writer.h"
 #include "export/json_writer.h"
+#include "export/vdir_export.h"
 #include "output/report_layout.h"
 #include "output/report_output.h"
 #include "report/failure_reasons.h"
@@ -152,7 +153,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
       options_.EndDate = LastValidDate;
       options_.IncludeTasks = true;
     }
-    if (!options_.IcsFile.empty() || !options_.TimeZone.empty()) {
+    if (options_.ExportingCalendar() || !options_.TimeZone.empty()) {
       if (Status s = exporting::LoadIcalModule(); !s.ok()) return FailWithUsage(console_, config_, s.message());
     }
     if (!options_.TimeZone.empty() && !exporting::TimeZoneKnown(options_.TimeZone)) {
@@ -277,7 +278,7 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
 std::optional<RunEnd> ReportProgram::Gather() {
   if (seams_.BeforeCollection) seams_.BeforeCollection(cursor_);
   // Row by row; the collectors give their own progress lines.
-  if (auto end = EndForEngine(options_.IcsFile.empty()
+  if (auto end = EndForEngine(!options_.ExportingCalendar()
                                   ? CollectTable(cursor_, gathering_)
                                   : CollectTableForCalendar(cursor_, gathering_, calendar_)))
     return end;
@@ -371,20 +372,30 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
     if (Status s = OpenExportFile(name, file); !s.ok())
       return FailWithUsage(console_, config_, Shown(s.message()));
   }
+  if (!options_.VdirFolder.empty()) {
+    if (Status s = exporting::PrepareVdirFolder(options_.VdirFolder); !s.ok())
+      return FailWithUsage(console_, config_, Shown(s.message()));
+  }
   return std::nullopt;
 }
 
 int ReportProgram::WriteExports() {
   Status error;
   const console::CodePage page = page_;
-  if (!options_.IcsFile.empty()) {
+  if (options_.ExportingCalendar()) {
     AddListedTasks(*items_, calendar_);
     calendar_.page = page;
     calendar_.timeZone = options_.TimeZone;
     calendar_.stamp = std::time(nullptr);
+  }
+  if (!options_.IcsFile.empty()) {
     std::string bytes;
     error = exporting::WriteCalendar(calendar_, bytes);
     if (error.ok()) error = WriteExportFile(icsFile_.get(), bytes);
+  }
+  if (error.ok() && !options_.VdirFolder.empty()) {
+    exporting::VdirCounts counts;
+    error = exporting::WriteVdirFolder(calendar_, options_.VdirFolder, counts);
   }
   if (error.ok() && !options_.JsonFile.empty()) {
     std::string bytes;

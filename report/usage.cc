@@ -37,6 +37,7 @@ constexpr const char* kLongHelpLines[] = {
     "   --version      {Version}              The Identification Text",
     "   --ics file     {iCalendar Export}     Default=Report, - Is Standard Output",
     "   --json file    {JSON Lines Export}    Default=Report, - Is Standard Output",
+    "   --vdir folder  {Calendar Folder}      Default=Report, One File an Item",
     "   --all          {Export Every Row}     Default=The Span Only",
     "   --tz zone      {iCalendar Time Zone}  Default=Floating Local Times",
 };

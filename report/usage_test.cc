@@ -28,7 +28,7 @@ TEST(UsageTest, LongHelpAddsTheDateFormAndLongOptionsBelowTheScreen) {
   ASSERT_EQ(printed.substr(0, screen.size()), screen);
   const std::string added = printed.substr(screen.size());
   for (const char* text :
-       {"YYYY-MM-DD", "--quiet", "--help", "--version", "--ics", "--json", "--all", "--tz"}) {
+       {"YYYY-MM-DD", "--quiet", "--help", "--version", "--ics", "--json", "--vdir", "--all", "--tz"}) {
     EXPECT_NE(added.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(c.Messages(), "");

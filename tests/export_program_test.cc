@@ -24,6 +24,24 @@ using output::testing::WriteWholeFile;
 
 const std::string kUsageStart = kBannerLine + "Usage: AGENDO [Options]\n";
 
+// agendo started in `dir` with `args` and ended by SIGTERM as soon as the
+// shell condition `ready` holds, tried at most `tries` times with `pause`
+// between; its output is "status N".
+ProgramRun TermWhen(const std::string& dir, const std::string& args, const std::string& ready,
+                    int tries, const std::string& pause) {
+  const std::string script =
+      "cd " + Quoted(dir) + " || exit 1\n" + Quoted(kAgendoBin) + " " + args +
+      " </dev/null >/dev/null 2>&1 &\n"
+      "pid=$!; i=0\n"
+      "until " + ready + "; do\n"
+      "  i=$((i + 1)); [ $i -lt " + std::to_string(tries) +
+      " ] || { kill -KILL $pid; echo no temporary files; exit 1; }\n"
+      "  " + pause + "\n"
+      "done\n"
+      "kill -TERM $pid; wait $pid; echo status $?\n";
+  return RunProgram("/bin/sh", {"-c", script});
+}
+
 class ExportProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,8 +61,8 @@ TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
       {"--ics APP.DB", "APP.DB Cannot Be Created: it is the calendar table"},
       {"--json APP.PX", "APP.PX Cannot Be Created: it is the calendar table's index"},
       {"--ics A.ICS --tz Mars/Base", "Mars/Base Not Found in the System's Time Zones."},
-      {"--all", "--all Needs --ics or --json."},
-      {"--tz UTC", "--tz Needs --ics or --json."},
+      {"--all", "--all Needs --ics, --json or --vdir."},
+      {"--tz UTC", "--tz Needs --ics, --json or --vdir."},
       {"--json", "No Argument Specified after --json."},
       // Option words are not file names; a name that begins with "-" is
       // written ./-name.
@@ -55,6 +73,12 @@ TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
       {"--ics - --tz --all", "No Argument Specified after --tz."},
       {"--ics - --json -", "--ics and --json Cannot Both Go to Standard Output."},
       {"--ics A.ICS --json ./A.ICS", "--ics and --json Cannot Both Go to ./A.ICS."},
+      {"--vdir", "No Argument Specified after --vdir."},
+      {"--vdir --all", "No Argument Specified after --vdir."},
+      {"--vdir -", "No Argument Specified after --vdir."},
+      {"--vdir NO/SUCH", "NO/SUCH Cannot Be Created: No such file or directory"},
+      {"--vdir APP.DB", "APP.DB Cannot Be Used: it is not a folder"},
+      {"--vdir CAL --ics APP.PX", "APP.PX Cannot Be Created: it is the calendar table's index"},
   };
   const std::string table = ReadWholeFile(f.File("APP.DB"));
   for (const Case& c : cases) {
@@ -236,18 +260,43 @@ TEST_F(ExportProgramTest, ASignalRemovesTheTemporaryFilesOfBothExports) {
   for (int i = 0; i < 20000; ++i) repeats += "repeat | #1 | 2030-01-01 | 1 | 9:00 | 30 | - | Daily\n";
   f.WriteData(repeats);
   const auto before = DirNames(f.Dir());
-  const std::string script =
-      "cd " + Quoted(f.Dir()) + " || exit 1\n" + Quoted(kAgendoBin) +
-      " /C APP.DB /B 03/04/24 --ics A.ICS --json A.JSON </dev/null >/dev/null 2>&1 &\n"
-      "pid=$!; i=0\n"
-      "until [ -n \"$(ls -A | grep '^\\.A\\.ICS\\.')\" ] && [ -n \"$(ls -A | grep '^\\.A\\.JSON\\.')\" ]; do\n"
-      "  i=$((i + 1)); [ $i -lt 3000 ] || { kill -KILL $pid; echo no temporary files; exit 1; }\n"
-      "  sleep 0.01\n"
-      "done\n"
-      "kill -TERM $pid; wait $pid; echo status $?\n";
-  ProgramRun run = RunProgram("/bin/sh", {"-c", script});
+  ProgramRun run = TermWhen(f.Dir(), "/C APP.DB /B 03/04/24 --ics A.ICS --json A.JSON",
+                            "[ -n \"$(ls -A | grep '^\\.A\\.ICS\\.')\" ] && "
+                            "[ -n \"$(ls -A | grep '^\\.A\\.JSON\\.')\" ]",
+                            3000, "sleep 0.01");
   EXPECT_EQ(run.out, "status 143\n") << run.err;
   EXPECT_EQ(DirNames(f.Dir()), before);
+}
+
+// --vdir: the folder is made when missing, and a folder that cannot be
+// written to ends the run at start-up; a signal while the files are written
+// leaves whole files and no temporary one.
+TEST_F(ExportProgramTest, VdirFolderAtStartUpAndOnASignal) {
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB --vdir CAL");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> files = DirNames(f.File("CAL"));
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_THAT(files[0], EndsWith("_agendo.ics"));
+  if (std::string why = NobodyRunsUnavailable(); why.empty()) {
+    OpenToAll(f.Dir());
+    run = RunAgendoAsNobody(f.Dir(), "/C APP.DB --vdir CAL");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, StartsWith("  *** ERROR! - CAL Cannot Be Written: Permission denied\n"));
+    EXPECT_EQ(DirNames(f.File("CAL")), files);
+  }
+
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += "appt | 2030-01-01 | 9:00 | 30 | - | Item " + std::to_string(i) + "\n";
+  f.WriteData(rows);
+  // A file is a temporary one only for a moment: looked for without a pause.
+  run = TermWhen(f.Dir(), "/C APP.DB --all --vdir CAL", "ls -A CAL | grep -q '^\\.agendo-.*\\.tmp$'",
+                 30000, ":");
+  EXPECT_EQ(run.out, "status 143\n") << run.err;
+  for (const std::string& name : DirNames(f.File("CAL"))) {
+    SCOPED_TRACE(name);
+    EXPECT_THAT(name, EndsWith(".ics"));
+    EXPECT_THAT(ReadWholeFile(f.File("CAL/" + name)), EndsWith("END:VCALENDAR\r\n"));
+  }
 }
 
 // The messages of a report run; no screen, no report file, no report.

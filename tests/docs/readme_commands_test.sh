@@ -36,9 +36,10 @@
 #   test types what the README has the reader type, the path of
 #   ~/TIMEPLAN/APP.DB into Appointment File Location, and F10.
 # - /P prints into the file AGENDO_PRINTER names.
-# - khal runs with the configuration the README shows (a calendar "agenda"
-#   in ~/.local/share/khal/agenda), written by this test; vdirsyncer needs a
-#   CalDAV server, so its commands are only listed.
+# - khal and todoman run with the configurations the README shows (a
+#   calendar "agenda" in ~/.local/share/khal/agenda, and that folder as
+#   todoman's list), written by this test; vdirsyncer needs a CalDAV server,
+#   so its commands are only listed.
 # Besides its status, each command's result is checked for what the README
 # says it does: a report on standard output or in the file it names, the
 # usage screen, the manual page, the installed or removed files. A command
@@ -203,7 +204,15 @@ check_result() {
     mkdir\ *|cp\ *|vdirsyncer\ *) ;;
     khal\ import*) ;;
     khal\ list*)
-      grep -q "Dentist" "$out" || fail "'$cmd' listed no imported item" ;;
+      grep -q "Dentist" "$out" || fail "'$cmd' listed no item of the folder" ;;
+    todoman\ list*)
+      grep -q "Send the quarterly report" "$out" && grep -q "Renew the car insurance" "$out" ||
+        fail "'$cmd' listed no ToDo row or task" ;;
+    *agendo*--vdir*)
+      vdir=$(in_home "$(word_after "$cmd" --vdir)")
+      grep -lq "^BEGIN:VTODO$(printf '\r')\$" "$vdir"/*.ics 2>/dev/null ||
+        fail "'$cmd' wrote no task into $vdir"
+      grep -lq "^RRULE:" "$vdir"/*.ics 2>/dev/null || fail "'$cmd': $vdir holds no repeat" ;;
     *agendo*--ics*)
       ics=$(in_home "$(word_after "$cmd" --ics)")
       grep -q "^BEGIN:VCALENDAR$(printf '\r')\$" "$ics" 2>/dev/null ||
@@ -296,6 +305,12 @@ while IFS= read -r entry; do
         printf '[calendars]\n[[agenda]]\npath = ~/.local/share/khal/agenda\ntype = calendar\n' \
           >"$home/.config/khal/config"
       fi
+      (cd "$home" && env HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 \
+        faketime "$clock" sh -c "$run") </dev/null >"$out" 2>"$err"
+      status=$? ;;
+    todoman\ *)
+      mkdir -p "$home/.config/todoman"
+      printf 'path = "~/.local/share/khal/agenda"\n' >"$home/.config/todoman/config.py"
       (cd "$home" && env HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 \
         faketime "$clock" sh -c "$run") </dev/null >"$out" 2>"$err"
       status=$? ;;
