@@ -20,6 +20,7 @@ NOW='2025-01-01 10:00:00'
 export AGENDO_SETTINGS=
 
 command -v faketime >/dev/null 2>&1 || { echo "golden: faketime missing"; exit 1; }
+. "$SRC/tests/support/fixed_clock.sh"
 rm -rf "$WORK"
 mkdir -p "$WORK"
 
@@ -84,11 +85,11 @@ for n in $SIZES; do
           rm -rf "$d"
           mkdir -p "$d"
           # shellcheck disable=SC2086
-          (cd "$d" && faketime "$NOW" "$WORK/$side/$settings" /C "$table" $args /F r.rpt \
+          (cd "$d" && at_clock "$NOW" "$WORK/$side/$settings" /C "$table" $args /F r.rpt \
              </dev/null >out 2>err; echo $? >status)
           # the same case with the report on standard output
           # shellcheck disable=SC2086
-          (cd "$d" && faketime "$NOW" "$WORK/$side/$settings" /C "$table" $args \
+          (cd "$d" && at_clock "$NOW" "$WORK/$side/$settings" /C "$table" $args \
              </dev/null >screen 2>screen-err; echo $? >screen-status)
         done
         for f in r.rpt out err status screen screen-err screen-status; do

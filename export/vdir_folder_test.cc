@@ -13,7 +13,6 @@
 #include "export/ics_writer.h"
 #include "export/vdir_export.h"
 #include "testing/files.h"
-#include "testing/table_case.h"
 #include "testing/temp_dir.h"
 
 namespace agendo::exporting {
@@ -63,9 +62,10 @@ TEST(VdirFolderTest, AgendoUidsAndTheirFileNames) {
       {"a1b2c3d4-e5f6-0000-0000-000000000000", false},
       {"", false},
   };
-  agendo::testing::ForEachCase(cases, &Case::uid, [](const Case& c) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uid);
     EXPECT_EQ(IsAgendoUid(c.uid), c.agendo);
-  });
+  }
   EXPECT_EQ(VdirFileName(kC), "00000000000000cc-2_agendo.ics");
   EXPECT_EQ(VdirFileName("a/b c@d.e+f"), "a_b_c_d.e+f.ics");
 }

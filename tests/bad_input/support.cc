@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace agendo::testing {
@@ -35,13 +36,23 @@ ProgramRun RunAgendo(const std::string& dir, const AgendoRun& run) {
   // faketime, whose library is preloaded ahead of a sanitizer's runtime.
   const std::string asNobody =
       run.asNobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  // libfaketime is preloaded as an offset from the real clock, not through
+  // the faketime wrapper: the wrapper keeps a semaphore named by its process
+  // id, which a wrapper ended by the time limit's SIGKILL leaves behind, and a
+  // later wrapper of the same id then cannot start.
+  std::tm at{};
+  at.tm_year = 1995 - 1900, at.tm_mon = 0, at.tm_mday = 5, at.tm_hour = 9, at.tm_min = 30;
+  at.tm_isdst = -1;
+  const long offset = static_cast<long>(std::mktime(&at) - std::time(nullptr));
+  const std::string clock = "env FAKETIME=" + std::string(offset >= 0 ? "+" : "") +
+                            std::to_string(offset) +
+                            " LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1' ";
   return RunProgram(
       "/bin/sh",
       {"-c", "cd " + Quoted(dir) +
                  " && exec env ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
                  run.env + " timeout -k 5 " + std::to_string(run.seconds) + " " + asNobody +
-                 "faketime '1995-01-05 09:30:00' " + Quoted(run.program.empty() ? kAgendoBin : run.program) +
-                 " " + run.args});
+                 clock + Quoted(run.program.empty() ? kAgendoBin : run.program) + " " + run.args});
 }
 
 ProgramRun RunAgendo(const std::string& dir, const std::string& args) {

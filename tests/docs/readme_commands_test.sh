@@ -56,6 +56,7 @@ for tool in faketime tmux man awk; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ -x "$build/bin/mkappdb" ] || { echo "SKIP: no mkappdb in $build/bin"; exit 77; }
+. "$src/tests/support/fixed_clock.sh"
 
 tmp=$(mktemp -d)
 socket="$tmp/tmux.socket"
@@ -305,19 +306,19 @@ while IFS= read -r entry; do
         printf '[calendars]\n[[agenda]]\npath = ~/.local/share/khal/agenda\ntype = calendar\n' \
           >"$home/.config/khal/config"
       fi
-      (cd "$home" && env HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 \
-        faketime "$clock" sh -c "$run") </dev/null >"$out" 2>"$err"
+      (cd "$home" && export HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 &&
+        at_clock "$clock" sh -c "$run") </dev/null >"$out" 2>"$err"
       status=$? ;;
     todoman\ *)
       mkdir -p "$home/.config/todoman"
       printf 'path = "~/.local/share/khal/agenda"\n' >"$home/.config/todoman/config.py"
-      (cd "$home" && env HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 \
-        faketime "$clock" sh -c "$run") </dev/null >"$out" 2>"$err"
+      (cd "$home" && export HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 &&
+        at_clock "$clock" sh -c "$run") </dev/null >"$out" 2>"$err"
       status=$? ;;
     *)
-      (cd "$home" && env HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 \
-        ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
-        faketime "$clock" sh -c "$run") </dev/null >"$out" 2>"$err"
+      (cd "$home" && export HOME="$home" PATH="$run_path" LC_ALL=C.UTF-8 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" &&
+        at_clock "$clock" sh -c "$run") </dev/null >"$out" 2>"$err"
       status=$? ;;
   esac
   if [ "$status" != "$expected" ]; then

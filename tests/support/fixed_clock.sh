@@ -1,0 +1,12 @@
+# at_clock CLOCK COMMAND...: runs COMMAND with the clock set to CLOCK ("YYYY-MM-DD HH:MM[:SS]",
+# local time) and going on from there, through libfaketime preloaded as an offset from the real
+# clock. The faketime wrapper is not used: it keeps a semaphore named by its process id in
+# /dev/shm, which a wrapper ended by SIGKILL leaves behind, and a later wrapper of the same
+# process id then cannot start.
+at_clock() {
+  at_clock_offset=$(( $(date -d "$1" +%s) - $(date +%s) ))
+  shift
+  [ "$at_clock_offset" -ge 0 ] && at_clock_offset=+$at_clock_offset
+  FAKETIME=$at_clock_offset LD_PRELOAD="/usr/\$LIB/faketime/libfaketime.so.1${LD_PRELOAD:+:$LD_PRELOAD}" \
+    "$@"
+}
