@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "collect/entry_text.h"
 #include "collect/engine.h"
 #include "collect/gathering.h"
 #include "common/config_block.h"
@@ -62,6 +63,14 @@ class CollectTest : public ::testing::Test {
     std::vector<std::string> out;
     const EntryArray& entries = c.items.entries;
     for (int n = 1; n <= entries.EntryCount; ++n) out.push_back(entries[n].Text.Get());
+    return out;
+  }
+  // The description columns, as the report shows them.
+  std::vector<std::string> Columns() const {
+    std::vector<std::string> out;
+    const EntryArray& entries = c.items.entries;
+    const EndTimeStyle style = EndTimeStyleOf(c.setup.settings, c.setup.endTimePicture);
+    for (int n = 1; n <= entries.EntryCount; ++n) out.push_back(EntryText(entries[n], style));
     return out;
   }
   std::vector<DateSerial> Dates() const {

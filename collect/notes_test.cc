@@ -124,7 +124,8 @@ TEST_F(NoteTest, AppointmentGetsItsNote) {
   r.NoteName = "DENT";
   CollectAppointment(c, row);
   ASSERT_EQ(c.items.entries.EntryCount, 1);
-  EXPECT_EQ(c.items.entries[1].Flags, KindTimed | FlagNote);
+  EXPECT_EQ(c.items.entries[1].Kind, EntryKind::Timed);
+  EXPECT_EQ(c.items.entries[1].Marks, FlagNote);
   ASSERT_NE(c.items.entries[1].Note, nullptr);
   EXPECT_EQ(Bytes(*c.items.entries[1].Note), "Bring the card\r\n");
 }
@@ -136,7 +137,8 @@ TEST_F(NoteTest, AppointmentKeepsItsFlagWhenTheNoteIsMissing) {
   r.NoteName = "GONE2";
   CollectAppointment(c, row);
   ASSERT_EQ(c.items.entries.EntryCount, 2);
-  EXPECT_EQ(c.items.entries[2].Flags, KindTimed | FlagNote);
+  EXPECT_EQ(c.items.entries[2].Kind, EntryKind::Timed);
+  EXPECT_EQ(c.items.entries[2].Marks, FlagNote);
   EXPECT_EQ(c.items.entries[2].Note, nullptr);
   EXPECT_EQ(console.Messages(), kMissing + console::AnyKeyPrompt());  // once
 }

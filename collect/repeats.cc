@@ -30,17 +30,15 @@ void ExpandRepeat(Gathering& c, const RowFields& row) {
 
   // "   -1" and any other text that is not a time give NoTime: 00:00 with
   // seconds 56 and no end time.
-  const TimeOfDay start = RowStartTime(row);
-  const Hms hms = HmsFromTime(start);
+  AppointmentEntry& t = s.RepeatTemplate;
+  SetRowTimes(t, row);
+  const Hms hms = HmsFromTime(t.Start);
   s.hour = hms.hour;
   s.minute = hms.minute;
-
-  AppointmentEntry& t = s.RepeatTemplate;
-  std::uint16_t flags = KindTimed | FlagRepeat;
-  t.Note = RowNote(c, row, flags);
-  t.Flags = static_cast<std::uint16_t>(flags | MarkFlags(row));
-  t.Duration = start == NoTime ? 0 : row.Duration;
-  t.Text.Set(PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65));
+  std::uint8_t marks = FlagRepeat;
+  t.Note = RowNote(c, row, marks);
+  t.Marks = static_cast<std::uint8_t>(marks | MarkFlags(row));
+  t.Text.Set(PadText(row.Description, 65));
 
   RepeatStep step;
   if (!RepeatStepOf(row.RepeatType, step)) return;
@@ -58,7 +56,7 @@ void GenerateOccurrences(Gathering& c, RepeatSeries& s, const RepeatStep& step) 
     AdvanceOccurrence(c, s, step);
   }
   if (c.currentDate > s.RepeatEnd) return;
-  if (o.SearchMode && !MatchesSearch(c, s.RepeatTemplate.Text.Get())) return;
+  if (o.SearchMode && !MatchesSearch(c, s.RepeatTemplate)) return;
   // NoDate ends the series, also when EndDate has run on to that value
   // (a span reaching past 2078).
   while (c.currentDate != NoDate && c.currentDate <= o.EndDate) {

@@ -158,7 +158,7 @@ TEST(ScreenPaging, NoteRestOnNextPage) {
   OneDay(f, 16, /*endMarker=*/false);
   std::string note;
   for (int i = 1; i <= 10; ++i) note += "note line " + std::to_string(i) + "\r\n";
-  f.entries[16].Flags |= FlagNote;
+  f.entries[16].Marks |= FlagNote;
   f.entries[16].Note = f.Note(note);
   f.console.QueueKeys({Esc});
   f.RunOnScreen();
@@ -167,7 +167,7 @@ TEST(ScreenPaging, NoteRestOnNextPage) {
 
   ReportFixture g;
   OneDay(g, 16, /*endMarker=*/false);
-  g.entries[16].Flags |= FlagNote;
+  g.entries[16].Marks |= FlagNote;
   g.entries[16].Note = g.Note(note);
   g.console.QueueKeys({Space, Esc});
   g.RunOnScreen();

@@ -269,6 +269,7 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
   job_->AsOfDate = asOfDate_;
   job_->AsOfTime = asOfTime_;
   job_->ScreenRows = screenRows_;
+  job_->EndTimePicture = setup_.endTimePicture;
   output::ChannelOpening opening = output::OpenReportChannel(*job_, channel_);
   if (opening.quit) return RunEnd{ExitError};  // Esc at the printer prompt
   if (!opening.error.ok()) return FailWithUsage(console_, config_, Shown(opening.error.message()));
