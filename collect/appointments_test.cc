@@ -279,7 +279,7 @@ TEST_F(ToDoTest, EarlierToDosAreListedLaterOnesAndHiddenOnesAreNot) {
   Row(2, D(1, 2, 1992), "after the span");
   CollectToDo(c, row);
   RowFields& hidden = Row(2, D(10, 1, 1992), "hidden @");
-  hidden.RepeatType = 1;  // not listed
+  hidden.RepeatType = RepeatType::Daily;  // not listed
   CollectToDo(c, row);
   EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(1, 12, 1991)}));
   EXPECT_EQ(c.items.entries[1].TaskPriority, Priority::Low);

@@ -50,7 +50,7 @@ class CollectTest : public ::testing::Test {
   RowFields& Row(std::int16_t kind, DateSerial date, const std::string& description,
                  const std::string& start = "09:00", std::int16_t duration = 0) {
     row = RowFields{};
-    row.RecordKind = kind;
+    row.RecordKind = static_cast<RecordKind>(kind);
     row.Date = Ed(date);
     row.StartTime = start;
     row.Duration = duration;

@@ -146,7 +146,7 @@ TEST_F(NoteTest, AppointmentKeepsItsFlagWhenTheNoteIsMissing) {
 TEST_F(NoteTest, OccurrencesShareOneNote) {
   dir.Write("WEEKLY.TPN", "agenda");
   RowFields& r = Row(1, D(6, 1, 1992), "Staff meeting");
-  r.RepeatType = 2;
+  r.RepeatType = RepeatType::Weekly;
   r.LastDate = Ed(D(31, 12, 1992));
   r.NoteName = "WEEKLY";
   ExpandRepeat(c, row);

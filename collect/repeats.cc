@@ -5,14 +5,14 @@
 
 namespace agendo {
 
-bool RepeatStepOf(std::int16_t repeatType, RepeatStep& step) {
+bool RepeatStepOf(RepeatType repeatType, RepeatStep& step) {
   switch (repeatType) {
-    case 1: step = {1, 0, 0, false}; return true;
-    case 2: step = {7, 0, 0, false}; return true;
-    case 3: step = {0, 1, 0, false}; return true;
-    case 4: step = {0, 0, 1, false}; return true;
-    case 5: step = {14, 0, 0, false}; return true;
-    case 6: step = {0, 1, 0, true}; return true;
+    case RepeatType::Daily: step = {1, 0, 0, false}; return true;
+    case RepeatType::Weekly: step = {7, 0, 0, false}; return true;
+    case RepeatType::Monthly: step = {0, 1, 0, false}; return true;
+    case RepeatType::Yearly: step = {0, 0, 1, false}; return true;
+    case RepeatType::Fortnightly: step = {14, 0, 0, false}; return true;
+    case RepeatType::MonthlyWeekday: step = {0, 1, 0, true}; return true;
     default: return false;
   }
 }
@@ -104,7 +104,7 @@ void AdvanceOccurrence(Gathering& c, RepeatSeries& s, const RepeatStep& step) {
   c.currentDate = NextOccurrence(c.currentDate, s, step);
 }
 
-std::vector<DateSerial> SeriesDates(DateSerial first, DateSerial last, std::int16_t repeatType) {
+std::vector<DateSerial> SeriesDates(DateSerial first, DateSerial last, RepeatType repeatType) {
   std::vector<DateSerial> dates;
   RepeatStep step;
   if (!RepeatStepOf(repeatType, step) || !DateIsValid(first)) return dates;

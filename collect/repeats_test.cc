@@ -10,7 +10,7 @@ class RepeatTest : public CollectTest {
   RowFields& Repeat(std::int16_t type, DateSerial first, DateSerial last,
                     const std::string& start = "09:00", std::int16_t duration = 0) {
     RowFields& r = Row(1, first, "Meeting", start, duration);
-    r.RepeatType = type;
+    r.RepeatType = static_cast<RepeatType>(type);
     r.LastDate = Ed(last);
     return r;
   }

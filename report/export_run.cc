@@ -29,8 +29,9 @@ std::string NoteOf(const NoteBuffer* note) {
 // The row's stored values: its UID stays while the row stays as it is.
 std::string RowKey(const RowFields& r) {
   std::string key;
-  for (long v : {long{r.RecordKind}, long{r.Date}, long{r.Duration}, long{r.LastDate},
-                 long{r.Mark}, long{r.RepeatType}, long{r.Holiday}, long{r.Confirmed}})
+  for (long v : {static_cast<long>(r.RecordKind), long{r.Date}, long{r.Duration},
+                 long{r.LastDate}, long{r.Mark}, static_cast<long>(r.RepeatType), long{r.Holiday},
+                 long{r.Confirmed}})
     key += std::to_string(v) + '|';
   return key + r.StartTime + '|' + r.Description + '|' + r.NoteName;
 }
@@ -42,10 +43,10 @@ bool Found(const Gathering& c, const AppointmentEntry& e) {
 // The entry the report would list for the row, for the search.
 AppointmentEntry RowEntry(const RowFields& row) {
   AppointmentEntry e;
-  if (row.RecordKind == 2) {
+  if (row.RecordKind == RecordKind::ToDo) {
     e.Kind = EntryKind::ToDo;
     e.TaskPriority = PriorityOf(row.Mark);
-  } else if (row.RecordKind == 1 || row.StartTime != NoStartTimeText) {
+  } else if (row.RecordKind == RecordKind::Repeat || row.StartTime != NoStartTimeText) {
     SetRowTimes(e, row);
   }
   e.Text.Set(PadText(row.Description, 65));
@@ -63,8 +64,8 @@ void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
   if (date == NoDate) return;
   const bool timed = row.StartTime != NoStartTimeText;
 
-  if (row.RecordKind == 2) {
-    if (!o.IncludeTasks || (!all && (row.RepeatType != 0 || date > o.EndDate))) return;
+  if (row.RecordKind == RecordKind::ToDo) {
+    if (!o.IncludeTasks || (!all && (row.RepeatType != RepeatType::None || date > o.EndDate))) return;
     const AppointmentEntry entry = RowEntry(row);
     if (!Found(c, entry)) return;
     TodoItem t;
@@ -77,16 +78,16 @@ void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
     calendar.todos.push_back(std::move(t));
     return;
   }
-  if (row.RecordKind != 0 && row.RecordKind != 1) return;
+  if (row.RecordKind != RecordKind::Appointment && row.RecordKind != RecordKind::Repeat) return;
 
   EventItem e;
-  if (row.RecordKind == 1) {
+  if (row.RecordKind == RecordKind::Repeat) {
     const std::vector<DateSerial> dates =
         SeriesDates(date, RowDate(c, row.LastDate), row.RepeatType);
     const auto first = std::lower_bound(dates.begin(), dates.end(), o.BeginDate);
     if (dates.empty() || (!all && (first == dates.end() || *first > o.EndDate))) return;
-    e.repeatType = row.RepeatType;
-    e.recurrence = exporting::RecurrenceOf(row.RepeatType, dates);
+    e.repeatType = static_cast<int>(row.RepeatType);
+    e.recurrence = exporting::RecurrenceOf(e.repeatType, dates);
   } else if (!all && !InSpan(o, date)) {
     return;
   }
