@@ -220,7 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   output::ReportChannel channel;
   if (toPrinter) {
     options.ToPrinter = true;
-    options.ToScreen = false;
     output::ChannelOpening opening = output::OpenReportChannel(run, channel);
     FUZZ_CHECK(opening.Opened(), where);
     output::WriteReport(run, channel);

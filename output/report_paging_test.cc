@@ -214,8 +214,7 @@ TEST(ScreenPaging, AltPOrdersAPrintedCopy) {
   EXPECT_LT(beep, shown);
   EXPECT_NE(c.Messages().find("AGENDO 1.03: AGENDO being routed to: Printer (LPT1)\n"),
             std::string::npos);
-  EXPECT_FALSE(f.options.ToPrinter) << "the copy leaves the options as given";
-  EXPECT_TRUE(f.options.ToScreen);
+  EXPECT_FALSE(f.options.ToPrinter || f.options.ToFile) << "the copy leaves the options as given";
 
   std::string copy = testing::ReadWholeFile(printer);
   EXPECT_EQ(copy.substr(0, 12), "AGENDO 1.03:");
@@ -231,7 +230,6 @@ TEST(ScreenPaging, WithoutTerminalTheListingIsWrittenThrough) {
   ReportFixture f;
   f.console.SetInteractive(false);
   OneDay(f, 10);
-  f.options.ToScreen = true;
   BuildWeekEnds(f.run);
   ReportChannel channel;
   ASSERT_TRUE(OpenReportChannel(f.run, channel).Opened());

@@ -93,7 +93,6 @@ const NoteBuffer* ReportFixture::Note(std::string_view text) {
 std::string ReportFixture::RunToFile(bool asPrinter) {
   options.ToFile = true;
   options.ToPrinter = asPrinter;
-  options.ToScreen = false;
   BuildWeekEnds(run);
   ReportChannel channel;
   ChannelOpening opening = OpenReportChannel(run, channel);
@@ -108,7 +107,6 @@ std::string ReportFixture::RunToPrinter() {
   run.MakePrinter = [path] { return MakeDevicePrinter(path); };
   options.ToFile = false;
   options.ToPrinter = true;
-  options.ToScreen = false;
   BuildWeekEnds(run);
   ReportChannel channel;
   ChannelOpening opening = OpenReportChannel(run, channel);
@@ -121,7 +119,6 @@ std::string ReportFixture::RunToPrinter() {
 void ReportFixture::RunOnScreen() {
   options.ToFile = false;
   options.ToPrinter = false;
-  options.ToScreen = true;
   console.BeginScreen(false);
   run.ScreenRows = console.Rows();
   BuildWeekEnds(run);
