@@ -620,5 +620,36 @@ TEST_F(ParseOptionsTest, SearchTextIsReadInTheLocaleCharsetThenUpperCased) {
   }
 }
 
+// The one step that completes the options: the table as found and the
+// search text replace what was typed, and only the exports change the span
+// and the notes, --all to every date with the tasks.
+TEST_F(ParseOptionsTest, ResolveOptionsCompletesTheParsedOptionsOnce) {
+  block_.AlwaysIncludeTasks = 0;
+  struct Case {
+    std::vector<std::string> args;
+    DateSerial begin, end;
+    bool notes, tasks;
+  } cases[] = {
+      {{"/S", "x"}, kToday, DateFromDmy(21, 6, 1995), false, false},
+      {{"/S", "x", "--json", "-"}, kToday, DateFromDmy(21, 6, 1995), true, false},
+      {{"/S", "x", "--ics", "-", "--all"}, 0, LastValidDate, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    Parsed p = Parse(c.args);
+    ASSERT_FALSE(p.Ended());
+    const ParsedOptions& parsed = std::get<ParsedOptions>(p.result);
+    EXPECT_EQ(parsed.searchArgument, "x");
+    const RunOptions o = ResolveOptions(parsed, "/data/APP.DB", "X IN 850");
+    EXPECT_EQ(o.CalendarFile, "/data/APP.DB");
+    EXPECT_EQ(o.SearchText, "X IN 850");
+    EXPECT_EQ(o.BeginDate, c.begin);
+    EXPECT_EQ(o.EndDate, c.end);
+    EXPECT_EQ(o.PrintNotes, c.notes);
+    EXPECT_EQ(o.IncludeTasks, c.tasks);
+    EXPECT_EQ(p.Options().CalendarFile, "\\SK2\\TIMEPLAN\\APP.DB") << "the parsed options stay";
+  }
+}
+
 }  // namespace
 }  // namespace agendo::report
