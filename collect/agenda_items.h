@@ -15,7 +15,7 @@ struct AgendaItems {
   NoteStore notes;                      // the note buffers the entries point to
   MarkedList reminders;
   MarkedList lookAheads;
-  std::vector<ListedTask> tasks;  // numbered from 1 by AppointmentEntry::TaskNumber
+  std::vector<ListedTask> tasks;  // those found, also where the array had no slot
   // A note could not be read: notes are off for the rest of the run.
   bool notesOff = false;
 };

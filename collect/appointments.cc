@@ -14,30 +14,27 @@ void CollectAppointment(Gathering& c, const RowFields& row) {
   // 2078 to the value of NoDate.
   if (c.currentDate == NoDate || c.currentDate < o.BeginDate || c.currentDate > o.EndDate) return;
 
-  std::uint16_t kind = KindUntimed;
-  TimeOfDay start = NoTime;
+  AppointmentEntry* e = c.items.entries.TakeEntry();
+  if (e == nullptr) return;
   int hour = 0, minute = 0, second = 0;
   if (row.StartTime != NoStartTimeText) {
     // A start text that is not a time reads as NoTime: listed at 00:00 with
     // seconds 56, without an end time.
-    start = RowStartTime(row);
-    const Hms hms = HmsFromTime(start);
-    kind = KindTimed;
+    SetRowTimes(*e, row);
+    const Hms hms = HmsFromTime(e->Start);
     hour = hms.hour;
     minute = hms.minute;
     second = 56;
+  } else {
+    e->Kind = EntryKind::Untimed;
   }
-
-  AppointmentEntry* e = c.items.entries.TakeEntry();
-  if (e == nullptr) return;
-  std::uint16_t flags = kind;
-  e->Note = RowNote(c, row, flags);
-  e->Flags = static_cast<std::uint16_t>(flags | MarkFlags(row));
+  std::uint8_t marks = 0;
+  e->Note = RowNote(c, row, marks);
+  e->Marks = static_cast<std::uint8_t>(marks | MarkFlags(row));
   e->Stamp = PackDateTime(c.currentDate, hour, minute, second);
   e->Date = c.currentDate;
-  e->Duration = start == NoTime ? 0 : row.Duration;
-  e->Text.Set(PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65));
-  if (o.SearchMode && !MatchesSearch(c, e->Text.Get())) c.items.entries.GiveBack();
+  e->Text.Set(PadText(row.Description, 65));
+  if (o.SearchMode && !MatchesSearch(c, *e)) c.items.entries.GiveBack();
 }
 
 }  // namespace agendo

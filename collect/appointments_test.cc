@@ -12,24 +12,24 @@ struct TimeCase {
   const char* start;
   std::int16_t duration;
   bool ampm, endTimes;
-  std::uint16_t kind;
+  EntryKind kind;
   int hour, minute, second;
   const char* text;
 };
 
 TEST_F(AppointmentTest, TimesSecondsAndEndTimePrefixes) {
   const TimeCase cases[] = {
-      {"09:00", 90, true, true, KindTimed, 9, 0, 56, "- 10:30a Visit"},
-      {"09:00", 90, false, true, KindTimed, 9, 0, 56, "- 10:30  Visit"},
-      {"23:30", 60, true, true, KindTimed, 23, 30, 56, "- 12:30a Visit"},
-      {"23:30", 60, false, true, KindTimed, 23, 30, 56, "- 00:30  Visit"},
-      {" 9:30", 15, false, true, KindTimed, 9, 30, 56, "- 09:45  Visit"},
-      {"14:05", 0, true, true, KindTimed, 14, 5, 56, "Visit"},
-      {"14:05", -5, true, true, KindTimed, 14, 5, 56, "Visit"},
-      {"14:05", 30, true, false, KindTimed, 14, 5, 56, "Visit"},
-      {"   -1", 60, true, true, KindUntimed, 0, 0, 0, "Visit"},
-      {"ab:cd", 60, true, true, KindTimed, 0, 0, 56, "Visit"},  // not a time
-      {"24:00", 60, true, true, KindTimed, 0, 0, 56, "Visit"},
+      {"09:00", 90, true, true, EntryKind::Timed, 9, 0, 56, "- 10:30a Visit"},
+      {"09:00", 90, false, true, EntryKind::Timed, 9, 0, 56, "- 10:30  Visit"},
+      {"23:30", 60, true, true, EntryKind::Timed, 23, 30, 56, "- 12:30a Visit"},
+      {"23:30", 60, false, true, EntryKind::Timed, 23, 30, 56, "- 00:30  Visit"},
+      {" 9:30", 15, false, true, EntryKind::Timed, 9, 30, 56, "- 09:45  Visit"},
+      {"14:05", 0, true, true, EntryKind::Timed, 14, 5, 56, "Visit"},
+      {"14:05", -5, true, true, EntryKind::Timed, 14, 5, 56, "Visit"},
+      {"14:05", 30, true, false, EntryKind::Timed, 14, 5, 56, "Visit"},
+      {"   -1", 60, true, true, EntryKind::Untimed, 0, 0, 0, "Visit"},
+      {"ab:cd", 60, true, true, EntryKind::Timed, 0, 0, 56, "Visit"},  // not a time
+      {"24:00", 60, true, true, EntryKind::Timed, 0, 0, 56, "Visit"},
   };
   for (const TimeCase& t : cases) {
     SCOPED_TRACE(std::string(t.start) + " +" + std::to_string(t.duration) +
@@ -42,12 +42,14 @@ TEST_F(AppointmentTest, TimesSecondsAndEndTimePrefixes) {
     CollectAppointment(c, row);
     ASSERT_EQ(c.items.entries.EntryCount, 1);
     const AppointmentEntry& e = c.items.entries[1];
-    EXPECT_EQ(e.Flags, t.kind);
+    EXPECT_EQ(e.Kind, t.kind);
     EXPECT_EQ(e.Stamp, PackDateTime(D(15, 1, 1992), t.hour, t.minute, t.second));
     EXPECT_EQ(e.Date, D(15, 1, 1992));
     EXPECT_EQ(e.Note, nullptr);
-    EXPECT_EQ(e.Text.Get().size(), 65u);
-    EXPECT_EQ(Trimmed(e.Text.Get()), t.text);
+    EXPECT_EQ(Trimmed(e.Text.Get()), "Visit");
+    const std::string column = Columns()[0];
+    EXPECT_EQ(column.size(), 65u);
+    EXPECT_EQ(Trimmed(column), t.text);
   }
 }
 
@@ -81,14 +83,14 @@ TEST_F(AppointmentTest, MarksAndNoteFlag) {
   struct Case {
     std::int16_t mark, holiday, confirmed;
     const char* note;
-    std::uint16_t flags;
+    std::uint8_t marks;
   } cases[] = {
-      {0, 0, 1, "", KindTimed},
-      {3, 0, 1, "", KindTimed | FlagMarkA},
-      {0, 1, 1, "", KindTimed | FlagHoliday},
-      {0, 0, 0, "", KindTimed | FlagMarkQuery},
-      {0, 0, 1, "DENT", KindTimed | FlagNote},  // notes off: flag, no buffer
-      {1, -1, 0, "DENT", KindTimed | FlagNote | FlagMarkA | FlagHoliday | FlagMarkQuery},
+      {0, 0, 1, "", 0},
+      {3, 0, 1, "", FlagMarkA},
+      {0, 1, 1, "", FlagHoliday},
+      {0, 0, 0, "", FlagMarkQuery},
+      {0, 0, 1, "DENT", FlagNote},  // notes off: flag, no buffer
+      {1, -1, 0, "DENT", FlagNote | FlagMarkA | FlagHoliday | FlagMarkQuery},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.mark << "/" << k.holiday << "/" << k.confirmed << "/"
@@ -101,7 +103,8 @@ TEST_F(AppointmentTest, MarksAndNoteFlag) {
     r.NoteName = k.note;
     CollectAppointment(c, row);
     ASSERT_EQ(c.items.entries.EntryCount, 1);
-    EXPECT_EQ(c.items.entries[1].Flags, k.flags);
+    EXPECT_EQ(c.items.entries[1].Kind, EntryKind::Timed);
+    EXPECT_EQ(c.items.entries[1].Marks, k.marks);
     EXPECT_EQ(c.items.entries[1].Note, nullptr);
   }
   EXPECT_EQ(messages.Text(), "");  // no note file was looked for
@@ -258,9 +261,11 @@ TEST_F(ToDoTest, PriorityGivesSecondsAndLetter) {
     CollectToDo(c, row);
     ASSERT_EQ(c.items.entries.EntryCount, 1);
     const AppointmentEntry& e = c.items.entries[1];
-    EXPECT_EQ(e.Flags, KindTask);
+    EXPECT_EQ(e.Kind, EntryKind::ToDo);
+    EXPECT_EQ(e.Marks, 0);
     EXPECT_EQ(e.Stamp, PackDateTime(D(20, 1, 1992), k.hour, 0, k.second));
-    const std::string text = e.Text.Get();
+    EXPECT_EQ(PriorityLetter(e.TaskPriority), k.letter);
+    const std::string text = Columns()[0];
     ASSERT_EQ(text.size(), 65u);
     EXPECT_EQ(text[64], k.letter);
     EXPECT_EQ(Trimmed(text.substr(0, 64)), "Call back");
@@ -274,10 +279,11 @@ TEST_F(ToDoTest, EarlierToDosAreListedLaterOnesAndHiddenOnesAreNot) {
   Row(2, D(1, 2, 1992), "after the span");
   CollectToDo(c, row);
   RowFields& hidden = Row(2, D(10, 1, 1992), "hidden @");
-  hidden.RepeatType = 1;  // not listed
+  hidden.RepeatType = RepeatType::Daily;  // not listed
   CollectToDo(c, row);
   EXPECT_EQ(Dates(), (std::vector<DateSerial>{D(1, 12, 1991)}));
-  EXPECT_EQ(c.items.entries[1].Text.Get()[64], 'L');
+  EXPECT_EQ(c.items.entries[1].TaskPriority, Priority::Low);
+  EXPECT_EQ(Columns()[0][64], 'L');
   ASSERT_EQ(c.items.lookAheads.size(), 1u);  // the hidden row is still examined
   EXPECT_EQ(c.items.lookAheads[0].Text, "hidden @");
 }
@@ -295,8 +301,10 @@ TEST_F(ToDoTest, MarksOnlyWithANoteAndNeverA) {
   noted.NoteName = "CALL";
   CollectToDo(c, row);
   ASSERT_EQ(c.items.entries.EntryCount, 2);
-  EXPECT_EQ(c.items.entries[1].Flags, KindTask);
-  EXPECT_EQ(c.items.entries[2].Flags, KindTask | FlagNote | FlagHoliday | FlagMarkQuery);
+  EXPECT_EQ(c.items.entries[1].Kind, EntryKind::ToDo);
+  EXPECT_EQ(c.items.entries[1].Marks, 0);
+  EXPECT_EQ(c.items.entries[2].Kind, EntryKind::ToDo);
+  EXPECT_EQ(c.items.entries[2].Marks, FlagNote | FlagHoliday | FlagMarkQuery);
 }
 
 TEST_F(ToDoTest, SearchTestsTheText) {

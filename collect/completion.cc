@@ -16,9 +16,9 @@ const std::string& EndMarkerText() {
   return text;
 }
 
-void AppendUntimed(EntryArray& entries, DateSerial date, const std::string& text) {
+void AppendLine(EntryArray& entries, EntryKind kind, DateSerial date, const std::string& text) {
   AppointmentEntry* e = entries.TakeEntry();  // MakeRoom has freed a slot
-  e->Flags = KindUntimed;
+  e->Kind = kind;
   e->Stamp = PackDateTime(date, 0, 0, 0);
   e->Date = date;
   e->Text.Set(text);
@@ -50,18 +50,18 @@ std::optional<RunEnd> AddSearchHeader(Gathering& c) {
   }
   MakeRoom(c.items.entries, 2);  // the header and the end marker
   const DateSerial dayBefore = o.BeginDate > 0 ? ShiftDate(o.BeginDate, -1, 0, 0) : o.BeginDate;
-  AppendUntimed(c.items.entries, dayBefore, (" >>> Searching For: " + o.SearchText).substr(0, 59));
+  AppendLine(c.items.entries, EntryKind::SearchHeading, dayBefore, (" >>> Searching For: " + o.SearchText).substr(0, 59));
   return std::nullopt;
 }
 
 void AppendClosingEntries(Gathering& c) {
   const DateSerial end = c.setup.options.EndDate;
   MakeRoom(c.items.entries, 1);
-  AppendUntimed(c.items.entries, end, EndMarkerText());
+  AppendLine(c.items.entries, EntryKind::EndMarker, end, EndMarkerText());
   const PackedDateTime stamp = c.items.entries[c.items.entries.EntryCount].Stamp;
   c.items.firstAppendedIndex = static_cast<std::int16_t>(c.items.entries.EntryCount + 1);
-  AppendMarkedEntries(c, c.items.reminders, KindReminder, stamp, end);
-  AppendMarkedEntries(c, c.items.lookAheads, KindLookAhead, stamp, end);
+  AppendMarkedEntries(c, c.items.reminders, EntryKind::Reminder, stamp, end);
+  AppendMarkedEntries(c, c.items.lookAheads, EntryKind::LookAhead, stamp, end);
 }
 
 void WarnIfSkipped(Gathering& c) {

@@ -18,7 +18,7 @@ class CompletionTest : public CollectTest {
   void Add(DateSerial date, const std::string& text, int hour = 9) {
     AppointmentEntry* e = c.items.entries.TakeEntry();
     ASSERT_NE(e, nullptr);
-    e->Flags = KindTimed;
+    e->Kind = EntryKind::Untimed;
     e->Stamp = PackDateTime(date, hour, 0, 56);
     e->Date = date;
     e->Text.Set(text);
@@ -36,15 +36,18 @@ TEST_F(CompletionTest, EndMarkerThenRemindersThenLookAheads) {
   c.items.lookAheads.push_back({D(1, 3, 1992), std::string(70, 'x')});
   ASSERT_FALSE(CompleteEntries(c));
   EXPECT_EQ(kEndMarker.size(), 59u);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"earlier", "later", kEndMarker,
+  EXPECT_EQ(Columns(), (std::vector<std::string>{"earlier", "later", kEndMarker,
                                                " 01/05/95   Dentist", " 01/01/70   Old one",
                                                " 03/01/92   " + std::string(53, 'x')}));
   EXPECT_EQ(c.items.firstAppendedIndex, 4);
   const AppointmentEntry& marker = c.items.entries[3];
-  EXPECT_EQ(marker.Flags, KindUntimed);
+  EXPECT_EQ(marker.Kind, EntryKind::EndMarker);
+  EXPECT_EQ(marker.Marks, 0);
   EXPECT_EQ(marker.Stamp, PackDateTime(options.EndDate, 0, 0, 0));
-  EXPECT_EQ(c.items.entries[4].Flags, KindReminder);
-  EXPECT_EQ(c.items.entries[6].Flags, KindLookAhead);
+  EXPECT_EQ(c.items.entries[4].Kind, EntryKind::Reminder);
+  EXPECT_EQ(c.items.entries[4].Marks, 0);
+  EXPECT_EQ(c.items.entries[6].Kind, EntryKind::LookAhead);
+  EXPECT_EQ(c.items.entries[6].Marks, 0);
   for (int n = 4; n <= 6; ++n) {
     EXPECT_EQ(c.items.entries[n].Stamp, marker.Stamp);
     EXPECT_EQ(c.items.entries[n].Note, nullptr);
@@ -60,7 +63,8 @@ TEST_F(CompletionTest, SearchHeaderLeadsTheSortedEntries) {
   const std::vector<std::string> t = Texts();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0], (" >>> Searching For: " + options.SearchText).substr(0, 59));
-  EXPECT_EQ(c.items.entries[1].Flags, KindUntimed);
+  EXPECT_EQ(c.items.entries[1].Kind, EntryKind::SearchHeading);
+  EXPECT_EQ(c.items.entries[1].Marks, 0);
   EXPECT_EQ(EntryDate(c.items.entries[1]), D(31, 12, 1991));
   EXPECT_EQ(TimeOfStamp(c.items.entries[1].Stamp).second, 0);
   EXPECT_EQ(t[2], kEndMarker);

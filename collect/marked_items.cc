@@ -37,15 +37,16 @@ void NoteMarkedItems(Gathering& c, std::string_view description) {
   }
 }
 
-void AppendMarkedEntries(Gathering& c, const MarkedList& list, std::uint16_t kind,
+void AppendMarkedEntries(Gathering& c, const MarkedList& list, EntryKind kind,
                          PackedDateTime stamp, DateSerial date) {
   for (const MarkedItem& item : list) {
     AppointmentEntry* e = c.items.entries.TakeEntry();
     if (e == nullptr) continue;  // counted by TakeEntry
-    e->Flags = kind;
+    e->Kind = kind;
     e->Stamp = stamp;
     e->Date = date;
-    e->Text.Set(FormatDate(" mm/dd/yy  ", item.Date) + " " + item.Text);
+    e->NotedDate = item.Date;
+    e->Text.Set(item.Text);
   }
 }
 

@@ -22,10 +22,10 @@ void NoteLookAhead(Gathering& c, std::string_view description);
 // (when enabled) from BeginDate to EndDate + LookAheadDays, both included.
 void NoteMarkedItems(Gathering& c, std::string_view description);
 
-// One entry per item, in list order: the kind, the given stamp and date, and
-// " mm/dd/yy  " of the item's date, a blank and its text, cut to 65. Items
-// that find no slot are counted in SkippedCount.
-void AppendMarkedEntries(Gathering& c, const MarkedList& list, std::uint16_t kind,
+// One entry per item, in list order: the kind, the given stamp and date,
+// the item's own date as NotedDate and its text. Items that find no slot
+// are counted in SkippedCount.
+void AppendMarkedEntries(Gathering& c, const MarkedList& list, EntryKind kind,
                          PackedDateTime stamp, DateSerial date);
 
 }  // namespace agendo

@@ -122,7 +122,8 @@ TEST_F(NoteTest, AppointmentGetsItsNote) {
   r.NoteName = "DENT";
   CollectAppointment(c, row);
   ASSERT_EQ(c.items.entries.EntryCount, 1);
-  EXPECT_EQ(c.items.entries[1].Flags, KindTimed | FlagNote);
+  EXPECT_EQ(c.items.entries[1].Kind, EntryKind::Timed);
+  EXPECT_EQ(c.items.entries[1].Marks, FlagNote);
   ASSERT_NE(c.items.entries[1].Note, nullptr);
   EXPECT_EQ(Bytes(*c.items.entries[1].Note), "Bring the card\r\n");
 }
@@ -134,7 +135,8 @@ TEST_F(NoteTest, AppointmentKeepsItsFlagWhenTheNoteIsMissing) {
   r.NoteName = "GONE2";
   CollectAppointment(c, row);
   ASSERT_EQ(c.items.entries.EntryCount, 2);
-  EXPECT_EQ(c.items.entries[2].Flags, KindTimed | FlagNote);
+  EXPECT_EQ(c.items.entries[2].Kind, EntryKind::Timed);
+  EXPECT_EQ(c.items.entries[2].Marks, FlagNote);
   EXPECT_EQ(c.items.entries[2].Note, nullptr);
   EXPECT_EQ(messages.Text(), kMissing + std::string(RecordingMessages::kKeyWait));  // once
 }
@@ -142,7 +144,7 @@ TEST_F(NoteTest, AppointmentKeepsItsFlagWhenTheNoteIsMissing) {
 TEST_F(NoteTest, OccurrencesShareOneNote) {
   dir.Write("WEEKLY.TPN", "agenda");
   RowFields& r = Row(1, D(6, 1, 1992), "Staff meeting");
-  r.RepeatType = 2;
+  r.RepeatType = RepeatType::Weekly;
   r.LastDate = Ed(D(31, 12, 1992));
   r.NoteName = "WEEKLY";
   ExpandRepeat(c, row);

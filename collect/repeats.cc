@@ -5,14 +5,14 @@
 
 namespace agendo {
 
-bool RepeatStepOf(std::int16_t repeatType, RepeatStep& step) {
+bool RepeatStepOf(RepeatType repeatType, RepeatStep& step) {
   switch (repeatType) {
-    case 1: step = {1, 0, 0, false}; return true;
-    case 2: step = {7, 0, 0, false}; return true;
-    case 3: step = {0, 1, 0, false}; return true;
-    case 4: step = {0, 0, 1, false}; return true;
-    case 5: step = {14, 0, 0, false}; return true;
-    case 6: step = {0, 1, 0, true}; return true;
+    case RepeatType::Daily: step = {1, 0, 0, false}; return true;
+    case RepeatType::Weekly: step = {7, 0, 0, false}; return true;
+    case RepeatType::Monthly: step = {0, 1, 0, false}; return true;
+    case RepeatType::Yearly: step = {0, 0, 1, false}; return true;
+    case RepeatType::Fortnightly: step = {14, 0, 0, false}; return true;
+    case RepeatType::MonthlyWeekday: step = {0, 1, 0, true}; return true;
     default: return false;
   }
 }
@@ -30,17 +30,15 @@ void ExpandRepeat(Gathering& c, const RowFields& row) {
 
   // "   -1" and any other text that is not a time give NoTime: 00:00 with
   // seconds 56 and no end time.
-  const TimeOfDay start = RowStartTime(row);
-  const Hms hms = HmsFromTime(start);
+  AppointmentEntry& t = s.RepeatTemplate;
+  SetRowTimes(t, row);
+  const Hms hms = HmsFromTime(t.Start);
   s.hour = hms.hour;
   s.minute = hms.minute;
-
-  AppointmentEntry& t = s.RepeatTemplate;
-  std::uint16_t flags = KindTimed | FlagRepeat;
-  t.Note = RowNote(c, row, flags);
-  t.Flags = static_cast<std::uint16_t>(flags | MarkFlags(row));
-  t.Duration = start == NoTime ? 0 : row.Duration;
-  t.Text.Set(PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65));
+  std::uint8_t marks = FlagRepeat;
+  t.Note = RowNote(c, row, marks);
+  t.Marks = static_cast<std::uint8_t>(marks | MarkFlags(row));
+  t.Text.Set(PadText(row.Description, 65));
 
   RepeatStep step;
   if (!RepeatStepOf(row.RepeatType, step)) return;
@@ -58,7 +56,7 @@ void GenerateOccurrences(Gathering& c, RepeatSeries& s, const RepeatStep& step) 
     AdvanceOccurrence(c, s, step);
   }
   if (c.currentDate > s.RepeatEnd) return;
-  if (o.SearchMode && !MatchesSearch(c, s.RepeatTemplate.Text.Get())) return;
+  if (o.SearchMode && !MatchesSearch(c, s.RepeatTemplate)) return;
   // NoDate ends the series, also when EndDate has run on to that value
   // (a span reaching past 2078).
   while (c.currentDate != NoDate && c.currentDate <= o.EndDate) {
@@ -106,7 +104,7 @@ void AdvanceOccurrence(Gathering& c, RepeatSeries& s, const RepeatStep& step) {
   c.currentDate = NextOccurrence(c.currentDate, s, step);
 }
 
-std::vector<DateSerial> SeriesDates(DateSerial first, DateSerial last, std::int16_t repeatType) {
+std::vector<DateSerial> SeriesDates(DateSerial first, DateSerial last, RepeatType repeatType) {
   std::vector<DateSerial> dates;
   RepeatStep step;
   if (!RepeatStepOf(repeatType, step) || !DateIsValid(first)) return dates;

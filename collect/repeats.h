@@ -23,7 +23,7 @@ struct RepeatStep {
 };
 
 // The step of a repeat type; false for a type outside 1..6.
-bool RepeatStepOf(std::int16_t repeatType, RepeatStep& step);
+bool RepeatStepOf(RepeatType repeatType, RepeatStep& step);
 
 struct RepeatSeries {
   DateSerial RepeatStart = NoDate;
@@ -54,6 +54,6 @@ DateSerial NextOccurrence(DateSerial current, RepeatSeries& s, const RepeatStep&
 // Every date a series lists from its first date up to its last one (or the
 // end of 2078), whatever the span: the dates the report would list over a
 // span holding them all. Empty for a type outside 1..6.
-std::vector<DateSerial> SeriesDates(DateSerial first, DateSerial last, std::int16_t repeatType);
+std::vector<DateSerial> SeriesDates(DateSerial first, DateSerial last, RepeatType repeatType);
 
 }  // namespace agendo

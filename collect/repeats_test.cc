@@ -10,7 +10,7 @@ class RepeatTest : public CollectTest {
   RowFields& Repeat(std::int16_t type, DateSerial first, DateSerial last,
                     const std::string& start = "09:00", std::int16_t duration = 0) {
     RowFields& r = Row(1, first, "Meeting", start, duration);
-    r.RepeatType = type;
+    r.RepeatType = static_cast<RepeatType>(type);
     r.LastDate = Ed(last);
     return r;
   }
@@ -81,7 +81,8 @@ TEST_F(RepeatTest, SeriesFallOnTheirDays) {
     EXPECT_EQ(Dates(), k.expected);
     for (int n = 1; n <= c.items.entries.EntryCount; ++n) {
       const AppointmentEntry& e = c.items.entries[n];
-      EXPECT_EQ(e.Flags, KindTimed | FlagRepeat);
+      EXPECT_EQ(e.Kind, EntryKind::Timed);
+      EXPECT_EQ(e.Marks, FlagRepeat);
       const Hms hms = TimeOfStamp(e.Stamp);
       EXPECT_EQ(hms.hour * 10000 + hms.minute * 100 + hms.second, 90056);
     }
@@ -148,8 +149,9 @@ TEST_F(RepeatTest, TemplateTextAndTimes) {
     EXPECT_EQ(hms.hour, k.hour);
     EXPECT_EQ(hms.minute, k.minute);
     EXPECT_EQ(hms.second, 56);
-    EXPECT_EQ(c.items.entries[1].Text.Get().size(), 65u);
-    EXPECT_EQ(Trimmed(c.items.entries[1].Text.Get()), k.text);
+    EXPECT_EQ(Trimmed(c.items.entries[1].Text.Get()), "Meeting");
+    EXPECT_EQ(Columns()[0].size(), 65u);
+    EXPECT_EQ(Trimmed(Columns()[0]), k.text);
   }
 }
 
@@ -162,8 +164,8 @@ TEST_F(RepeatTest, MarksAreCopiedToEveryOccurrence) {
   ExpandRepeat(c, row);
   ASSERT_EQ(c.items.entries.EntryCount, 4);
   for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(c.items.entries[n].Flags,
-              KindTimed | FlagRepeat | FlagNote | FlagMarkA | FlagHoliday | FlagMarkQuery);
+    EXPECT_EQ(c.items.entries[n].Kind, EntryKind::Timed);
+    EXPECT_EQ(c.items.entries[n].Marks, FlagRepeat | FlagNote | FlagMarkA | FlagHoliday | FlagMarkQuery);
   }
 }
 

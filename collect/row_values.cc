@@ -13,25 +13,40 @@ DateSerial RowDate(const Gathering& c, EngineDate date) {
 
 TimeOfDay RowStartTime(const RowFields& row) { return ParseTimeText("HH:mm", row.StartTime); }
 
-std::string EndTimePrefix(const Gathering& c, TimeOfDay start, std::int16_t duration) {
-  if (!c.setup.settings.PrintEndTimes || start == NoTime || duration <= 0) return {};
-  const std::string picture = !c.setup.endTimePicture.empty() ? c.setup.endTimePicture
-                              : c.setup.settings.AmPmTime       ? "hh:mmt "
-                                                        : "hh:mm  ";
-  return "- " + FormatTime(picture, ShiftTime(start, duration / 60, duration % 60, 0));
+TimeOfDay EndOf(TimeOfDay start, std::int16_t duration) {
+  if (start == NoTime || duration <= 0) return NoTime;
+  return ShiftTime(start, duration / 60, duration % 60, 0);
 }
 
-std::uint16_t MarkFlags(const RowFields& row) {
-  std::uint16_t flags = 0;
+void SetRowTimes(AppointmentEntry& e, const RowFields& row) {
+  const TimeOfDay start = RowStartTime(row);
+  const Hms hms = HmsFromTime(start);  // not a time: listed at 00:00
+  e.Kind = EntryKind::Timed;
+  e.Start = TimeFromHms(hms.hour, hms.minute, 0);
+  e.End = EndOf(start, row.Duration);
+  e.Duration = start == NoTime ? 0 : row.Duration;
+}
+
+Priority PriorityOf(std::int16_t mark) {
+  switch (mark) {
+    case 0: return Priority::High;
+    case 1: return Priority::Medium;
+    case 2: return Priority::Low;
+    default: return Priority::None;
+  }
+}
+
+std::uint8_t MarkFlags(const RowFields& row) {
+  std::uint8_t flags = 0;
   if (row.Mark != 0) flags |= FlagMarkA;
   if (row.Holiday != 0) flags |= FlagHoliday;
   if (row.Confirmed == 0) flags |= FlagMarkQuery;
   return flags;
 }
 
-const NoteBuffer* RowNote(Gathering& c, const RowFields& row, std::uint16_t& flags) {
+const NoteBuffer* RowNote(Gathering& c, const RowFields& row, std::uint8_t& marks) {
   if (row.NoteName.empty()) return nullptr;
-  flags |= FlagNote;
+  marks |= FlagNote;
   return c.NotesOn() ? LoadNote(c, row.NoteName) : nullptr;
 }
 

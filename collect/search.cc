@@ -1,5 +1,6 @@
 #include "collect/search.h"
 
+#include "collect/entry_text.h"
 #include "common/text437.h"
 
 namespace agendo {
@@ -7,6 +8,10 @@ namespace agendo {
 bool MatchesSearch(const Gathering& c, std::string_view text) {
   if (text.empty()) return false;
   return UpperCase437(text).find(c.setup.options.SearchText) != std::string::npos;
+}
+
+bool MatchesSearch(const Gathering& c, const AppointmentEntry& e) {
+  return MatchesSearch(c, EntryText(e, EndTimeStyleOf(c.setup.settings, c.setup.endTimePicture)));
 }
 
 std::string PadText(std::string_view text, std::size_t width) {

@@ -15,9 +15,9 @@ namespace {
 class SortingTest : public CollectTest {
  protected:
   void Add(DateSerial date, int hour, int minute, int second, const std::string& text,
-           std::uint16_t kind = KindTimed) {
+           EntryKind kind = EntryKind::Timed) {
     AppointmentEntry* e = c.items.entries.TakeEntry();
-    e->Flags = kind;
+    e->Kind = kind;
     e->Stamp = PackDateTime(date, hour, minute, second);
     e->Date = date;
     e->Text.Set(text);
@@ -49,12 +49,12 @@ class SortingTest : public CollectTest {
 TEST_F(SortingTest, OneDayInReportOrder) {
   const DateSerial day = D(10, 1, 1992);
   Add(day, 9, 0, 56, "nine");
-  Add(day, 0, 0, 3, "task", KindTask);
+  Add(day, 0, 0, 3, "task", EntryKind::Task);
   Add(day + 1, 0, 0, 0, "next day");
-  Add(day, 0, 0, 0, "untimed", KindUntimed);
-  Add(day, 25, 0, 1, "late todo", KindTask);
-  Add(day, 0, 0, 3, "todo M", KindTask);
-  Add(day - 1, 0, 0, 0, "search header", KindUntimed);
+  Add(day, 0, 0, 0, "untimed", EntryKind::Untimed);
+  Add(day, 25, 0, 1, "late todo", EntryKind::ToDo);
+  Add(day, 0, 0, 3, "todo M", EntryKind::ToDo);
+  Add(day - 1, 0, 0, 0, "search header", EntryKind::SearchHeading);
   SortEntries(c);
   std::vector<std::string> t = Texts();
   ASSERT_EQ(t.size(), 7u);

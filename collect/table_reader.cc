@@ -151,25 +151,28 @@ Status ReadNextRow(TableCursor& c, Gathering& g) {
     if (Status end = reader.Check(passed); !end.ok()) return end;
   }
   if (Status end = reader.Check(e.EngineGetRecord(c.table, c.record)); !end.ok()) return end;
-  reader.Short(FieldKind, row.RecordKind);
+  std::int16_t kind = 0, repeatType = 0;
+  reader.Short(FieldKind, kind);
+  row.RecordKind = static_cast<RecordKind>(kind);
   reader.Date(FieldDate, row.Date);
   reader.Short(FieldMark, row.Mark);
   reader.Short(FieldHoliday, row.Holiday);
   reader.Short(FieldConfirmed, row.Confirmed);
   reader.Alpha(FieldDescription, row.Description, DescriptionWidth);
   reader.Alpha(FieldNoteName, row.NoteName, NoteNameWidth);
-  if (row.RecordKind < 2) {
+  if (row.RecordKind < RecordKind::ToDo) {
     reader.Alpha(FieldStartTime, row.StartTime, StartTimeWidth);
     reader.Short(FieldDuration, row.Duration);
   }
-  if (row.RecordKind > 0) {
+  if (row.RecordKind > RecordKind::Appointment) {
     reader.Date(FieldLastDate, row.LastDate);
-    reader.Short(FieldRepeatType, row.RepeatType);
+    reader.Short(FieldRepeatType, repeatType);
+    row.RepeatType = static_cast<RepeatType>(repeatType);
   }
   if (Status end = reader.End(); !end.ok()) return end;
   c.rowRead = true;
   ++c.RowsRead;
-  if (row.RecordKind == 0 && c.LastUsefulDate != 0 && row.Date > c.LastUsefulDate &&
+  if (row.RecordKind == RecordKind::Appointment && c.LastUsefulDate != 0 && row.Date > c.LastUsefulDate &&
       !KindIsBlank(c, reader)) {
     // This appointment and all after it in key order lie past every window
     // (a later date, or one that reads as no date): on to the repeats.
@@ -188,13 +191,13 @@ Status ReadNextRow(TableCursor& c, Gathering& g) {
 
 void CollectRow(TableCursor& c, Gathering& g) {
   switch (c.row.RecordKind) {
-    case 0:
+    case RecordKind::Appointment:
       CollectAppointment(g, c.row);
       break;
-    case 1:
+    case RecordKind::Repeat:
       ExpandRepeat(g, c.row);
       break;
-    case 2:
+    case RecordKind::ToDo:
       // Task rows come last in the table: without tasks reading ends here.
       if (g.setup.options.IncludeTasks) {
         CollectToDo(g, c.row);

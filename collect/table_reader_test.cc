@@ -183,14 +183,14 @@ TEST_F(TableReaderTest, FieldsAreReadByKind) {
   ASSERT_TRUE(ReadNextRow(t, c).ok());
   EXPECT_EQ(t.row.StartTime, "09:15");
   EXPECT_EQ(t.row.Duration, 30);
-  EXPECT_EQ(t.row.RepeatType, 0);
+  EXPECT_EQ(t.row.RepeatType, RepeatType::None);
   t.row.LastDate = 12345;  // not read for kind 0
   ASSERT_TRUE(ReadNextRow(t, c).ok());
   EXPECT_TRUE(t.EndOfTable);
   EXPECT_TRUE(t.rowRead);  // the last row is still to be handled
-  EXPECT_EQ(t.row.RecordKind, 2);
+  EXPECT_EQ(t.row.RecordKind, RecordKind::ToDo);
   EXPECT_EQ(t.row.StartTime, "09:15");  // not read for a ToDo
-  EXPECT_EQ(t.row.RepeatType, 1);
+  EXPECT_EQ(t.row.RepeatType, RepeatType::Daily);
   EXPECT_EQ(RowDate(c, t.row.LastDate), D(4, 1, 1992));
 }
 

@@ -103,11 +103,13 @@ void MergeTasks(Gathering& c, TaskBuffer& tasks) {
     TaskRecord& task = tasks[n];
     if (task.DueDate > c.setup.options.EndDate) break;  // the rest are due later still
     const int length = NoteTextLength(task.TaskNoteText.data());
-    const std::string status =
-        task.TaskStatus == '-' ? std::string("DONE") : "   " + std::string(1, char(task.TaskStatus));
-    PString<65> text;
-    text.Set(PadRight(task.TaskText.Get(), 49) + PadRight(task.TaskLabel.Get(), 12) + status);
-    const bool found = !c.setup.options.SearchMode || MatchesSearch(c, text.Get());
+    AppointmentEntry entry;
+    entry.Kind = EntryKind::Task;
+    entry.Text.Set(task.TaskText.Get());
+    entry.Label = task.TaskLabel;
+    entry.TaskStatus = task.TaskStatus;
+    const bool found =
+        !c.setup.options.SearchMode || MatchesSearch(c, entry);
     if (found) {
       // Kept whole for the exports, also when the array has no slot for it.
       std::string note;
@@ -119,7 +121,7 @@ void MergeTasks(Gathering& c, TaskBuffer& tasks) {
     }
     AppointmentEntry* e = c.items.entries.TakeEntry();
     if (e == nullptr) continue;  // counted as skipped
-    e->Flags = KindTask;
+    *e = entry;
     // Tasks of one day keep their sorted order: seconds 3, 5, 7 ... up to 59.
     if (!first && task.DueDate == previous) {
       seconds = std::min(seconds + 2, 59);
@@ -132,7 +134,7 @@ void MergeTasks(Gathering& c, TaskBuffer& tasks) {
     e->Date = task.DueDate;
 
     if (length > 1) {
-      e->Flags |= FlagNote;
+      e->Marks |= FlagNote;
       if (c.NotesOn()) {
         // The 0 that takes the place of the closing 26 ends the note's text.
         std::string noteText(reinterpret_cast<const char*>(task.TaskNoteText.data()),
@@ -141,12 +143,7 @@ void MergeTasks(Gathering& c, TaskBuffer& tasks) {
         e->Note = c.items.notes.Keep(MakeNoteBuffer(noteText));
       }
     }
-    e->Text = text;
-    if (found) {
-      e->TaskNumber = static_cast<std::int16_t>(c.items.tasks.size());
-    } else {
-      c.items.entries.GiveBack();
-    }
+    if (!found) c.items.entries.GiveBack();
   }
 }
 

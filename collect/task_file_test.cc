@@ -67,7 +67,8 @@ TEST_F(TaskFileTest, TasksOfOneDayCountUpTheirSeconds) {
   MergeTasks(c, tasks);
   EXPECT_EQ(Seconds(), (std::vector<int>{3, 5, 7, 3}));
   EXPECT_EQ(TimeOfStamp(c.items.entries[1].Stamp).hour, 0);
-  EXPECT_EQ(c.items.entries[1].Flags, KindTask);
+  EXPECT_EQ(c.items.entries[1].Kind, EntryKind::Task);
+  EXPECT_EQ(c.items.entries[1].Marks, 0);
   EXPECT_EQ(EntryDate(c.items.entries[4]), day + 1);
 }
 
@@ -109,7 +110,7 @@ TEST_F(TaskFileTest, TextLabelAndStatus) {
         TaskBytes("Open one", D(10, 1, 1992), "Work", 'A'),
         TaskBytes(fifty, D(10, 1, 1992), "Label", '-')});
   MergeTasks(c, tasks);
-  const std::vector<std::string> t = Texts();
+  const std::vector<std::string> t = Columns();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0], PadRight("Done one", 49) + PadRight("Home", 12) + "DONE");
   EXPECT_EQ(t[1], PadRight("Open one", 49) + PadRight("Work", 12) + "   A");
@@ -145,9 +146,12 @@ TEST_F(TaskFileTest, TaskNotesEndInAZeroByte) {
         TaskBytes("noted", D(10, 1, 1992), "", ' ', "12345678\r\n\x1a")});
   MergeTasks(c, tasks);
   ASSERT_EQ(c.items.entries.EntryCount, 3);
-  EXPECT_EQ(c.items.entries[1].Flags, KindTask);
-  EXPECT_EQ(c.items.entries[2].Flags, KindTask);
-  EXPECT_EQ(c.items.entries[3].Flags, KindTask | FlagNote);
+  EXPECT_EQ(c.items.entries[1].Kind, EntryKind::Task);
+  EXPECT_EQ(c.items.entries[1].Marks, 0);
+  EXPECT_EQ(c.items.entries[2].Kind, EntryKind::Task);
+  EXPECT_EQ(c.items.entries[2].Marks, 0);
+  EXPECT_EQ(c.items.entries[3].Kind, EntryKind::Task);
+  EXPECT_EQ(c.items.entries[3].Marks, FlagNote);
   ASSERT_NE(c.items.entries[3].Note, nullptr);
   const NoteBuffer& n = *c.items.entries[3].Note;
   ASSERT_EQ(n.size(), 13u);
@@ -158,7 +162,8 @@ TEST_F(TaskFileTest, TaskNotesEndInAZeroByte) {
 TEST_F(TaskFileTest, NotesOffKeepTheFlag) {
   Load({TaskBytes("noted", D(10, 1, 1992), "", ' ', "note\x1a")});
   MergeTasks(c, tasks);
-  EXPECT_EQ(c.items.entries[1].Flags, KindTask | FlagNote);
+  EXPECT_EQ(c.items.entries[1].Kind, EntryKind::Task);
+  EXPECT_EQ(c.items.entries[1].Marks, FlagNote);
   EXPECT_EQ(c.items.entries[1].Note, nullptr);
 }
 

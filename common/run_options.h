@@ -1,5 +1,7 @@
 // The settings of one report run: the settings block's defaults with the
-// command line applied. Filled once by ParseOptions, read by the whole run.
+// command line applied (ParseOptions), then resolved once at start-up with
+// the table as found, the search text in its code page and the exports'
+// span (ResolveOptions); read, never changed, by the whole run.
 #pragma once
 
 #include <cstdint>
@@ -13,26 +15,21 @@ struct RunOptions {
   DateSerial BeginDate = NoDate;
   DateSerial EndDate = NoDate;
   std::int16_t SpanDays = 7;
-  std::int16_t SpanLimit = 365;
-  std::string CalendarFile;  // replaced by the path found at start-up
+  std::string CalendarFile;  // as given; resolved: the path found
   bool ToFile = false;
   std::string OutputFile;
-  bool ToPrinter = false;
-  bool ToScreen = true;
-  bool PrintNotes = false;  // switched off for the rest of the run when a note fails
+  bool ToPrinter = false;  // neither file nor printer: the screen
+  bool PrintNotes = false;  // a note that fails switches notes off in AgendaItems
   std::int16_t NoteLimit = 50;
   bool VideoMax = false;
   bool WeeklySeparators = false;
   bool RemindersOnly = false;
   bool SearchMode = false;
-  std::string SearchText;      // upper case
-  std::string SearchArgument;  // the /S text as typed
+  std::string SearchText;  // upper case; resolved: in the table's code page
   std::string TaskFile;
   bool IncludeTasks = false;
   bool LookAheadEnabled = false;
   std::int16_t LookAheadDays = 45;
-  std::string BeginDateText;
-  std::string EndDateText;
   bool Quiet = false;  // --quiet: no progress lines, not even on a terminal
   // The exports: instead of the report, an iCalendar object (--ics) and the
   // listing as JSON lines (--json) into these files ("-" standard output).

@@ -57,14 +57,14 @@ TEST(Recurrence, RuleAndCorrectionsGiveTheSeries) {
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<DateSerial> series = SeriesDates(c.first, c.last, c.type);
+    const std::vector<DateSerial> series = SeriesDates(c.first, c.last, static_cast<RepeatType>(c.type));
     const Recurrence r = RecurrenceOf(c.type, series);
     EXPECT_EQ(r.rule, c.rule);
     EXPECT_EQ(r.rdates, c.rdates);
     EXPECT_EQ(r.exdates, c.exdates);
     EXPECT_EQ(r.until, series.back());
   }
-  EXPECT_EQ(SeriesDates(Day(2078, 12, 20), NoDate, 1).back(), LastValidDate);
+  EXPECT_EQ(SeriesDates(Day(2078, 12, 20), NoDate, RepeatType::Daily).back(), LastValidDate);
 }
 
 // The week of the month in the rule is the first date's: days 1 to 7 are
@@ -94,7 +94,7 @@ TEST(Recurrence, EveryTypeNeedsNoCorrectionsButFrom29February) {
     for (DateSerial first = Day(2023, 1, 1); first <= Day(2024, 12, 31); ++first) {
       const Dmy dmy = DmyFromDate(first);
       const std::vector<DateSerial> series =
-          SeriesDates(first, static_cast<DateSerial>(first + 5 * 366), type);
+          SeriesDates(first, static_cast<DateSerial>(first + 5 * 366), static_cast<RepeatType>(type));
       const Recurrence r = RecurrenceOf(type, series);
       SCOPED_TRACE("type " + std::to_string(type) + " from " + std::to_string(dmy.year) + "-" +
                    std::to_string(dmy.month) + "-" + std::to_string(dmy.day));
@@ -150,7 +150,7 @@ EventItem Timed(const std::string& key, int repeatType = 0) {
   e.text = "Night run";
   if (repeatType != 0) {
     e.repeatType = repeatType;
-    e.recurrence = RecurrenceOf(repeatType, SeriesDates(e.date, Day(2025, 3, 31), repeatType));
+    e.recurrence = RecurrenceOf(repeatType, SeriesDates(e.date, Day(2025, 3, 31), static_cast<RepeatType>(repeatType)));
   }
   return e;
 }

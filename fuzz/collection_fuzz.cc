@@ -19,6 +19,7 @@
 
 #include "collect/completion.h"
 #include "collect/engine.h"
+#include "collect/entry_text.h"
 #include "collect/sorting.h"
 #include "collect/table_reader.h"
 #include "collect/task_file.h"
@@ -34,6 +35,18 @@
 
 namespace agendo::fuzz {
 namespace {
+
+// The model's own coding of an entry: its kind and its marks in one number.
+constexpr std::uint16_t KindTask = 256, KindUntimed = 512, KindTimed = 1024;
+
+std::uint16_t KindBits(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::Timed: return KindTimed;
+    case EntryKind::ToDo:
+    case EntryKind::Task: return KindTask;
+    default: return KindUntimed;
+  }
+}
 
 // One row as written and as the collectors must read it.
 struct Row {
@@ -468,18 +481,18 @@ void CheckCompleted(const Gathering& c, const testing::RecordingMessages& messag
                where + ": entries " + std::to_string(n - 1) + " and " + std::to_string(n) + " out of order");
   }
   const AppointmentEntry& m = c.items.entries[marker];
-  FUZZ_CHECK(m.Flags == KindUntimed && m.Text.Get().find("***** End of Selected Appointment Data *****") == 7 &&
+  FUZZ_CHECK(m.Kind == EntryKind::EndMarker && m.Text.Get().find("***** End of Selected Appointment Data *****") == 7 &&
                  EntryDate(m) == c.setup.options.EndDate,
              where + ": no end marker at " + std::to_string(marker));
   std::size_t r = 0, l = 0;
   for (int n = c.items.firstAppendedIndex; n <= c.items.entries.EntryCount; ++n) {
     const AppointmentEntry& e = c.items.entries[n];
     const MarkedItem* item = nullptr;
-    if (e.Flags == KindReminder && l == 0 && r < c.items.reminders.size()) item = &c.items.reminders[r++];
-    else if (e.Flags == KindLookAhead && l < c.items.lookAheads.size()) item = &c.items.lookAheads[l++];
+    if (e.Kind == EntryKind::Reminder && l == 0 && r < c.items.reminders.size()) item = &c.items.reminders[r++];
+    else if (e.Kind == EntryKind::LookAhead && l < c.items.lookAheads.size()) item = &c.items.lookAheads[l++];
     FUZZ_CHECK(item != nullptr, where + ": entry " + std::to_string(n) + " after the marker");
     std::string text = (FormatDate(" mm/dd/yy  ", item->Date) + " " + item->Text).substr(0, 65);
-    FUZZ_CHECK(e.Text.Get() == text, where + ": marked entry " + std::to_string(n));
+    FUZZ_CHECK(EntryText(e, EndTimeStyle{}) == text, where + ": marked entry " + std::to_string(n));
   }
   if (c.items.entries.SkippedCount == 0) {
     FUZZ_CHECK(r == c.items.reminders.size() && l == c.items.lookAheads.size(), where + ": marked items left out");
@@ -609,8 +622,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::multimap<std::string, std::string> got;
     for (int n = 1; n <= collected; ++n) {
       const AppointmentEntry& e = c.items.entries[n];
-      std::string text = e.Text.Get();
-      got.emplace(text.substr(0, 3), Key(e.Flags, e.Date, e.Stamp, text, e.Note != nullptr));
+      const std::string text =
+          EntryText(e, EndTimeStyleOf(c.setup.settings, c.setup.endTimePicture));
+      got.emplace(text.substr(0, 3), Key(static_cast<std::uint16_t>(KindBits(e.Kind) | e.Marks),
+                                         e.Date, e.Stamp, text, e.Note != nullptr));
     }
     // Entries whose text lost its tag to the end-time prefix compare whole.
     auto flatten = [](const std::multimap<std::string, std::string>& m) {

@@ -93,18 +93,18 @@ void CheckParse(const ConfigBlock& block, const std::vector<std::string>& params
     FUZZ_CHECK(end->status == ExitReport || end->status == ExitError, where);
     return;
   }
-  const RunOptions& o = std::get<RunOptions>(result);
+  const RunOptions& o = std::get<report::ParsedOptions>(result).options;
   FUZZ_CHECK(o.BeginDate <= LastValidDate, where);
   // A span that runs past 31 December 2078 ends on a day number above
   // LastValidDate, or on NoDate itself (begin 65378, /D 158): ShiftDate adds
   // the days in 16 bits. Collection must live with such an end.
   FUZZ_CHECK(o.EndDate >= o.BeginDate, where);
-  FUZZ_CHECK(o.BeginDateText.size() <= 10 && o.EndDateText.size() <= 10, where);
   // Paths are taken whole, whatever their length; the search text keeps its
   // capacity.
   FUZZ_CHECK(o.SearchText.size() <= 255, where);
   int defaultDays = block.DefaultDays.Get();
-  FUZZ_CHECK((o.SpanDays >= 1 && o.SpanDays - 1 <= o.SpanLimit) ||
+  const int spanLimit = o.SearchMode ? 999 : 365;
+  FUZZ_CHECK((o.SpanDays >= 1 && o.SpanDays - 1 <= spanLimit) ||
                  o.SpanDays == static_cast<std::int16_t>(defaultDays), where);
   FUZZ_CHECK(o.LookAheadDays == static_cast<std::int16_t>(block.LookAheadDays.Get()) ||
                  (o.LookAheadDays >= 1 && o.LookAheadDays <= 365), where);
@@ -112,11 +112,10 @@ void CheckParse(const ConfigBlock& block, const std::vector<std::string>& params
     bool printable = false;
     for (char c : o.SearchText) printable = printable || static_cast<unsigned char>(c) > ' ';
     FUZZ_CHECK(printable, where);
-    FUZZ_CHECK(!o.WeeklySeparators && !o.RemindersOnly && !o.LookAheadEnabled && o.SpanLimit == 999,
+    FUZZ_CHECK(!o.WeeklySeparators && !o.RemindersOnly && !o.LookAheadEnabled,
                where);
     for (char c : o.SearchText) FUZZ_CHECK(!(c >= 'a' && c <= 'z'), where);
   }
-  FUZZ_CHECK(o.ToScreen == !(o.ToFile || o.ToPrinter), where);
   FUZZ_CHECK(console.Printed().empty(), where);
 }
 

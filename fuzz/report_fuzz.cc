@@ -161,17 +161,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string paper;
   run.MakePrinter = [&paper] { return std::make_unique<MemoryPrinter>(&paper); };
 
-  static constexpr std::uint16_t Kinds[] = {KindTask, KindUntimed, KindTimed, KindReminder,
-                                            KindLookAhead};
+  static constexpr EntryKind Kinds[] = {EntryKind::ToDo, EntryKind::Untimed, EntryKind::Timed};
   std::vector<AppointmentEntry> collected;
   while (in.Left() > 0 && collected.size() < 900) {
     std::uint8_t k = in.Byte();
     AppointmentEntry e;
-    e.Flags = static_cast<std::uint16_t>(Kinds[k % 3] | ((k >> 3) & 31));
-    if ((k & 0xC0) == 0xC0) e.Flags = in.U16();  // any bits at all, now and then
+    e.Kind = Kinds[k % 3];
+    e.Marks = static_cast<std::uint8_t>((k >> 3) & 31);
+    if ((k & 0xC0) == 0xC0) {  // any kind, any marks, now and then
+      const std::uint16_t bits = in.U16();
+      e.Kind = static_cast<EntryKind>(bits % 8);
+      e.Marks = static_cast<std::uint8_t>(bits >> 8);
+      e.TaskPriority = static_cast<Priority>(bits / 8 % 4);
+      e.TaskStatus = static_cast<std::uint8_t>(bits >> 4);
+    }
     DateSerial date = DateNear(in, options.BeginDate);
     int hour = in.Byte() % 26, minute = in.Byte() % 60;
-    e.Stamp = PackDateTime(date, hour, minute, (e.Flags & KindTimed) ? 56 : 3);
+    e.Stamp = PackDateTime(date, hour, minute, e.Kind == EntryKind::Timed ? 56 : 3);
+    e.Start = TimeFromHms(hour, minute, 0);
+    if (k & 4) e.End = ShiftTime(e.Start, 0, k, 0);
     if (date != NoDate && DmyFromDate(date).year < 1980) e.Date = date;
     e.Text.Set(Padded(ItemText(in, 65), 65));
     std::uint8_t n = in.Byte();
@@ -190,17 +198,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     *entries.TakeEntry() = collected[taken];
   }
   AppointmentEntry* marker = entries.TakeEntry();
-  marker->Flags = KindUntimed;
+  marker->Kind = EntryKind::EndMarker;
   marker->Stamp = PackDateTime(options.EndDate, 0, 0, 0);
   marker->Text.Set("       ***** End of Selected Appointment Data *****        ");
   items.firstAppendedIndex = static_cast<std::int16_t>(entries.EntryCount + 1);
   for (int i = 0; i < 6 && taken < collected.size(); ++i, ++taken) {
     AppointmentEntry* e = entries.TakeEntry();
-    e->Flags = (i % 2) ? KindLookAhead : KindReminder;
+    e->Kind = (i % 2) ? EntryKind::LookAhead : EntryKind::Reminder;
     e->Stamp = marker->Stamp;
-    std::string text = FormatDate(PictureMarkedDate, EntryDate(collected[taken])) + " " +
-                       collected[taken].Text.Get();
-    e->Text.Set(text.substr(0, 65));
+    e->NotedDate = EntryDate(collected[taken]);
+    e->Text = collected[taken].Text;
   }
 
   std::string where = "flags " + std::to_string(flags) + " rows " + std::to_string(screenRows) +
@@ -213,7 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   output::ReportChannel channel;
   if (toPrinter) {
     options.ToPrinter = true;
-    options.ToScreen = false;
     output::ChannelOpening opening = output::OpenReportChannel(run, channel);
     FUZZ_CHECK(opening.Opened(), where);
     output::WriteReport(run, channel);

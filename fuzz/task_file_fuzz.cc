@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "collect/entry_text.h"
 #include "collect/sorting.h"
 #include "collect/task_file.h"
 #include "collect/testing/recorded_gathering.h"
@@ -163,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (options.SearchMode && !Matches(options.SearchText, t.text)) continue;
     ++count;
-    std::uint16_t f = KindTask | (t.hasNote && t.note.size() >= 1 ? FlagNote : 0);
+    const int f = t.hasNote && t.note.size() >= 1 ? FlagNote : 0;
     std::string note = options.PrintNotes && t.hasNote ? t.note : "<none>";
     want.insert(std::to_string(f) + "|" + std::to_string(t.due) + "|" + t.text + "|" + note);
   }
@@ -183,8 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint16_t lastDue = 0;
   for (int n = prefilled + 1; n <= c.items.entries.EntryCount; ++n) {
     const AppointmentEntry& e = c.items.entries[n];
-    have.insert(std::to_string(e.Flags) + "|" + std::to_string(e.Date) + "|" + e.Text.Get() + "|" +
-                NoteText(e.Note));
+    have.insert((e.Kind == EntryKind::Task ? "" : "not a task ") + std::to_string(e.Marks) + "|" +
+                std::to_string(e.Date) + "|" + EntryText(e, EndTimeStyle{}) + "|" + NoteText(e.Note));
     // One day's tasks: seconds 3, 5, 7 ... (gaps where the search left one
     // out), at most 59.
     const int seconds = static_cast<int>(e.Stamp & 0x1F) * 2 + 1;

@@ -144,7 +144,6 @@ TEST(CupsPrinter, LostJobIsAWarning) {
   testing::ReportFixture f;
   ScopedVariable server("CUPS_SERVER", f.dir.File("no-cupsd.sock"));
   f.options.ToPrinter = true;
-  f.options.ToScreen = false;
   ReportChannel channel;
   ASSERT_TRUE(channel.OpenPrinter(MakeQueuePrinter("office", Quick)).ok());
   channel.Write("report");
@@ -305,7 +304,6 @@ TEST_F(CupsQueue, ReportIsOneJob) {
 
   f.run.MakePrinter = [] { return MakeQueuePrinter("q"); };
   f.options.ToPrinter = true;
-  f.options.ToScreen = false;
   BuildWeekEnds(f.run);
   ReportChannel channel;
   ASSERT_TRUE(OpenReportChannel(f.run, channel).Opened());
@@ -323,7 +321,6 @@ TEST_F(CupsQueue, StartUpWaitsForAStoppedQueue) {
   testing::ReportFixture f;
   f.run.MakePrinter = [] { return MakeQueuePrinter("q"); };
   f.options.ToPrinter = true;
-  f.options.ToScreen = false;
   f.console.QueueKey(console::keys::Esc);
   ReportChannel channel;
   ChannelOpening opening = OpenReportChannel(f.run, channel);

@@ -8,12 +8,8 @@ namespace {
 // The note's own bytes: after the two-byte size, up to that size; a task
 // note without its closing 0.
 std::string_view NoteText(const NoteBuffer& note, NoteKind kind) {
-  if (note.size() < 2) return {};
-  std::size_t size = note[0] | (note[1] << 8);
-  size = std::min(size, note.size());
-  if (size <= 2) return {};
-  std::string_view text(reinterpret_cast<const char*>(note.data()) + 2, size - 2);
-  if (kind == NoteKind::Task && text.back() == '\0') text.remove_suffix(1);
+  std::string_view text = NoteBytes(note);
+  if (kind == NoteKind::Task && !text.empty() && text.back() == '\0') text.remove_suffix(1);
   return text;
 }
 

@@ -186,7 +186,6 @@ TEST(Printer, StartUpWaitsForThePrinter) {
       return p;
     };
     f.options.ToPrinter = true;
-    f.options.ToScreen = false;
     for (console::KeyCode key : c.keys) f.console.QueueKey(key);
     ReportChannel channel;
     ChannelOpening opening = OpenReportChannel(f.run, channel);

@@ -21,14 +21,15 @@
 namespace agendo::output {
 
 struct ReportJob {
-  ReportJob(console::Console& c, const ConfigBlock& cfg, const RunOptions& opts, AgendaItems& i)
+  ReportJob(console::Console& c, const ConfigBlock& cfg, const RunOptions& opts,
+            const AgendaItems& i)
       : console(c), config(cfg), options(opts), items(i) {}
 
   console::Console& console;
   const ConfigBlock& config;
   const RunOptions& options;
-  // The walk writes the 'N' of a task's note into its entry's text.
-  AgendaItems& items;
+  const AgendaItems& items;  // the passes only read them
+  std::string EndTimePicture;  // "hh:mmt " or "hh:mm  "; empty: by AmPmTime
   DateSerial Today = NoDate;
   std::string AsOfDate;  // "mm/dd/yy "
   std::string AsOfTime;  // "hh:mmte"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "collect/entry_text.h"
 #include "output/author_notice.h"
 #include "output/report_paging.h"
 
@@ -61,28 +62,37 @@ class Walk {
       NoteLinesFrom(state_.Note.NoteLinesShown);
       return;
     }
-    AppointmentEntry& item = run_.items.entries[state_.ItemIndex];
+    const AppointmentEntry& item = run_.items.entries[state_.ItemIndex];
     DateSerial date = EntryDate(item);
     if (!IsMarked(item) && WeekEndsBefore(date)) {
       WeekSeparator(date);
       return;
     }
     const auto& cfg = run_.config;
-    if (item.Flags & KindUntimed) {
-      DayLine(date, &item);
-      ItemNote(item);
-    } else if (item.Flags & KindTask) {
-      if (!DayLineDone(date)) return;
-      TaskLine(item, date);
-      ItemNote(item);
-    } else if (item.Flags & KindReminder) {
-      body_.Line(cfg.ColorReminder, "Remember :" + item.Text.Get());
-    } else if (item.Flags & KindLookAhead) {
-      body_.Line(cfg.ColorReminder, "Coming Up:" + item.Text.Get());
-    } else {
-      if (!DayLineDone(date)) return;
-      AppointmentLine(item);
-      ItemNote(item);
+    switch (item.Kind) {
+      case EntryKind::Untimed:
+      case EntryKind::SearchHeading:
+      case EntryKind::EndMarker:
+        DayLine(date, &item);
+        ItemNote(item);
+        break;
+      case EntryKind::ToDo:
+      case EntryKind::Task:
+        if (!DayLineDone(date)) return;
+        TaskLine(item, date);
+        ItemNote(item);
+        break;
+      case EntryKind::Reminder:
+        body_.Line(cfg.ColorReminder, "Remember :" + Text(item));
+        break;
+      case EntryKind::LookAhead:
+        body_.Line(cfg.ColorReminder, "Coming Up:" + Text(item));
+        break;
+      case EntryKind::Timed:
+        if (!DayLineDone(date)) return;
+        AppointmentLine(item);
+        ItemNote(item);
+        break;
     }
     ++state_.ItemIndex;
   }
@@ -91,8 +101,11 @@ class Walk {
   // Reminder and look-ahead lines stand wherever they are, outside the
   // weeks: they end the listing, and with RemindersOnly they are all of it.
   static bool IsMarked(const AppointmentEntry& item) {
-    return (item.Flags & (KindUntimed | KindTask)) == 0 &&
-           (item.Flags & (KindReminder | KindLookAhead)) != 0;
+    return item.Kind == EntryKind::Reminder || item.Kind == EntryKind::LookAhead;
+  }
+
+  std::string Text(const AppointmentEntry& item) const {
+    return EntryText(item, EndTimeStyleOf(run_.config, run_.EndTimePicture));
   }
 
   bool WeekEndsBefore(DateSerial date) const {
@@ -123,9 +136,9 @@ class Walk {
     std::string line = DayLineDate(date) + " ";
     std::string flags = "    ";
     if (item != nullptr) {
-      line += Cut(item->Text.Get(), DayTextWidth);
-      if (item->Flags & FlagHoliday) flags = " Hol";
-      if (item->Flags & FlagNote) flags[0] = 'N';
+      line += Cut(Text(*item), DayTextWidth);
+      if (item->Marks & FlagHoliday) flags = " Hol";
+      if (item->Marks & FlagNote) flags[0] = 'N';
     }
     body_.Line(run_.config.ColorHighlightFore, line + flags);
     state_.DayShown = true;
@@ -134,37 +147,39 @@ class Walk {
 
   void AppointmentLine(const AppointmentEntry& item) {
     std::string flags = "    ";
-    if (item.Flags & FlagNote) flags[0] = 'N';
-    if (item.Flags & FlagMarkA) flags[1] = 'A';
-    if (item.Flags & FlagRepeat) flags[2] = 'R';
-    if (item.Flags & FlagHoliday) flags[3] = 'H';
-    if (item.Flags & FlagMarkQuery) flags[3] = '?';
-    Hms time = TimeOfStamp(item.Stamp);
+    if (item.Marks & FlagNote) flags[0] = 'N';
+    if (item.Marks & FlagMarkA) flags[1] = 'A';
+    if (item.Marks & FlagRepeat) flags[2] = 'R';
+    if (item.Marks & FlagHoliday) flags[3] = 'H';
+    if (item.Marks & FlagMarkQuery) flags[3] = '?';
     std::string picture = run_.config.AmPmTime ? "hh:mmt" : "hh:mm";
-    std::string line = "   " + FormatTime(picture, TimeFromHms(time.hour, time.minute, 0));
-    body_.Line(run_.config.ColorStdFore, line + " " + item.Text.Get() + flags);
+    std::string line = "   " + FormatTime(picture, item.Start);
+    body_.Line(run_.config.ColorStdFore, line + " " + Text(item) + flags);
   }
 
-  void TaskLine(AppointmentEntry& item, DateSerial date) {
+  void TaskLine(const AppointmentEntry& item, DateSerial date) {
     const auto& cfg = run_.config;
+    std::string text = Text(item);
     // The 'N' of a task's note goes under the appointments' 'N', but only
     // into a blank: never over a status text or a shifted label.
-    if ((item.Flags & FlagNote) && item.Text.length >= TaskNotePosition &&
-        item.Text.chars[TaskNotePosition - 1] == ' ') {
-      item.Text.chars[TaskNotePosition - 1] = 'N';
+    if ((item.Marks & FlagNote) && text.size() >= TaskNotePosition &&
+        text[TaskNotePosition - 1] == ' ') {
+      text[TaskNotePosition - 1] = 'N';
     }
     char mark = ' ';
-    if (item.Flags & FlagHoliday) mark = 'H';
-    if (item.Flags & FlagMarkQuery) mark = '?';
+    if (item.Marks & FlagHoliday) mark = 'H';
+    if (item.Marks & FlagMarkQuery) mark = '?';
     std::string label = date < run_.Today ? cfg.PastDueText.Get() : cfg.TaskDueText.Get();
-    body_.Line(cfg.ColorTask, "   " + label + " " + item.Text.Get() + mark);
+    body_.Line(cfg.ColorTask, "   " + label + " " + text + mark);
   }
 
   void ItemNote(const AppointmentEntry& item) {
     if (item.Note == nullptr) return;
     NoteLines& note = state_.Note;
     note = SplitNote(*item.Note, run_.NoteLimit(),
-                     (item.Flags & KindTask) ? NoteKind::Task : NoteKind::File);
+                     item.Kind == EntryKind::ToDo || item.Kind == EntryKind::Task
+                         ? NoteKind::Task
+                         : NoteKind::File);
     note.NoteLinesShown = std::max(0, channel_.PageCapacity - channel_.LinesOnPage);
     int shown = std::min(note.NoteLinesShown, note.NoteLineCount);
     for (int i = 0; i < shown; ++i) NoteLine(i);

@@ -108,7 +108,9 @@ TEST(ReportLayout, TaskLines) {
       "   Task Due: " + shifted + "?",
   };
   EXPECT_EQ(body, want);
-  EXPECT_EQ(f.entries[1].Text.Get(), bank) << "the 'N' is kept in the entry";
+  EXPECT_EQ(f.entries[1].Text.Get(), Padded("Call bank", 64) + "H")
+      << "the report pass leaves the entry as it was handed";
+  EXPECT_EQ(Body(f.RunToFile()), want) << "a second pass shows the same";
   EXPECT_EQ(want[1].size(), 79u);
 }
 
@@ -116,8 +118,8 @@ TEST(ReportLayout, RemindersAndLookAheads) {
   ReportFixture f;
   f.Timed(Day(5), 9, 0, "Dentist");
   f.EndMarker();
-  f.Marked(KindReminder, Day(2, 12, 1994), "Renew licence !");
-  f.Marked(KindLookAhead, Day(14, 2, 1995), "Anniversary @");
+  f.Marked(EntryKind::Reminder, Day(2, 12, 1994), "Renew licence !");
+  f.Marked(EntryKind::LookAhead, Day(14, 2, 1995), "Anniversary @");
   std::vector<std::string> body = Body(f.RunToFile());
   ASSERT_EQ(body.size(), 6u);
   EXPECT_EQ(body[4], "Remember : 12/02/94   Renew licence !");
@@ -130,7 +132,7 @@ TEST(ReportLayout, RemindersOnly) {
   f.options.WeeklySeparators = true;
   f.Timed(Day(2), 9, 0, "Dentist");
   f.EndMarker();
-  f.Marked(KindReminder, Day(2, 12, 1994), "Renew licence !");
+  f.Marked(EntryKind::Reminder, Day(2, 12, 1994), "Renew licence !");
   EXPECT_EQ(Body(f.RunToFile()),
             std::vector<std::string>{"Remember : 12/02/94   Renew licence !"});
 
@@ -197,7 +199,7 @@ TEST(ReportLayout, WeekEndsCoverLongSpans) {
 
 TEST(ReportLayout, SearchHeaderAndCodePage437) {
   ReportFixture f;
-  f.Add(KindUntimed, Day(4), 0, 0, 0, " >>> Searching For: DENT");
+  f.Add(EntryKind::SearchHeading, 0, Day(4), 0, 0, 0, " >>> Searching For: DENT");
   f.Timed(Day(5), 9, 0, "Dentist \x81" "ber \xB3 caf\x82 \xDB");
   f.EndMarker();
   std::vector<std::string> body = Body(f.RunToFile());

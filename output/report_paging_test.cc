@@ -158,7 +158,7 @@ TEST(ScreenPaging, NoteRestOnNextPage) {
   OneDay(f, 16, /*endMarker=*/false);
   std::string note;
   for (int i = 1; i <= 10; ++i) note += "note line " + std::to_string(i) + "\r\n";
-  f.entries[16].Flags |= FlagNote;
+  f.entries[16].Marks |= FlagNote;
   f.entries[16].Note = f.Note(note);
   f.console.QueueKeys({Esc});
   f.RunOnScreen();
@@ -167,7 +167,7 @@ TEST(ScreenPaging, NoteRestOnNextPage) {
 
   ReportFixture g;
   OneDay(g, 16, /*endMarker=*/false);
-  g.entries[16].Flags |= FlagNote;
+  g.entries[16].Marks |= FlagNote;
   g.entries[16].Note = g.Note(note);
   g.console.QueueKeys({Space, Esc});
   g.RunOnScreen();
@@ -214,8 +214,7 @@ TEST(ScreenPaging, AltPOrdersAPrintedCopy) {
   EXPECT_LT(beep, shown);
   EXPECT_NE(c.Messages().find("AGENDO 1.03: AGENDO being routed to: Printer (LPT1)\n"),
             std::string::npos);
-  EXPECT_FALSE(f.options.ToPrinter) << "the copy leaves the options as given";
-  EXPECT_TRUE(f.options.ToScreen);
+  EXPECT_FALSE(f.options.ToPrinter || f.options.ToFile) << "the copy leaves the options as given";
 
   std::string copy = testing::ReadWholeFile(printer);
   EXPECT_EQ(copy.substr(0, 12), "AGENDO 1.03:");
@@ -231,7 +230,6 @@ TEST(ScreenPaging, WithoutTerminalTheListingIsWrittenThrough) {
   ReportFixture f;
   f.console.SetInteractive(false);
   OneDay(f, 10);
-  f.options.ToScreen = true;
   BuildWeekEnds(f.run);
   ReportChannel channel;
   ASSERT_TRUE(OpenReportChannel(f.run, channel).Opened());

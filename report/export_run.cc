@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "collect/entry_text.h"
 #include "collect/notes.h"
 #include "collect/repeats.h"
 #include "collect/row_values.h"
@@ -21,31 +22,35 @@ using exporting::EventItem;
 using exporting::ListedItem;
 using exporting::TodoItem;
 
-constexpr char kPriorityLetters[] = "HML";
-
-std::string NoteBytes(const NoteBuffer* note) {
-  if (note == nullptr || note->size() < 2) return {};
-  const std::size_t size = std::min<std::size_t>((*note)[0] | (*note)[1] << 8, note->size());
-  if (size <= 2) return {};
-  return std::string(note->begin() + 2, note->begin() + static_cast<std::ptrdiff_t>(size));
+std::string NoteOf(const NoteBuffer* note) {
+  return note == nullptr ? std::string() : std::string(NoteBytes(*note));
 }
 
 // The row's stored values: its UID stays while the row stays as it is.
 std::string RowKey(const RowFields& r) {
   std::string key;
-  for (long v : {long{r.RecordKind}, long{r.Date}, long{r.Duration}, long{r.LastDate},
-                 long{r.Mark}, long{r.RepeatType}, long{r.Holiday}, long{r.Confirmed}})
+  for (long v : {static_cast<long>(r.RecordKind), long{r.Date}, long{r.Duration},
+                 long{r.LastDate}, long{r.Mark}, static_cast<long>(r.RepeatType), long{r.Holiday},
+                 long{r.Confirmed}})
     key += std::to_string(v) + '|';
   return key + r.StartTime + '|' + r.Description + '|' + r.NoteName;
 }
 
-bool Found(const Gathering& c, const std::string& text) {
-  return !c.setup.options.SearchMode || MatchesSearch(c, text);
+bool Found(const Gathering& c, const AppointmentEntry& e) {
+  return !c.setup.options.SearchMode || MatchesSearch(c, e);
 }
 
-// The text the report shows for a timed or untimed appointment row.
-std::string AppointmentText(const Gathering& c, const RowFields& row, TimeOfDay start) {
-  return PadText(EndTimePrefix(c, start, row.Duration) + row.Description, 65);
+// The entry the report would list for the row, for the search.
+AppointmentEntry RowEntry(const RowFields& row) {
+  AppointmentEntry e;
+  if (row.RecordKind == RecordKind::ToDo) {
+    e.Kind = EntryKind::ToDo;
+    e.TaskPriority = PriorityOf(row.Mark);
+  } else if (row.RecordKind == RecordKind::Repeat || row.StartTime != NoStartTimeText) {
+    SetRowTimes(e, row);
+  }
+  e.Text.Set(PadText(row.Description, 65));
+  return e;
 }
 
 bool InSpan(const RunOptions& o, DateSerial d) {
@@ -58,110 +63,99 @@ void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
   const DateSerial date = RowDate(c, row.Date);
   if (date == NoDate) return;
   const bool timed = row.StartTime != NoStartTimeText;
-  const TimeOfDay start = timed ? RowStartTime(row) : NoTime;
 
-  if (row.RecordKind == 2) {
-    if (!o.IncludeTasks || (!all && (row.RepeatType != 0 || date > o.EndDate))) return;
-    std::string text = PadText(row.Description, 65);
-    if (row.Mark >= 0 && row.Mark <= 2) text[64] = kPriorityLetters[row.Mark];
-    if (!Found(c, text)) return;
+  if (row.RecordKind == RecordKind::ToDo) {
+    if (!o.IncludeTasks || (!all && (row.RepeatType != RepeatType::None || date > o.EndDate))) return;
+    const AppointmentEntry entry = RowEntry(row);
+    if (!Found(c, entry)) return;
     TodoItem t;
     t.key = RowKey(row);
     t.due = date;
-    t.priority = row.Mark >= 0 && row.Mark <= 2 ? row.Mark : -1;
+    t.priority =
+        entry.TaskPriority == Priority::None ? -1 : static_cast<int>(entry.TaskPriority);
     t.text = row.Description;
-    if (!row.NoteName.empty()) t.note = NoteBytes(ReadNote(c, row.NoteName));
+    if (!row.NoteName.empty()) t.note = NoteOf(ReadNote(c, row.NoteName));
     calendar.todos.push_back(std::move(t));
     return;
   }
-  if (row.RecordKind != 0 && row.RecordKind != 1) return;
+  if (row.RecordKind != RecordKind::Appointment && row.RecordKind != RecordKind::Repeat) return;
 
   EventItem e;
-  if (row.RecordKind == 1) {
+  if (row.RecordKind == RecordKind::Repeat) {
     const std::vector<DateSerial> dates =
         SeriesDates(date, RowDate(c, row.LastDate), row.RepeatType);
     const auto first = std::lower_bound(dates.begin(), dates.end(), o.BeginDate);
     if (dates.empty() || (!all && (first == dates.end() || *first > o.EndDate))) return;
-    e.repeatType = row.RepeatType;
-    e.recurrence = exporting::RecurrenceOf(row.RepeatType, dates);
+    e.repeatType = static_cast<int>(row.RepeatType);
+    e.recurrence = exporting::RecurrenceOf(e.repeatType, dates);
   } else if (!all && !InSpan(o, date)) {
     return;
   }
-  if (!Found(c, AppointmentText(c, row, start))) return;
+  const AppointmentEntry entry = RowEntry(row);
+  if (!Found(c, entry)) return;
   e.key = RowKey(row);
   e.date = date;
   if (timed) {
-    const Hms hms = HmsFromTime(start);  // not a time: listed at 00:00
-    e.startMinute = hms.hour * 60 + hms.minute;
-    e.duration = start == NoTime ? 0 : row.Duration;
+    e.startMinute = entry.Start / 60;  // not a time: listed at 00:00
+    e.duration = entry.Duration;
   }
-  const std::uint16_t marks = MarkFlags(row);
+  const std::uint8_t marks = MarkFlags(row);
   e.marks = {(marks & FlagMarkA) != 0, (marks & FlagHoliday) != 0, (marks & FlagMarkQuery) != 0};
   e.text = row.Description;
-  if (!row.NoteName.empty()) e.note = NoteBytes(ReadNote(c, row.NoteName));
+  if (!row.NoteName.empty()) e.note = NoteOf(ReadNote(c, row.NoteName));
   calendar.events.push_back(std::move(e));
 }
 
-std::vector<std::string> FlagNames(std::uint16_t flags) {
+std::vector<std::string> FlagNames(std::uint8_t marks) {
   std::vector<std::string> names;
-  if (flags & FlagNote) names.push_back("note");
-  if (flags & FlagMarkA) names.push_back("A");
-  if (flags & FlagRepeat) names.push_back("repeat");
-  if (flags & FlagHoliday) names.push_back("holiday");
-  if (flags & FlagMarkQuery) names.push_back("unconfirmed");
+  if (marks & FlagNote) names.push_back("note");
+  if (marks & FlagMarkA) names.push_back("A");
+  if (marks & FlagRepeat) names.push_back("repeat");
+  if (marks & FlagHoliday) names.push_back("holiday");
+  if (marks & FlagMarkQuery) names.push_back("unconfirmed");
   return names;
 }
 
-bool IsSearchHeader(const RunOptions& o, const AppointmentEntry& e) {
-  return o.SearchMode && (e.Flags & KindUntimed) && EntryDate(e) < o.BeginDate;
+std::string TaskStatusName(std::uint8_t status) {
+  if (status == '-') return "done";
+  if (status == ' ' || status == 0) return "open";
+  return std::string(1, char(status));
 }
 
-// An item of the report's listing from its entry.
-ListedItem Listed(const Gathering& c, const AppointmentEntry& e, std::size_t& reminders,
-                  std::size_t& lookAheads) {
+// An item of the report's listing from its entry's fields.
+ListedItem Listed(const AppointmentEntry& e, const EndTimeStyle& style) {
   ListedItem item;
   item.date = EntryDate(e);
-  item.flags = FlagNames(e.Flags);
-  item.note = NoteBytes(e.Note);
-  std::string text = e.Text.Get();
-  if (e.Flags & KindTimed) {
-    item.kind = "appointment";
-    const Hms hms = TimeOfStamp(e.Stamp);
-    item.start = hms.hour * 60 + hms.minute;
-    if (e.Duration > 0) {
-      item.end = (item.start + e.Duration) % (24 * 60);
-      const std::string prefix =
-          EndTimePrefix(c, TimeFromHms(hms.hour, hms.minute, 0), e.Duration);
-      if (!prefix.empty() && text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
-    }
-  } else if (e.Flags & KindUntimed) {
-    item.kind = "untimed";
-  } else if (e.Flags & KindTask) {
-    if (e.TaskNumber > 0 && static_cast<std::size_t>(e.TaskNumber) <= c.items.tasks.size()) {
-      const ListedTask& t = c.items.tasks[e.TaskNumber - 1];
+  item.flags = FlagNames(e.Marks);
+  item.note = NoteOf(e.Note);
+  item.text = ShownDescription(e, style);
+  switch (e.Kind) {
+    case EntryKind::Timed:
+      item.kind = "appointment";
+      item.start = e.Start / 60;
+      if (e.Duration > 0) item.end = (item.start + e.Duration) % (24 * 60);
+      break;
+    case EntryKind::Untimed:
+    case EntryKind::SearchHeading:
+    case EntryKind::EndMarker:
+      item.kind = "untimed";
+      break;
+    case EntryKind::Task:
       item.kind = "task";
-      text = t.Text;
-      item.label = t.Label;
-      item.status = t.Status == '-' ? "done" : t.Status == ' ' || t.Status == 0
-                                                   ? "open"
-                                                   : std::string(1, char(t.Status));
-    } else {
+      item.label = e.Label.Get();
+      item.status = TaskStatusName(e.TaskStatus);
+      break;
+    case EntryKind::ToDo:
       item.kind = "todo";
-      if (text.size() == 65 && text[64] != ' ') item.priority = std::string(1, text[64]);
-      text.resize(std::min<std::size_t>(text.size(), 64));
-    }
-  } else {
-    const bool reminder = (e.Flags & KindReminder) != 0;
-    item.kind = reminder ? "reminder" : "look-ahead";
-    const MarkedList& list = reminder ? c.items.reminders : c.items.lookAheads;
-    std::size_t& next = reminder ? reminders : lookAheads;
-    if (next < list.size()) {
-      item.date = list[next].Date;
-      text = list[next].Text;
-      ++next;
-    }
+      if (e.TaskPriority != Priority::None) item.priority = std::string(1, PriorityLetter(e.TaskPriority));
+      item.text.resize(std::min<std::size_t>(item.text.size(), 64));
+      break;
+    case EntryKind::Reminder:
+    case EntryKind::LookAhead:
+      item.kind = e.Kind == EntryKind::Reminder ? "reminder" : "look-ahead";
+      item.date = e.NotedDate;
+      break;
   }
-  item.text = text;
   return item;
 }
 
@@ -194,14 +188,13 @@ void AddListedTasks(const AgendaItems& items, exporting::Calendar& calendar) {
 
 std::vector<ListedItem> ListedItems(const Gathering& c) {
   std::vector<ListedItem> items;
-  std::size_t reminders = 0, lookAheads = 0;
-  const RunOptions& o = c.setup.options;
   const AgendaItems& gathered = c.items;
-  const int first = o.RemindersOnly ? std::max<int>(gathered.firstAppendedIndex, 1) : 1;
+  const int first =
+      c.setup.options.RemindersOnly ? std::max<int>(gathered.firstAppendedIndex, 1) : 1;
   for (int n = first; n <= gathered.entries.EntryCount; ++n) {
     const AppointmentEntry& e = gathered.entries[n];
-    if (n == gathered.firstAppendedIndex - 1 || IsSearchHeader(o, e)) continue;  // the end marker
-    items.push_back(Listed(c, e, reminders, lookAheads));
+    if (e.Kind == EntryKind::EndMarker || e.Kind == EntryKind::SearchHeading) continue;
+    items.push_back(Listed(e, EndTimeStyleOf(c.setup.settings, c.setup.endTimePicture)));
   }
   return items;
 }

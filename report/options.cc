@@ -89,7 +89,6 @@ RunOptions Defaults(const ConfigBlock& block, DateSerial today) {
   RunOptions o;
   o.BeginDate = today;
   o.SpanDays = static_cast<std::int16_t>(block.DefaultDays.Get());
-  o.SpanLimit = 365;
   o.CalendarFile = block.CalendarPath.Get();
   o.PrintNotes = block.PrintNotes != 0;
   o.NoteLimit = 50;
@@ -113,13 +112,13 @@ DateSerial ReadOptionDate(std::string_view text) {
   return ReadShortDate(text);
 }
 
-void ConvertSearchText(console::Console& console, RunOptions& options, std::string_view charset,
-                       console::CodePage page) {
-  if (!options.SearchMode) return;
+std::string ConvertSearchText(console::Console& console, const ParsedOptions& parsed,
+                              std::string_view charset, console::CodePage page) {
+  if (!parsed.options.SearchMode) return parsed.options.SearchText;
   const console::CodePageText text =
-      console::LocaleTextToCodePage(options.SearchArgument, charset, page);
-  options.SearchText = UpperCase437(Cut(text.bytes, kTextLength));
-  if (text.lacking.empty()) return;
+      console::LocaleTextToCodePage(parsed.searchArgument, charset, page);
+  std::string searchText = UpperCase437(Cut(text.bytes, kTextLength));
+  if (text.lacking.empty()) return searchText;
   for (char32_t c : text.lacking) {
     std::string shown;
     console::AppendUtf8(shown, c);
@@ -130,6 +129,7 @@ void ConvertSearchText(console::Console& console, RunOptions& options, std::stri
                         " - Searched For as ?");
   }
   console::PromptKey(console, console::AnyKeyPrompt());
+  return searchText;
 }
 
 namespace {
@@ -163,8 +163,9 @@ std::optional<RunEnd> ExportOption(console::Console& console, const ConfigBlock&
 
 // The /B and /E arguments in full: a text longer than the field is no date,
 // even where its first ten characters would be one.
-struct DateArguments {
-  std::string begin, end;
+// The texts of /B, /E and /S as typed, which only parsing reads.
+struct ArgumentTexts {
+  std::string begin, end, search;
 };
 
 // The path after /F or /T (text is the option's word), whole; the setting's
@@ -183,7 +184,7 @@ std::string NextPath(const CommandLine& line, std::string text, int& index,
 // words it takes. The end of the run for /H and /?.
 std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBlock& block,
                                        const CommandLine& line, const std::string& p, int& index,
-                                       RunOptions& o, DateArguments& dates) {
+                                       RunOptions& o, ArgumentTexts& dates) {
   char letter = p[1];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   const int remembered = index;
@@ -192,7 +193,6 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
     case 'B':
       NextParam(line, text, index, false, true);
       dates.begin = text;
-      o.BeginDateText = Cut(text, kDateTextLength);
       break;
     case 'C':
       NextParam(line, text, index, false, true);
@@ -205,7 +205,6 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
     case 'E':
       NextParam(line, text, index, false, true);
       dates.end = text;
-      o.EndDateText = Cut(text, kDateTextLength);
       break;
     case 'F':
       o.ToFile = true;
@@ -246,11 +245,11 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
     case 'S':
       o.SearchMode = true;
       NextParam(line, text, index, true, false);
-      o.SearchArgument = text;
+      dates.search = text;
       o.SearchText = UpperCase437(Cut(text, kTextLength));
       if (LooksLikeOption(o.SearchText)) {
         o.SearchText.clear();
-        o.SearchArgument.clear();
+        dates.search.clear();
         index = remembered;
       }
       break;
@@ -276,7 +275,7 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
 // The end of the run for --help, --version, /H and /?.
 std::optional<RunEnd> ReadOptionWords(console::Console& console, const ConfigBlock& block,
                                       const CommandLine& line, RunOptions& o,
-                                      DateArguments& dates) {
+                                      ArgumentTexts& dates) {
   for (int index = 1; index <= line.Count(); ++index) {
     const std::string p = Cut(line.Param(index), kParamCopyLength);
     if (p == "--help") return ShowUsage(console, block, UsageRequest::AskedLong);
@@ -309,32 +308,35 @@ std::string DateReason(std::string_view option, std::string_view argument) {
 // search's limits, the number of days, the end date, and where the report
 // goes. The end of the run for a date or search text that cannot be used.
 std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock& block,
-                                   const DateArguments& dates, RunOptions& o) {
-  if (!o.BeginDateText.empty()) {
-    o.BeginDate = dates.begin.size() > kDateTextLength ? NoDate : ReadOptionDate(o.BeginDateText);
+                                   const ArgumentTexts& dates, RunOptions& o) {
+  const std::string beginText = Cut(dates.begin, kDateTextLength);
+  const std::string endText = Cut(dates.end, kDateTextLength);
+  if (!beginText.empty()) {
+    o.BeginDate = dates.begin.size() > kDateTextLength ? NoDate : ReadOptionDate(beginText);
     if (o.BeginDate == NoDate) {
       return FailWithUsage(console, block,
-                           console::ShowOutsideText(o.BeginDateText) +
+                           console::ShowOutsideText(beginText) +
                                " Invalid Begin Date Specified.\n" + DateReason("/B", dates.begin));
     }
   }
+  int spanLimit = 365;
   if (o.SearchMode) {
     if (EmptyWhenTrimmed(o.SearchText)) {
       return FailWithUsage(console, block, "No Search String Specified on Command Line.");
     }
-    o.SpanLimit = 999;
+    spanLimit = 999;
     o.WeeklySeparators = false;
     o.RemindersOnly = false;
     o.LookAheadEnabled = false;
   }
-  if (o.SpanDays < 1 || o.SpanDays - 1 > o.SpanLimit) {
+  if (o.SpanDays < 1 || o.SpanDays - 1 > spanLimit) {
     o.SpanDays = static_cast<std::int16_t>(block.DefaultDays.Get());
   }
-  if (!o.EndDateText.empty()) {
-    o.EndDate = dates.end.size() > kDateTextLength ? NoDate : ReadOptionDate(o.EndDateText);
+  if (!endText.empty()) {
+    o.EndDate = dates.end.size() > kDateTextLength ? NoDate : ReadOptionDate(endText);
     if (o.EndDate == NoDate) {
       return FailWithUsage(console, block,
-                           console::ShowOutsideText(o.EndDateText) +
+                           console::ShowOutsideText(endText) +
                                " Invalid End Date Specified.\n" + DateReason("/E", dates.end));
     }
   } else {
@@ -345,7 +347,6 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
     console::PromptKey(console, console::AnyKeyPrompt());
     o.EndDate = o.BeginDate;
   }
-  if (o.ToFile || o.ToPrinter) o.ToScreen = false;
   if ((o.ExportAll || !o.TimeZone.empty()) && !o.Exporting()) {
     return FailWithUsage(console, block, std::string(o.ExportAll ? "--all" : "--tz") +
                                              " Needs --ics, --json or --vdir.");
@@ -358,9 +359,25 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
 ParseResult ParseOptions(console::Console& console, const ConfigBlock& block,
                          const CommandLine& line, DateSerial today) {
   RunOptions o = Defaults(block, today);
-  DateArguments dates;
+  ArgumentTexts dates;
   if (auto end = ReadOptionWords(console, block, line, o, dates)) return *end;
   if (auto end = CompleteSpan(console, block, dates, o)) return *end;
+  return ParsedOptions{std::move(o), std::move(dates.search)};
+}
+
+RunOptions ResolveOptions(const ParsedOptions& parsed, std::string table, std::string searchText) {
+  RunOptions o = parsed.options;
+  o.CalendarFile = std::move(table);
+  o.SearchText = std::move(searchText);
+  if (o.Exporting()) {
+    // The exports carry the notes; --all takes every date there is.
+    o.PrintNotes = true;
+    if (o.ExportAll) {
+      o.BeginDate = 0;
+      o.EndDate = LastValidDate;
+      o.IncludeTasks = true;
+    }
+  }
   return o;
 }
 

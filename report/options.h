@@ -1,7 +1,7 @@
 // The report program's command line: the parameter unit (an option's
 // argument, a number, a quoted text, "#" character codes) and ParseOptions,
 // which turns the settings block's defaults and the parameters into the
-// RunOptions of one run.
+// RunOptions of one run, and ResolveOptions, which completes them once.
 #pragma once
 
 #include <cstddef>
@@ -95,17 +95,30 @@ Word ParamWord(std::string_view text, int number);
 // otherwise.
 DateSerial ReadOptionDate(std::string_view text);
 
+// The options as parsed, and the /S text as typed, which is read once the
+// table's code page is known.
+struct ParsedOptions {
+  RunOptions options;
+  std::string searchArgument;
+};
+
 // Once the table's code page is known: the /S text as typed, read in the
-// parameters' character set, becomes SearchText in that code page, upper
-// case. A character the code page lacks is searched for as '?'; each one
-// gets a warning line that names it, then one key wait.
-void ConvertSearchText(console::Console& console, RunOptions& options, std::string_view charset,
-                       console::CodePage page);
+// parameters' character set, gives the search text in that code page, upper
+// case (without /S, SearchText as parsed). A character the code page lacks
+// is searched for as '?'; each one gets a warning line that names it, then
+// one key wait.
+std::string ConvertSearchText(console::Console& console, const ParsedOptions& parsed,
+                              std::string_view charset, console::CodePage page);
+
+// The run's options, resolved once: as parsed, with the table's path as
+// found and the search text, and for the exports the notes on and --all's
+// span (every date, the tasks included).
+RunOptions ResolveOptions(const ParsedOptions& parsed, std::string table, std::string searchText);
 
 // The options of one run, or how the run ends during parsing: exit status 0
 // after a usage screen or version line that was asked for, 2 after an error
 // (the message and the usage screen have been written).
-using ParseResult = std::variant<RunOptions, RunEnd>;
+using ParseResult = std::variant<ParsedOptions, RunEnd>;
 
 // Walks the parameters, applies each option, then completes RunOptions.
 // Writes its messages to `console` and waits for a key there after an

@@ -32,7 +32,7 @@ struct Parsed {
   ParseResult result;
   bool Ended() const { return std::holds_alternative<RunEnd>(result); }
   int Status() const { return std::get<RunEnd>(result).status; }
-  const RunOptions& Options() const { return std::get<RunOptions>(result); }
+  const RunOptions& Options() const { return std::get<ParsedOptions>(result).options; }
 };
 
 class ParseOptionsTest : public ::testing::Test {
@@ -90,9 +90,8 @@ TEST_F(ParseOptionsTest, NoParametersGiveTheSettingsBlockDefaults) {
   EXPECT_EQ(o.BeginDate, kToday);
   EXPECT_EQ(o.EndDate, DateFromDmy(21, 6, 1995));
   EXPECT_EQ(o.SpanDays, 7);
-  EXPECT_EQ(o.SpanLimit, 365);
   EXPECT_EQ(o.CalendarFile, "\\SK2\\TIMEPLAN\\APP.DB");
-  EXPECT_TRUE(o.ToScreen);
+  EXPECT_FALSE(o.ToFile || o.ToPrinter);
   EXPECT_FALSE(o.ToFile);
   EXPECT_FALSE(o.ToPrinter);
   EXPECT_EQ(o.OutputFile, "");
@@ -214,7 +213,6 @@ TEST_F(OptionTableTest, FilesAndOutput) {
       {{"/F"},
        [](const RunOptions& o) {
          EXPECT_TRUE(o.ToFile);
-         EXPECT_FALSE(o.ToScreen);
          EXPECT_EQ(o.OutputFile, "APP.RPT");
        }},
       {{"/F", "week.txt"},
@@ -226,7 +224,6 @@ TEST_F(OptionTableTest, FilesAndOutput) {
        [](const RunOptions& o) {
          EXPECT_TRUE(o.ToFile);
          EXPECT_TRUE(o.ToPrinter);
-         EXPECT_FALSE(o.ToScreen);
          EXPECT_EQ(o.OutputFile, "APP.RPT");
        }},
       {{"/F", "#45out"},  // a code that makes an option text: the default
@@ -244,7 +241,6 @@ TEST_F(OptionTableTest, FilesAndOutput) {
       {{"/P"},
        [](const RunOptions& o) {
          EXPECT_TRUE(o.ToPrinter);
-         EXPECT_FALSE(o.ToScreen);
          EXPECT_FALSE(o.ToFile);
        }},
       {{"/C", "C:#92DATA#92APP.DB"},
@@ -282,7 +278,7 @@ TEST_F(OptionTableTest, Switches) {
   RunCases({
       {{"/G"},
        [](const RunOptions& o) {
-         EXPECT_TRUE(o.ToScreen);
+         EXPECT_FALSE(o.ToFile || o.ToPrinter);
          EXPECT_FALSE(o.Quiet);
        }},
       // --quiet is no /Q or -q: it takes no argument and is not unrecognized.
@@ -296,7 +292,7 @@ TEST_F(OptionTableTest, Switches) {
          EXPECT_TRUE(o.VideoMax);
          EXPECT_TRUE(o.WeeklySeparators);
          EXPECT_TRUE(o.RemindersOnly);
-         EXPECT_TRUE(o.ToScreen);
+         EXPECT_FALSE(o.ToFile || o.ToPrinter);
        }},
       {{"-v", "-w", "-r", "-g"},
        [](const RunOptions& o) {
@@ -305,7 +301,7 @@ TEST_F(OptionTableTest, Switches) {
          EXPECT_TRUE(o.RemindersOnly);
        }},
       // Parameters that are not options are passed over without a word.
-      {{"word", "/", "-", "12"}, [](const RunOptions& o) { EXPECT_TRUE(o.ToScreen); }},
+      {{"word", "/", "-", "12"}, [](const RunOptions& o) { EXPECT_FALSE(o.ToFile || o.ToPrinter); }},
   });
 }
 
@@ -314,7 +310,6 @@ TEST_F(OptionTableTest, Search) {
     return [=](const RunOptions& o) {
       EXPECT_TRUE(o.SearchMode);
       EXPECT_EQ(o.SearchText, text);
-      EXPECT_EQ(o.SpanLimit, 999);
       EXPECT_EQ(o.ToPrinter, printer);
     };
   };
@@ -621,11 +616,41 @@ TEST_F(ParseOptionsTest, SearchTextIsReadInTheLocaleCharsetThenUpperCased) {
     SCOPED_TRACE(c.charset + " '" + c.arg + "'");
     Parsed p = Parse({"/S", c.arg});
     ASSERT_FALSE(p.Ended());
-    RunOptions o = p.Options();
-    ConvertSearchText(p.console, o, c.charset, c.page);
-    EXPECT_EQ(o.SearchText, c.searchText);
+    EXPECT_EQ(ConvertSearchText(p.console, std::get<ParsedOptions>(p.result), c.charset, c.page),
+              c.searchText);
     EXPECT_EQ(p.console.Messages(), c.messages);
     EXPECT_EQ(p.console.UnscriptedReads(), c.messages.empty() ? 0 : 1);
+  }
+}
+
+// The one step that completes the options: the table as found and the
+// search text replace what was typed, and only the exports change the span
+// and the notes, --all to every date with the tasks.
+TEST_F(ParseOptionsTest, ResolveOptionsCompletesTheParsedOptionsOnce) {
+  block_.AlwaysIncludeTasks = 0;
+  struct Case {
+    std::vector<std::string> args;
+    DateSerial begin, end;
+    bool notes, tasks;
+  } cases[] = {
+      {{"/S", "x"}, kToday, DateFromDmy(21, 6, 1995), false, false},
+      {{"/S", "x", "--json", "-"}, kToday, DateFromDmy(21, 6, 1995), true, false},
+      {{"/S", "x", "--ics", "-", "--all"}, 0, LastValidDate, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    Parsed p = Parse(c.args);
+    ASSERT_FALSE(p.Ended());
+    const ParsedOptions& parsed = std::get<ParsedOptions>(p.result);
+    EXPECT_EQ(parsed.searchArgument, "x");
+    const RunOptions o = ResolveOptions(parsed, "/data/APP.DB", "X IN 850");
+    EXPECT_EQ(o.CalendarFile, "/data/APP.DB");
+    EXPECT_EQ(o.SearchText, "X IN 850");
+    EXPECT_EQ(o.BeginDate, c.begin);
+    EXPECT_EQ(o.EndDate, c.end);
+    EXPECT_EQ(o.PrintNotes, c.notes);
+    EXPECT_EQ(o.IncludeTasks, c.tasks);
+    EXPECT_EQ(p.Options().CalendarFile, "\\SK2\\TIMEPLAN\\APP.DB") << "the parsed options stay";
   }
 }
 

@@ -9,8 +9,9 @@
 //   report      the report pass, and the printed copy ordered with Alt-P;
 //   exit        the screen restored and the channel closed.
 //
-// What start-up learns is the RunSetup, fixed from then on; gathering fills
-// the AgendaItems, which are all that the report takes.
+// What start-up learns is resolved once into the run's options and the
+// RunSetup, both const from then on; gathering fills the AgendaItems, which
+// are all that the report takes.
 //
 // Two ways to end: FinishRun after the report, which restores the screen and
 // closes the channel (a disk file takes its name only then), and an end at
@@ -69,19 +70,16 @@ class ReportProgram {
         config_(config),
         line_(line),
         seams_(seams),
-        setup_(config, options_),
+        places_(places),
         items_(std::make_unique<AgendaItems>()),
-        echo_(console_),
-        gathering_(setup_, *items_, echo_) {
-    setup_.places = places;
-  }
+        echo_(console_) {}
 
   int RunReport();
 
  private:
   std::optional<RunEnd> StartUp();
   void ShowBanner();
-  std::optional<RunEnd> SetUpEngine();
+  std::optional<RunEnd> SetUpEngine(const std::string& table);
   std::optional<RunEnd> OpenChannel();
   std::optional<RunEnd> Gather();
   std::optional<RunEnd> CompleteEntries();
@@ -100,11 +98,14 @@ class ReportProgram {
   const CommandLine& line_;
   const RunSeams& seams_;
 
-  RunOptions options_;  // fixed once start-up has found the table
-  RunSetup setup_;
+  const SearchPlaces places_;
+  DateSerial today_ = NoDate;
+  // Resolved once by start-up (ResolveOptions), then only read.
+  std::optional<const RunOptions> options_;
+  std::optional<const RunSetup> setup_;
   std::unique_ptr<AgendaItems> items_;  // all 845 entry slots in one piece
   MessageEcho echo_;  // gathering's messages; what the full screen showed
-  Gathering gathering_;
+  std::optional<Gathering> gathering_;  // over setup_, once it is made
   TableCursor cursor_;
   int screenRows_ = 25;
   console::Attr startupAttr_ = 0x07;
@@ -122,7 +123,7 @@ int ReportProgram::RunReport() {
   if (auto end = StartUp()) return EndAtOnce(*end);
   if (auto end = Gather()) return EndAtOnce(*end);
   if (auto end = CompleteEntries()) return EndAtOnce(*end);
-  if (options_.Exporting()) return WriteExports();
+  if (options_->Exporting()) return WriteExports();
   Report();
   return FinishRun(printError_.ok() ? ExitReport : ExitError);
 }
@@ -132,34 +133,24 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   screenRows_ = console_.Rows();
   startupAttr_ = console_.GetAttr();
 
-  // Today, the as-of date and time, the end-time picture.
+  // Today, the as-of date and time.
   ReadClockIntoParseDefaults();
-  setup_.today = ClockDate();
-  asOfDate_ = FormatDate(PictureAsOfDate, setup_.today);
+  today_ = ClockDate();
+  asOfDate_ = FormatDate(PictureAsOfDate, today_);
   asOfTime_ = ClockTimeText(PictureAsOfTime);
-  setup_.endTimePicture =
-      std::string(config_.AmPmTime != 0 ? PictureEndTimeAmPm : PictureEndTime);
 
   // The options.
-  ParseResult parsed = ParseOptions(console_, config_, line_, setup_.today);
-  if (auto* end = std::get_if<RunEnd>(&parsed)) return *end;
-  options_ = std::get<RunOptions>(std::move(parsed));
-  console_.SetQuiet(options_.Quiet);
-  if (options_.Exporting()) {
-    // The exports carry the notes; --all takes every date there is.
-    options_.PrintNotes = true;
-    if (options_.ExportAll) {
-      options_.BeginDate = 0;
-      options_.EndDate = LastValidDate;
-      options_.IncludeTasks = true;
-    }
-    if (options_.ExportingCalendar() || !options_.TimeZone.empty()) {
-      if (Status s = exporting::LoadIcalModule(); !s.ok()) return FailWithUsage(console_, config_, s.message());
-    }
-    if (!options_.TimeZone.empty() && !exporting::TimeZoneKnown(options_.TimeZone)) {
-      return FailWithUsage(console_, config_,
-                           Shown(options_.TimeZone) + " Not Found in the System's Time Zones.");
-    }
+  ParseResult result = ParseOptions(console_, config_, line_, today_);
+  if (auto* end = std::get_if<RunEnd>(&result)) return *end;
+  const ParsedOptions parsed = std::get<ParsedOptions>(std::move(result));
+  const RunOptions& given = parsed.options;
+  console_.SetQuiet(given.Quiet);
+  if (given.ExportingCalendar() || !given.TimeZone.empty()) {
+    if (Status s = exporting::LoadIcalModule(); !s.ok()) return FailWithUsage(console_, config_, s.message());
+  }
+  if (!given.TimeZone.empty() && !exporting::TimeZoneKnown(given.TimeZone)) {
+    return FailWithUsage(console_, config_,
+                         Shown(given.TimeZone) + " Not Found in the System's Time Zones.");
   }
 
   // Whether the task file is read follows from IncludeTasks and TaskFile
@@ -167,34 +158,38 @@ std::optional<RunEnd> ReportProgram::StartUp() {
 
   // The calendar table.
   std::string found;
-  if (!FindFile(options_.CalendarFile, found, setup_.places)) {
+  if (!FindFile(given.CalendarFile, found, places_)) {
     return FailWithUsage(console_, config_,
-                         Shown(options_.CalendarFile) +
+                         Shown(given.CalendarFile) +
                              " Not Found or Invalid Calendar File Specified.\n" +
-                             TableNotFoundReason(options_.CalendarFile, setup_.places));
+                             TableNotFoundReason(given.CalendarFile, places_));
   }
-  options_.CalendarFile = found;
-  setup_.calendarFolder = DirectoryPart(found);
 
   // The engine and the table.
-  if (auto end = SetUpEngine()) return end;
+  if (auto end = SetUpEngine(found)) return end;
   // The search text as the table's code page writes it.
-  ConvertSearchText(console_, options_, line_.Charset(), console_.GetCodePage());
+  std::string searchText = ConvertSearchText(console_, parsed, line_.Charset(), console_.GetCodePage());
 
-  // The options are complete: nothing changes them from here on.
+  // Everything resolved: the options and the setup are fixed from here on.
+  options_.emplace(ResolveOptions(parsed, found, std::move(searchText)));
+  setup_.emplace(RunSetup{config_, *options_, today_, DirectoryPart(found),
+                          std::string(config_.AmPmTime != 0 ? PictureEndTimeAmPm : PictureEndTime),
+                          places_});
+  gathering_.emplace(*setup_, *items_, echo_);
+  gathering_->engine = &engine_;
 
   // With VideoMax the screen takes every row of the terminal. The screen
   // starts here when it is the channel, so that the note limit is capped to
   // the rows it really has; nothing is written before the banner.
-  if (options_.Exporting()) {
+  if (options_->Exporting()) {
     // Screen, printer and report file stay as they are: only the messages.
     if (auto end = CheckExportTargets()) return end;
     ShowBanner();
     return std::nullopt;
   }
-  const bool toScreen = !options_.ToFile && !options_.ToPrinter;
+  const bool toScreen = !options_->ToFile && !options_->ToPrinter;
   if (toScreen) {
-    echo_.BeginScreen(options_.VideoMax);
+    echo_.BeginScreen(options_->VideoMax);
     screenRows_ = console_.Rows();
   }
 
@@ -203,7 +198,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
 
   // The full screen, cleared, and the banner.
   if (!console_.InScreen()) {
-    echo_.BeginScreen(options_.VideoMax);
+    echo_.BeginScreen(options_->VideoMax);
     screenRows_ = console_.Rows();
     job_->ScreenRows = screenRows_;
   }
@@ -216,7 +211,7 @@ std::optional<RunEnd> ReportProgram::StartUp() {
 void ReportProgram::ShowBanner() {
   // Without the full screen the messages go to standard error, where a
   // --quiet run writes warnings and errors alone (a cron job mails nothing).
-  if (options_.Quiet && !console_.Interactive()) return;
+  if (options_->Quiet && !console_.Interactive()) return;
   console_.MessageLine(BannerLine(config_));
 }
 
@@ -230,15 +225,15 @@ std::optional<RunEnd> ReportProgram::CheckEngine(EngineResult result) {
   return EndForEngine(CheckEngineResult(engine_, result));
 }
 
-std::optional<RunEnd> ReportProgram::SetUpEngine() {
+std::optional<RunEnd> ReportProgram::SetUpEngine(const std::string& table) {
   TableCursor& c = cursor_;
   engine_.EngineSetup(EngineSwapSize, EngineMaxTables, EngineMaxRecBufs, EngineMaxLocks,
                       EngineMaxFiles, EngineSortOrder(config_.SortOrder));
   if (auto end = CheckEngine(engine_.EngineInit())) return end;
-  const EngineResult opened = engine_.EngineOpenTable(options_.CalendarFile, 0, false, c.table);
+  const EngineResult opened = engine_.EngineOpenTable(table, 0, false, c.table);
   if (opened == EngineSortOrderDiffers) {
     return FailWithUsage(console_, config_,
-                         Shown(options_.CalendarFile) +
+                         Shown(table) +
                              "'s Sort Order Not = AGENDO Defaults\n"
                              "      Change Sort Order in AGENSET");
   }
@@ -246,7 +241,6 @@ std::optional<RunEnd> ReportProgram::SetUpEngine() {
   if (auto end = CheckEngine(opened)) return end;
   if (auto end = CheckEngine(engine_.EngineOpenRecord(c.table, c.record))) return end;
   c.engine = &engine_;
-  gathering_.engine = &engine_;
   // The screen shows the table's bytes in the code page its header names.
   int codePage = 437;
   if (engine_.EngineTableCodePage(c.table, codePage) == EngineOk) {
@@ -258,17 +252,18 @@ std::optional<RunEnd> ReportProgram::SetUpEngine() {
 
 std::optional<RunEnd> ReportProgram::OpenChannel() {
   // A report file never takes the place of the data it is made from.
-  if (options_.ToFile) {
-    if (auto what = OrganiserFileAt(options_)) {
+  if (options_->ToFile) {
+    if (auto what = OrganiserFileAt(*options_)) {
       return FailWithUsage(console_, config_,
-                           Shown(options_.OutputFile) + " Cannot Be Created: it is the " + *what);
+                           Shown(options_->OutputFile) + " Cannot Be Created: it is the " + *what);
     }
   }
-  job_ = std::make_unique<output::ReportJob>(console_, config_, options_, *items_);
-  job_->Today = setup_.today;
+  job_ = std::make_unique<output::ReportJob>(console_, config_, *options_, *items_);
+  job_->Today = setup_->today;
   job_->AsOfDate = asOfDate_;
   job_->AsOfTime = asOfTime_;
   job_->ScreenRows = screenRows_;
+  job_->EndTimePicture = setup_->endTimePicture;
   output::ChannelOpening opening = output::OpenReportChannel(*job_, channel_);
   if (opening.quit) return RunEnd{ExitError};  // Esc at the printer prompt
   if (!opening.error.ok()) return FailWithUsage(console_, config_, Shown(opening.error.message()));
@@ -278,24 +273,24 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
 std::optional<RunEnd> ReportProgram::Gather() {
   if (seams_.BeforeCollection) seams_.BeforeCollection(cursor_);
   // Row by row; the collectors give their own progress lines.
-  if (auto end = EndForEngine(!options_.ExportingCalendar()
-                                  ? CollectTable(cursor_, gathering_)
-                                  : CollectTableForCalendar(cursor_, gathering_, calendar_)))
+  if (auto end = EndForEngine(!options_->ExportingCalendar()
+                                  ? CollectTable(cursor_, *gathering_)
+                                  : CollectTableForCalendar(cursor_, *gathering_, calendar_)))
     return end;
   // The engine is done with.
   if (auto end = CheckEngine(engine_.EngineCloseTable(cursor_.table))) return end;
   cursor_.engine = nullptr;
-  gathering_.engine = nullptr;
+  gathering_->engine = nullptr;
   return CheckEngine(engine_.EngineExit());
 }
 
 std::optional<RunEnd> ReportProgram::CompleteEntries() {
-  Gathering& c = gathering_;
+  Gathering& c = *gathering_;
   // The Resident TaskManager file (a failure is a warning).
   AddTaskManagerTasks(c);
   // A search that found nothing ends here; its two lines are written after
   // the full screen has given the terminal back, so they stay.
-  if (options_.SearchMode && items_->entries.EntryCount < 1) {
+  if (options_->SearchMode && items_->entries.EntryCount < 1) {
     echo_.EndScreenKeepingMessages();
     if (auto end = AddSearchHeader(c)) return end;
   }
@@ -306,10 +301,10 @@ std::optional<RunEnd> ReportProgram::CompleteEntries() {
   if (job_) output::BuildWeekEnds(*job_);
   // Items that found no slot (the calendar export is not bound by the
   // array, the listing is).
-  if (!options_.Exporting() || !options_.JsonFile.empty()) WarnIfSkipped(c);
+  if (!options_->Exporting() || !options_->JsonFile.empty()) WarnIfSkipped(c);
   if (seams_.AfterCompletion)
     seams_.AfterCompletion(
-        GatheredRun{setup_, *items_, cursor_, job_ ? job_->NoteLimit() : options_.NoteLimit});
+        GatheredRun{*setup_, *items_, cursor_, job_ ? job_->NoteLimit() : options_->NoteLimit});
   return std::nullopt;
 }
 
@@ -353,18 +348,18 @@ int ReportProgram::FinishRun(int status) {
 std::optional<RunEnd> ReportProgram::CheckExportTargets() {
   // Neither export ever takes the place of the data it is made from, nor
   // of the other export.
-  if (!options_.IcsFile.empty() && !options_.JsonFile.empty() &&
-      SameOutputFile(options_.IcsFile, options_.JsonFile)) {
-    const std::string& name = options_.JsonFile;
+  if (!options_->IcsFile.empty() && !options_->JsonFile.empty() &&
+      SameOutputFile(options_->IcsFile, options_->JsonFile)) {
+    const std::string& name = options_->JsonFile;
     return FailWithUsage(console_, config_,
                          "--ics and --json Cannot Both Go to " +
                              (name == "-" ? std::string("Standard Output") : Shown(name)) + ".");
   }
   const std::pair<const std::string&, std::unique_ptr<output::ReportFile>&> exports[] = {
-      {options_.IcsFile, icsFile_}, {options_.JsonFile, jsonFile_}};
+      {options_->IcsFile, icsFile_}, {options_->JsonFile, jsonFile_}};
   for (const auto& [name, file] : exports) {
     if (name.empty()) continue;
-    RunOptions target = options_;
+    RunOptions target = *options_;
     target.OutputFile = name;
     if (auto what = name == "-" ? std::nullopt : OrganiserFileAt(target)) {
       return FailWithUsage(console_, config_, Shown(name) + " Cannot Be Created: it is the " + *what);
@@ -372,8 +367,8 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
     if (Status s = OpenExportFile(name, file); !s.ok())
       return FailWithUsage(console_, config_, Shown(s.message()));
   }
-  if (!options_.VdirFolder.empty()) {
-    if (Status s = exporting::PrepareVdirFolder(options_.VdirFolder); !s.ok())
+  if (!options_->VdirFolder.empty()) {
+    if (Status s = exporting::PrepareVdirFolder(options_->VdirFolder); !s.ok())
       return FailWithUsage(console_, config_, Shown(s.message()));
   }
   return std::nullopt;
@@ -382,24 +377,24 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
 int ReportProgram::WriteExports() {
   Status error;
   const console::CodePage page = page_;
-  if (options_.ExportingCalendar()) {
+  if (options_->ExportingCalendar()) {
     AddListedTasks(*items_, calendar_);
     calendar_.page = page;
-    calendar_.timeZone = options_.TimeZone;
+    calendar_.timeZone = options_->TimeZone;
     calendar_.stamp = std::time(nullptr);
   }
-  if (!options_.IcsFile.empty()) {
+  if (!options_->IcsFile.empty()) {
     std::string bytes;
     error = exporting::WriteCalendar(calendar_, bytes);
     if (error.ok()) error = WriteExportFile(icsFile_.get(), bytes);
   }
-  if (error.ok() && !options_.VdirFolder.empty()) {
+  if (error.ok() && !options_->VdirFolder.empty()) {
     exporting::VdirCounts counts;
-    error = exporting::WriteVdirFolder(calendar_, options_.VdirFolder, counts);
+    error = exporting::WriteVdirFolder(calendar_, options_->VdirFolder, counts);
   }
-  if (error.ok() && !options_.JsonFile.empty()) {
+  if (error.ok() && !options_->JsonFile.empty()) {
     std::string bytes;
-    for (const exporting::ListedItem& item : ListedItems(gathering_))
+    for (const exporting::ListedItem& item : ListedItems(*gathering_))
       bytes += exporting::JsonLine(item, page);
     error = WriteExportFile(jsonFile_.get(), bytes);
   }

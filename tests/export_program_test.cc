@@ -253,6 +253,24 @@ TEST_F(ExportProgramTest, TextsAndNotesKeepWhatTheScreenShows) {
   EXPECT_THAT(run.out, HasSubstr("SUMMARY:♥ First\r\nDESCRIPTION:onetwo\\nthree►\r\n"));
 }
 
+// --json reads the entries' fields: a ToDo's priority as gathered, and
+// no line for the search heading or the end marker.
+TEST_F(ExportProgramTest, JsonTakesTheEntriesFields) {
+  f.WriteData("todo | today | 7 | - | " + std::string(59, 'x') + "Z\n" +
+              "todo | today | L | - | Low one\n");
+  const std::string todo = "{\"date\":\"1995-01-05\",\"start\":null,\"end\":null,\"kind\":\"todo\",";
+  const std::string low = todo + "\"text\":\"Low one\",\"flags\":[],\"note\":[],\"label\":null," +
+                          "\"status\":null,\"priority\":\"L\"}\n";
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB --json -");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, low + todo + "\"text\":\"" + std::string(59, 'x') +
+                         "Z\",\"flags\":[],\"note\":[],\"label\":null,\"status\":null,"
+                         "\"priority\":null}\n");
+  run = RunAgendo(f.Dir(), "/C APP.DB /S ONE --json -");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, low);
+}
+
 // A signal during the collection removes the temporary files of both
 // exports (written to files at once) and leaves every other file as it was.
 TEST_F(ExportProgramTest, ASignalRemovesTheTemporaryFilesOfBothExports) {

@@ -72,7 +72,8 @@ void ExpectSameEntries(const std::vector<Entry>& all, const std::vector<Entry>& 
   ASSERT_EQ(all.size(), passed.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     SCOPED_TRACE("entry " + std::to_string(i + 1));
-    EXPECT_EQ(all[i].flags, passed[i].flags);
+    EXPECT_EQ(all[i].kind, passed[i].kind);
+    EXPECT_EQ(all[i].marks, passed[i].marks);
     EXPECT_EQ(all[i].stamp, passed[i].stamp);
     EXPECT_EQ(all[i].date, passed[i].date);
     EXPECT_EQ(all[i].text, passed[i].text);

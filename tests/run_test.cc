@@ -83,16 +83,16 @@ TEST(RunTest, KindsTimesAndSeconds) {
   RunResult r = f.Run(With({}));
   ASSERT_EQ(r.status, 0) << r.messages;
   struct Want {
-    std::uint16_t kind;
+    EntryKind kind;
     int hour, minute, second;
     std::string text;
   };
   const Want want[] = {
-      {KindUntimed, 0, 0, 0, "Untimed"},
+      {EntryKind::Untimed, 0, 0, 0, "Untimed"},
       // A stamp keeps the seconds in steps of two: priority M's 3 reads as 2.
-      {KindTask, 0, 0, 2, std::string("A task") + std::string(58, ' ') + "M"},
-      {KindTimed, 0, 0, 56, "Not a time"},  // no end-time prefix
-      {KindTimed, 9, 0, 56, "- 10:30a Timed"},
+      {EntryKind::ToDo, 0, 0, 2, std::string("A task") + std::string(58, ' ') + "M"},
+      {EntryKind::Timed, 0, 0, 56, "Not a time"},  // no end-time prefix
+      {EntryKind::Timed, 9, 0, 56, "- 10:30a Timed"},
   };
   std::vector<Entry> listed = r.Listed();
   ASSERT_EQ(listed.size(), std::size(want));
@@ -139,19 +139,20 @@ TEST(RunTest, EndTimePrefixes) {
 TEST(RunTest, Flags) {
   struct Case {
     std::string row;
-    std::uint16_t flags;
+    EntryKind kind;
+    std::uint8_t marks;
   };
   const Case cases[] = {
-      {"appt | today | 9:00 | 0 | - | x", KindTimed},
-      {"appt | today | 9:00 | 0 | A | x", KindTimed | FlagMarkA},
-      {"appt | today | 9:00 | 0 | H | x", KindTimed | FlagHoliday},
-      {"appt | today | 9:00 | 0 | ? | x", KindTimed | FlagMarkQuery},
-      {"appt | today | - | 0 | AH? | x | NOTE", KindUntimed | FlagMarkA | FlagHoliday |
-                                                     FlagMarkQuery | FlagNote},
-      {"repeat | -10 | +10 | daily | 8:00 | 0 | A | x", KindTimed | FlagRepeat | FlagMarkA},
+      {"appt | today | 9:00 | 0 | - | x", EntryKind::Timed, 0},
+      {"appt | today | 9:00 | 0 | A | x", EntryKind::Timed, FlagMarkA},
+      {"appt | today | 9:00 | 0 | H | x", EntryKind::Timed, FlagHoliday},
+      {"appt | today | 9:00 | 0 | ? | x", EntryKind::Timed, FlagMarkQuery},
+      {"appt | today | - | 0 | AH? | x | NOTE", EntryKind::Untimed,
+       FlagMarkA | FlagHoliday | FlagMarkQuery | FlagNote},
+      {"repeat | -10 | +10 | daily | 8:00 | 0 | A | x", EntryKind::Timed, FlagRepeat | FlagMarkA},
       // A ToDo shows its holiday and query marks only when it has a note.
-      {"todo | today | H | H? | x", KindTask},
-      {"todo | today | H | H? | x | NOTE", KindTask | FlagNote | FlagHoliday | FlagMarkQuery},
+      {"todo | today | H | H? | x", EntryKind::ToDo, 0},
+      {"todo | today | H | H? | x | NOTE", EntryKind::ToDo, FlagNote | FlagHoliday | FlagMarkQuery},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -160,7 +161,8 @@ TEST(RunTest, Flags) {
     RunResult r = f.Run(With({"/D", "1"}));
     ASSERT_EQ(r.status, 0) << r.messages;
     ASSERT_EQ(r.Listed().size(), 1u);
-    EXPECT_EQ(r.Listed()[0].flags, c.flags);
+    EXPECT_EQ(r.Listed()[0].kind, c.kind);
+    EXPECT_EQ(r.Listed()[0].marks, c.marks);
   }
 }
 
@@ -185,7 +187,7 @@ TEST(RunTest, ToDoPrioritiesAndTheirPlaceInTheDay) {
                               : Texts{"Morning", "Daily", "Afternoon", high, middle, low};
     EXPECT_EQ(r.ListedTexts(), want);
     for (const Entry& e : r.Listed()) {
-      if (e.Kind() == KindTask) {
+      if (e.Kind() == EntryKind::ToDo) {
         EXPECT_EQ(e.Time().hour, before ? 0 : 25);
       }
     }
@@ -230,7 +232,7 @@ TEST(RunTest, RemindersComeFromTheWholeTableUpToTheEndDate) {
   ASSERT_EQ(appended.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(appended[i].Trimmed(), want[i]);
-    EXPECT_EQ(appended[i].Kind(), KindReminder);
+    EXPECT_EQ(appended[i].Kind(), EntryKind::Reminder);
     EXPECT_EQ(appended[i].stamp, markerStamp);
   }
 }
@@ -264,7 +266,7 @@ TEST(RunTest, LookAheadWindow) {
     ASSERT_EQ(r.status, 0) << r.messages;
     Texts got;
     for (const Entry& e : r.Appended()) {
-      EXPECT_EQ(e.Kind(), KindLookAhead);
+      EXPECT_EQ(e.Kind(), EntryKind::LookAhead);
       got.push_back(e.Trimmed().substr(12));
     }
     EXPECT_EQ(got, c.want);
@@ -284,7 +286,7 @@ TEST(RunTest, SearchModeListsMatchesUnderItsHeader) {
             (Texts{" >>> Searching For: DENTIST", "Call the dentist", "- 09:30a Dentist again",
                    "Dentist in February"}));
   EXPECT_EQ(r.Listed()[0].date, Day(4));
-  EXPECT_EQ(r.Listed()[0].Kind(), KindUntimed);
+  EXPECT_EQ(r.Listed()[0].Kind(), EntryKind::SearchHeading);
 }
 
 TEST(RunTest, SearchWithoutMatchesEndsWithStatusOne) {
@@ -383,7 +385,7 @@ TEST(RunTest, NotesOnlyWithTheOptionAndAMissingFileWarnsOnce) {
     ASSERT_EQ(r.status, 0);
     for (const Entry& e : r.Listed()) {
       EXPECT_FALSE(e.hasNote);
-      EXPECT_TRUE(e.flags & FlagNote);
+      EXPECT_TRUE(e.marks & FlagNote);
     }
     EXPECT_THAT(r.messages, Not(HasSubstr("Warning")));
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "collect/entry_text.h"
 #include "collect/engine.h"
 #include "collect/gathering.h"
 #include "collect/testing/recorded_gathering.h"
@@ -48,7 +49,7 @@ class CollectTest : public ::testing::Test {
   RowFields& Row(std::int16_t kind, DateSerial date, const std::string& description,
                  const std::string& start = "09:00", std::int16_t duration = 0) {
     row = RowFields{};
-    row.RecordKind = kind;
+    row.RecordKind = static_cast<RecordKind>(kind);
     row.Date = Ed(date);
     row.StartTime = start;
     row.Duration = duration;
@@ -61,6 +62,14 @@ class CollectTest : public ::testing::Test {
     std::vector<std::string> out;
     const EntryArray& entries = c.items.entries;
     for (int n = 1; n <= entries.EntryCount; ++n) out.push_back(entries[n].Text.Get());
+    return out;
+  }
+  // The description columns, as the report shows them.
+  std::vector<std::string> Columns() const {
+    std::vector<std::string> out;
+    const EntryArray& entries = c.items.entries;
+    const EndTimeStyle style = EndTimeStyleOf(c.setup.settings, c.setup.endTimePicture);
+    for (int n = 1; n <= entries.EntryCount; ++n) out.push_back(EntryText(entries[n], style));
     return out;
   }
   std::vector<DateSerial> Dates() const {

@@ -42,42 +42,44 @@ ReportFixture::ReportFixture() : config(ShippedConfigBlock()) {
   run.ScreenRows = 25;
 }
 
-AppointmentEntry& ReportFixture::Add(std::uint16_t flags, DateSerial date, int hour, int minute,
-                                     int second, std::string_view text) {
+AppointmentEntry& ReportFixture::Add(EntryKind kind, std::uint8_t marks, DateSerial date,
+                                     int hour, int minute, int second, std::string_view text) {
   AppointmentEntry* e = entries.TakeEntry();
   if (e == nullptr) throw std::runtime_error("entry array full");
-  e->Flags = flags;
+  e->Kind = kind;
+  e->Marks = marks;
   e->Stamp = PackDateTime(date, hour, minute, second);
+  if (kind == EntryKind::Timed) e->Start = TimeFromHms(hour, minute, 0);
   e->Text.Set(text);
   return *e;
 }
 
 AppointmentEntry& ReportFixture::Untimed(DateSerial date, std::string_view text,
-                                         std::uint16_t flags) {
-  return Add(KindUntimed | flags, date, 0, 0, 0, Padded(text));
+                                         std::uint8_t marks) {
+  return Add(EntryKind::Untimed, marks, date, 0, 0, 0, Padded(text));
 }
 
 AppointmentEntry& ReportFixture::Timed(DateSerial date, int hour, int minute,
-                                       std::string_view text, std::uint16_t flags) {
-  return Add(KindTimed | flags, date, hour, minute, 56, Padded(text));
+                                       std::string_view text, std::uint8_t marks) {
+  return Add(EntryKind::Timed, marks, date, hour, minute, 56, Padded(text));
 }
 
 AppointmentEntry& ReportFixture::Task(DateSerial date, std::string_view text,
-                                      std::uint16_t flags) {
-  return Add(KindTask | flags, date, 0, 0, 3, Padded(text));
+                                      std::uint8_t marks) {
+  return Add(EntryKind::ToDo, marks, date, 0, 0, 3, Padded(text));
 }
 
 AppointmentEntry& ReportFixture::EndMarker() {
   std::string text = "       ***** End of Selected Appointment Data *****        ";
-  AppointmentEntry& e = Add(KindUntimed, options.EndDate, 0, 0, 0, text);
-  run.items.firstAppendedIndex = static_cast<std::int16_t>(entries.EntryCount + 1);
+  AppointmentEntry& e = Add(EntryKind::EndMarker, 0, options.EndDate, 0, 0, 0, text);
+  items.firstAppendedIndex = static_cast<std::int16_t>(entries.EntryCount + 1);
   return e;
 }
 
-AppointmentEntry& ReportFixture::Marked(std::uint16_t kind, DateSerial date,
-                                        std::string_view text) {
-  std::string t = FormatDate(" mm/dd/yy  ", date) + " " + std::string(text);
-  return Add(kind, options.EndDate, 0, 0, 0, t.substr(0, 65));
+AppointmentEntry& ReportFixture::Marked(EntryKind kind, DateSerial date, std::string_view text) {
+  AppointmentEntry& e = Add(kind, 0, options.EndDate, 0, 0, 0, text.substr(0, 65));
+  e.NotedDate = date;
+  return e;
 }
 
 const NoteBuffer* ReportFixture::Note(std::string_view text) {
@@ -91,7 +93,6 @@ const NoteBuffer* ReportFixture::Note(std::string_view text) {
 std::string ReportFixture::RunToFile(bool asPrinter) {
   options.ToFile = true;
   options.ToPrinter = asPrinter;
-  options.ToScreen = false;
   BuildWeekEnds(run);
   ReportChannel channel;
   ChannelOpening opening = OpenReportChannel(run, channel);
@@ -106,7 +107,6 @@ std::string ReportFixture::RunToPrinter() {
   run.MakePrinter = [path] { return MakeDevicePrinter(path); };
   options.ToFile = false;
   options.ToPrinter = true;
-  options.ToScreen = false;
   BuildWeekEnds(run);
   ReportChannel channel;
   ChannelOpening opening = OpenReportChannel(run, channel);
@@ -119,7 +119,6 @@ std::string ReportFixture::RunToPrinter() {
 void ReportFixture::RunOnScreen() {
   options.ToFile = false;
   options.ToPrinter = false;
-  options.ToScreen = true;
   console.BeginScreen(false);
   run.ScreenRows = console.Rows();
   BuildWeekEnds(run);

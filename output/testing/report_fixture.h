@@ -46,17 +46,19 @@ struct ReportFixture {
   TempDir dir;
 
   // Entries, appended in the order given (tests give them sorted).
-  AppointmentEntry& Add(std::uint16_t flags, DateSerial date, int hour, int minute, int second,
-                        std::string_view text);
-  AppointmentEntry& Untimed(DateSerial date, std::string_view text, std::uint16_t flags = 0);
+  // Timed entries start at hour:minute; `marks` are EntryMark bits.
+  AppointmentEntry& Add(EntryKind kind, std::uint8_t marks, DateSerial date, int hour, int minute,
+                        int second, std::string_view text);
+  AppointmentEntry& Untimed(DateSerial date, std::string_view text, std::uint8_t marks = 0);
   AppointmentEntry& Timed(DateSerial date, int hour, int minute, std::string_view text,
-                          std::uint16_t flags = 0);
-  AppointmentEntry& Task(DateSerial date, std::string_view text, std::uint16_t flags = 0);
+                          std::uint8_t marks = 0);
+  // A task line: a ToDo entry without a priority, its text the whole column.
+  AppointmentEntry& Task(DateSerial date, std::string_view text, std::uint8_t marks = 0);
   // The end marker dated EndDate; FirstAppendedIndex follows it.
   AppointmentEntry& EndMarker();
-  // A reminder or look-ahead entry: the item's date in " mm/dd/yy  ", a
-  // blank and the text, stamped like the end marker.
-  AppointmentEntry& Marked(std::uint16_t kind, DateSerial date, std::string_view text);
+  // A reminder or look-ahead entry noted on `date`, stamped like the end
+  // marker.
+  AppointmentEntry& Marked(EntryKind kind, DateSerial date, std::string_view text);
   // A note buffer holding text (size word first).
   const NoteBuffer* Note(std::string_view text);
 

@@ -1,3 +1,4 @@
+#include "collect/entry_text.h"
 #include "tests/support/agendo_fixture.h"
 
 #include <unistd.h>
@@ -83,10 +84,11 @@ RunResult AgendoFixture::Run(const std::vector<std::string>& args) {
     for (int n = 1; n <= entries.EntryCount; ++n) {
       const AppointmentEntry& a = entries[n];
       Entry e;
-      e.flags = a.Flags;
+      e.kind = a.Kind;
+      e.marks = a.Marks;
       e.stamp = a.Stamp;
       e.date = EntryDate(a);
-      e.text = a.Text.Get();
+      e.text = EntryText(a, EndTimeStyleOf(run.setup.settings, run.setup.endTimePicture));
       if (a.Note != nullptr) {
         e.hasNote = true;
         e.note.assign(a.Note->begin() + 2, a.Note->end());

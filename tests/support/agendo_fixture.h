@@ -23,14 +23,15 @@ namespace agendo::testing {
 
 // An entry as the run left it, its note's bytes copied out.
 struct Entry {
-  std::uint16_t flags = 0;
+  EntryKind kind = EntryKind::Untimed;
+  std::uint8_t marks = 0;
   PackedDateTime stamp = 0;
   DateSerial date = NoDate;  // EntryDate
-  std::string text;
+  std::string text;  // the description column, as the report shows it
   bool hasNote = false;
   std::string note;
 
-  std::uint16_t Kind() const { return flags & KindMask; }
+  EntryKind Kind() const { return kind; }
   Hms Time() const { return TimeOfStamp(stamp); }
   std::string Trimmed() const;  // text without trailing blanks
 };
