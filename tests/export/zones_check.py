@@ -15,6 +15,7 @@
 #
 # usage: zones_check.py AGENDO MKAPPDB ICAL_OFFSETS   (exit 77: a party is missing)
 import datetime
+import io
 import os
 import re
 import shutil
@@ -78,7 +79,12 @@ def onsets(vtz):
         for name in ("RRULE", "RDATE"):
             for prop in obs.get(name, []) if isinstance(obs.get(name), list) else [obs.get(name)]:
                 if prop is not None:
-                    lines.append(name + ":" + prop.to_ical().decode())
+                    value = prop.to_ical().decode()
+                    # An UNTIL in UTC as the local time dateutil compares.
+                    value = re.sub(r"UNTIL=(\d{8}T\d{6})Z", lambda m: "UNTIL=" + wall(
+                        datetime.datetime.strptime(m.group(1), "%Y%m%dT%H%M%S") +
+                        datetime.timedelta(seconds=offset_from)), value)
+                    lines.append(name + ":" + value)
         until = datetime.datetime(2079, 1, 2)
         for local in dateutil_rrule.rrulestr("\n".join(lines), forceset=True).between(
                 datetime.datetime(1800, 1, 1), until, inc=True):
@@ -110,8 +116,18 @@ with tempfile.TemporaryDirectory() as folder:
         check(min(years) >= 1899 and max(years) <= 2079, "%s: dates %s-%s" % (zone, min(years), max(years)))
 
         truth = zoneinfo.ZoneInfo(zone)
-        by_dateutil = dateutil_tz.tzical(path).get(zone)
-        by_icalendar = vtz.to_tz()
+        # tzical refuses X- properties, which RFC 5545 has readers ignore.
+        plain = re.sub(rb"\r\nX-[^\r]*", b"", data.replace(b"\r\n ", b""))
+        try:
+            by_dateutil = dateutil_tz.tzical(io.StringIO(plain.decode())).get(zone)
+        except ValueError as e:
+            check(False, "%s: tzical cannot read it: %s" % (zone, e))
+            by_dateutil = None
+        try:
+            by_icalendar = vtz.to_tz()
+        except ValueError as e:
+            check(False, "%s: to_tz cannot read it: %s" % (zone, e))
+            by_icalendar = None
         expanded = onsets(vtz)
         starts = [at for at, _ in expanded]
         instants = []  # (UTC seconds, offset)
@@ -134,16 +150,17 @@ with tempfile.TemporaryDirectory() as folder:
             rr = expanded[bisect_right(starts, at) - 1][1]
             check(rr == offset, "%s %s: rrule %d, zone %d" % (zone, moment, rr, offset))
             check(lib == offset, "%s %s: libical %d, zone %d" % (zone, moment, lib, offset))
-            if n < noons:
+            if n < noons or by_dateutil is None:
                 continue
             du = int(moment.astimezone(by_dateutil).utcoffset().total_seconds())
             check(du == offset, "%s %s: tzical %d, zone %d" % (zone, moment, du, offset))
-            if 1920 <= moment.year < 2038:
+            if by_icalendar is not None and 1920 <= moment.year < 2038:
                 ic = int(moment.astimezone(by_icalendar).utcoffset().total_seconds())
                 check(abs(ic - offset) <= 30, "%s %s: icalendar %d, zone %d" % (zone, moment, ic, offset))
         for (w, at), lib in zip(walls, given[len(instants):]):
-            du = int(w.replace(tzinfo=by_dateutil).timestamp())
-            check(du == at, "%s wall %s: dateutil %d, zone %d" % (zone, w, du, at))
+            if by_dateutil is not None:
+                du = int(w.replace(tzinfo=by_dateutil).timestamp())
+                check(du == at, "%s wall %s: tzical %d, zone %d" % (zone, w, du, at))
             check(lib == at, "%s wall %s: libical %d, zone %d" % (zone, w, lib, at))
 
         if zone == "Europe/Berlin":
@@ -155,7 +172,8 @@ with tempfile.TemporaryDirectory() as folder:
             gap = datetime.datetime(2025, 3, 30, 2, 30)
             before = int(datetime.datetime(2025, 3, 30, 1, 30, tzinfo=UTC).timestamp())
             check(int(gap.replace(tzinfo=truth).timestamp()) == before, "zoneinfo in the gap")
-            check(int(gap.replace(tzinfo=by_dateutil).timestamp()) == before - 3600, "dateutil in the gap")
+            check(by_dateutil is not None and
+                  int(gap.replace(tzinfo=by_dateutil).timestamp()) == before - 3600, "tzical in the gap")
             check(libical(path, ["l 20250330T023000"]) == [before - 3600], "libical in the gap")
         if zone in ("Europe/Berlin", "America/New_York"):
             # A rule the zone follows to the end is two RRULEs, not a date a year.
