@@ -88,15 +88,23 @@ class Writer {
   Component Event(const EventItem& e) {
     Component component = Begin(ICAL_VEVENT_COMPONENT, e.key, e.text, e.note);
     icalcomponent* v = component.get();
-    const icaltimetype start = Time(e.date, e.startMinute);
+    // A repeat starts on its rule's first date (export/recurrence.h).
+    const DateSerial first =
+        e.repeatType != 0 && e.recurrence.start != NoDate ? e.recurrence.start : e.date;
+    const icaltimetype start = Time(first, e.startMinute);
     const bool timed = e.startMinute >= 0;
     Add(v, icalproperty_new_dtstart(start), timed);
     if (timed && e.duration > 0) {
       icaltimetype end = start;
       icaltime_adjust(&end, 0, 0, e.duration, 0);
       Add(v, icalproperty_new_dtend(end), true);
+    } else if (timed) {
+      // Without a duration it lasts no time: khal takes a missing DTEND,
+      // and one equal to DTSTART, as an hour, but DURATION:PT0S as it is.
+      Add(v, icalproperty_new_duration(icaldurationtype_null_duration()));
     }
     if (e.repeatType != 0) Repeat(v, e);
+    if (e.reminder) Alarm(v, e);
     if (e.marks.markA) Add(v, icalproperty_new_categories("A"));
     if (e.marks.holiday) {
       Add(v, icalproperty_new_categories("Holiday"));
@@ -166,7 +174,10 @@ class Writer {
     const Recurrence& r = e.recurrence;
     if (!r.rule.empty()) {
       icalrecurrencetype rule = icalrecurrencetype_from_string(r.rule.c_str());
-      icaltimetype until = Time(r.until, e.startMinute);
+      // The end of the last date, so that a reader a little off in its
+      // offsets still keeps that date.
+      icaltimetype until = Time(r.until, timed ? 23 * 60 + 59 : -1);
+      if (timed) until.second = 59;
       if (zone_ != nullptr && timed) {
         // UNTIL of a zoned rule is in UTC.
         until.zone = zone_;
@@ -183,6 +194,19 @@ class Writer {
     }
     for (DateSerial d : r.exdates)
       Add(v, icalproperty_new_exdate(Time(d, e.startMinute)), timed);
+  }
+
+  // A reminder of the report: its text shown at its start.
+  void Alarm(icalcomponent* v, const EventItem& e) {
+    icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icalcomponent_add_property(alarm,
+                               icalproperty_new_description(TextToUtf8(e.text, cal_.page).c_str()));
+    icaltriggertype trigger{};
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_null_duration();
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    icalcomponent_add_component(v, alarm);
   }
 
   const Calendar& cal_;

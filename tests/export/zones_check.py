@@ -37,7 +37,9 @@ if not shutil.which("zdump"):
 AGENDO, MKAPPDB, ICAL_OFFSETS = sys.argv[1:4]
 os.environ["AGENDO_SETTINGS"] = ""
 ZONES = ["Australia/Lord_Howe", "Pacific/Chatham", "Africa/Casablanca", "Asia/Tehran",
-         "Europe/Berlin", "America/New_York", "Europe/Dublin"]
+         "Europe/Berlin", "America/New_York", "Europe/Dublin",
+         # closing rules whose changes fall outside a day: -1:00, 26:00
+         "America/Nuuk", "Asia/Jerusalem"]
 UTC = datetime.timezone.utc
 failures = []
 
