@@ -91,7 +91,13 @@ Status ZoneChangesOf(const ZoneFile& zone, const std::string& name, ZoneChanges&
     z.firstDaylight = zone.types[0].isdst;
     z.firstName = zone.types[0].name;
   }
+  // In order of time: a rule's change may land past the next year's, and
+  // leap seconds taken off may reorder close transitions; of two at one
+  // instant the later holds.
+  std::stable_sort(all.begin(), all.end(),
+                   [](const OffsetChange& a, const OffsetChange& b) { return a.at < b.at; });
   for (const OffsetChange& c : all) {
+    if (!z.changes.empty() && c.at == z.changes.back().at) z.changes.pop_back();
     if (c.at <= ZoneSpanBegin) {
       z.firstOffset = c.to;
       z.firstDaylight = c.daylight;
