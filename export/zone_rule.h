@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/dates.h"
+
 namespace agendo::exporting {
 
 struct RuleDay {
@@ -45,10 +47,5 @@ struct OffsetChange {
 // The changes of `year` (both, in order of time); none without daylight
 // time.
 std::vector<OffsetChange> ChangesInYear(const ZoneRule& rule, int year);
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
-// back (year, month 1..12, day 1..31).
-std::int64_t DaysFromCivil(std::int64_t year, int month, int day);
-void CivilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day);
 
 }  // namespace agendo::exporting
