@@ -184,12 +184,10 @@ std::string VtimezoneText(const ZoneChanges& z, const std::string& tzid) {
     const OffsetChange& first = *group.front();
     text += Head(std::get<0>(key), first.name, first.from, first.to);
     text += "DTSTART:" + LocalTime(first.at, first.from) + "\r\n";
-    if (group.size() > 1) {
-      text += "RDATE:";
-      for (std::size_t i = 1; i < group.size(); ++i)
-        text += (i > 1 ? "," : "") + LocalTime(group[i]->at, group[i]->from);
-      text += "\r\n";
-    }
+    // One value a line: python3-vobject (Radicale's parser) keeps only the
+    // first of a list.
+    for (std::size_t i = 1; i < group.size(); ++i)
+      text += "RDATE:" + LocalTime(group[i]->at, group[i]->from) + "\r\n";
     text += Tail(std::get<0>(key));
   }
   if (ruled < z.changes.size()) {

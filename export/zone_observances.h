@@ -6,7 +6,8 @@
 // Each change of offset is an onset of an observance, STANDARD or DAYLIGHT
 // as the zone file marks the time after it; the changes of the same offsets
 // and designation are one observance, its first change the DTSTART and the
-// others RDATE values (local times before the change, as RFC 5545 has them).
+// others RDATE values, one a line (local times before the change, as RFC
+// 5545 has them).
 // After the zone file's last transition its closing rule
 // (export/zone_rule.h) gives the changes: as two yearly RRULEs where the
 // rule's days are RRULE days (Mm.w.d at a time within the day), otherwise

@@ -107,8 +107,8 @@ TEST(Vtimezone, RulesAsRrulesOrDates) {
   ASSERT_TRUE(ZoneChangesOf(RuleOnly("IST-2IDT,M3.4.4/26,M10.5.0", 7200), "z", changes).ok());
   const std::string dated = VtimezoneText(changes, "z");
   EXPECT_THAT(dated, Not(HasSubstr("RRULE")));
-  EXPECT_THAT(dated, HasSubstr("DTSTART:19000323T020000\r\nRDATE:19010329T020000,"));
-  EXPECT_THAT(dated, HasSubstr(",20781030T020000\r\n"));
+  EXPECT_THAT(dated, HasSubstr("DTSTART:19000323T020000\r\nRDATE:19010329T020000\r\nRDATE:"));
+  EXPECT_THAT(dated, HasSubstr("\r\nRDATE:20781030T020000\r\nEND:STANDARD\r\n"));
   EXPECT_THAT(dated, Not(HasSubstr("2079")));
 
   // Dublin's daylight time behind standard time is labelled STANDARD.

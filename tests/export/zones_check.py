@@ -7,10 +7,12 @@
 #   observance's DTSTART, RRULE and RDATE into onsets (RFC 5545 3.6.5), and
 #   libical's own expansion (ical_offsets): at every instant, and libical
 #   for the noon wall times too;
-# - dateutil's tzical and icalendar's to_tz (from 1920 to 2037: it rounds
-#   offsets to minutes and stops at 2038) at the noons only: both guess at
-#   the second of a change from the observances' names (tzical takes
-#   DAYLIGHT's TZOFFSETTO - TZOFFSETFROM as its daylight saving).
+# - dateutil's tzical, python3-vobject's (Radicale's parser, which keeps only
+#   the first value of an RDATE list) and icalendar's to_tz (from 1920 to
+#   2037: it rounds offsets to minutes and stops at 2038) at the noons only:
+#   they guess at the second of a change from the observances' names
+#   (tzical takes DAYLIGHT's TZOFFSETTO - TZOFFSETFROM as its daylight
+#   saving).
 # A wall time in a spring-forward gap is checked as the README describes it.
 #
 # usage: zones_check.py AGENDO MKAPPDB ICAL_OFFSETS   (exit 77: a party is missing)
@@ -27,6 +29,7 @@ from bisect import bisect_right
 
 try:
     import icalendar
+    import vobject
     from dateutil import rrule as dateutil_rrule
     from dateutil import tz as dateutil_tz
 except ImportError:
@@ -126,6 +129,11 @@ with tempfile.TemporaryDirectory() as folder:
             check(False, "%s: tzical cannot read it: %s" % (zone, e))
             by_dateutil = None
         try:
+            by_vobject = vobject.readOne(data.decode()).vtimezone.gettzinfo()
+        except Exception as e:  # noqa: BLE001 - any refusal is a failure
+            check(False, "%s: vobject cannot read it: %s" % (zone, e))
+            by_vobject = None
+        try:
             by_icalendar = vtz.to_tz()
         except ValueError as e:
             check(False, "%s: to_tz cannot read it: %s" % (zone, e))
@@ -156,6 +164,9 @@ with tempfile.TemporaryDirectory() as folder:
                 continue
             du = int(moment.astimezone(by_dateutil).utcoffset().total_seconds())
             check(du == offset, "%s %s: tzical %d, zone %d" % (zone, moment, du, offset))
+            if by_vobject is not None:
+                vo = int(moment.astimezone(by_vobject).utcoffset().total_seconds())
+                check(vo == offset, "%s %s: vobject %d, zone %d" % (zone, moment, vo, offset))
             if by_icalendar is not None and 1920 <= moment.year < 2038:
                 ic = int(moment.astimezone(by_icalendar).utcoffset().total_seconds())
                 check(abs(ic - offset) <= 30, "%s %s: icalendar %d, zone %d" % (zone, moment, ic, offset))
@@ -180,7 +191,7 @@ with tempfile.TemporaryDirectory() as folder:
         if zone in ("Europe/Berlin", "America/New_York"):
             # A rule the zone follows to the end is two RRULEs, not a date a year.
             check(data.count(b"RRULE:FREQ=YEARLY") == 2, zone + ": the rule as RRULEs")
-            check(len(data) < 4000, "%s: %d bytes" % (zone, len(data)))
+            check(len(data) < 6000, "%s: %d bytes" % (zone, len(data)))
         print("%s: %d instants, %d wall times, %d bytes" % (zone, len(instants), len(walls), len(data)))
 
 if failures:
