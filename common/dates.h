@@ -65,6 +65,11 @@ int WeekdayOf(DateSerial date);  // 0 Sunday .. 6 Saturday, 7 for NoDate
 DateSerial ShiftDate(DateSerial date, int days, int months, int years);
 DateSerial ShiftDateClamped(DateSerial date, int months, int years);
 
+// Days since 1 January 1970 of a date of the proleptic Gregorian calendar,
+// at any year, and back (month 1..12).
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day);
+void CivilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day);
+
 TimeOfDay TimeFromHms(int hour, int minute, int second);
 Hms HmsFromTime(TimeOfDay time);
 TimeOfDay ShiftTime(TimeOfDay time, int hours, int minutes, int seconds);

@@ -30,6 +30,7 @@ struct EventItem {
   int repeatType = 0;       // 0 one-time, else 1..6
   Recurrence recurrence;    // of a repeat
   Marks marks;
+  bool reminder = false;    // listed by the report as a reminder: a VALARM at its start
   std::string text;
   std::string note;  // the note file's bytes; empty without one
 };

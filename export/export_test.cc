@@ -36,14 +36,18 @@ struct RuleCase {
   DateSerial first, last;
   std::string rule;
   std::vector<DateSerial> rdates, exdates;
+  DateSerial start = NoDate;  // DTSTART; none: the first date
 };
 
 // The series as the report lists it against the rule written for it.
 TEST(Recurrence, RuleAndCorrectionsGiveTheSeries) {
   const RuleCase cases[] = {
-      {"yearly from 29 February: 1 March after, leap years too", 4, Day(1992, 2, 29),
-       Day(2000, 12, 31), "FREQ=YEARLY;BYYEARDAY=60", {Day(1996, 3, 1), Day(2000, 3, 1)},
-       {Day(1996, 2, 29), Day(2000, 2, 29)}},
+      // 1 March's rule from the first 1 March, a leap year too; 29 February
+      // an RDATE.
+      {"yearly from 29 February: 1 March after", 4, Day(1992, 2, 29), Day(2000, 12, 31),
+       "FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=1", {Day(1992, 2, 29)}, {}, Day(1993, 3, 1)},
+      {"yearly from 29 February, two dates: no rule", 4, Day(1992, 2, 29), Day(1993, 3, 1), "",
+       {Day(1993, 3, 1)}, {}},
       {"monthly on the 31st passes short months over", 3, Day(1995, 1, 31), Day(1995, 12, 31),
        "FREQ=MONTHLY;BYMONTHDAY=31", {}, {}},
       {"the fifth Thursday", 6, Day(1992, 1, 30), Day(1992, 12, 31), "FREQ=MONTHLY;BYDAY=5TH", {},
@@ -63,6 +67,7 @@ TEST(Recurrence, RuleAndCorrectionsGiveTheSeries) {
     EXPECT_EQ(r.rdates, c.rdates);
     EXPECT_EQ(r.exdates, c.exdates);
     EXPECT_EQ(r.until, series.back());
+    EXPECT_EQ(r.start, c.start == NoDate ? series.front() : c.start);
   }
   EXPECT_EQ(SeriesDates(Day(2078, 12, 20), NoDate, RepeatType::Daily).back(), LastValidDate);
 }
@@ -183,15 +188,16 @@ TEST(WriteCalendar, FloatingOrInTheZone) {
   std::string floating, zoned;
   ASSERT_TRUE(WriteCalendar(cal, floating).ok());
   EXPECT_THAT(floating, HasSubstr("DTSTART:20250106T233000\r\nDTEND:20250107T010000\r\n"));
-  EXPECT_THAT(floating, HasSubstr("RRULE:FREQ=WEEKLY;UNTIL=20250331T233000;BYDAY=MO\r\n"));
+  // UNTIL is the end of the last date.
+  EXPECT_THAT(floating, HasSubstr("RRULE:FREQ=WEEKLY;UNTIL=20250331T235959;BYDAY=MO\r\n"));
   EXPECT_THAT(floating, Not(HasSubstr("VTIMEZONE")));
 
   cal.timeZone = "Europe/Berlin";
   ASSERT_TRUE(WriteCalendar(cal, zoned).ok());
   EXPECT_THAT(zoned, HasSubstr("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"));
   EXPECT_THAT(zoned, HasSubstr("DTSTART;TZID=Europe/Berlin:20250106T233000\r\n"));
-  // UNTIL of a zoned rule is UTC: 23:30 in Berlin in winter is 22:30Z.
-  EXPECT_THAT(zoned, HasSubstr("UNTIL=20250331T213000Z"));
+  // UNTIL of a zoned rule is UTC: 23:59:59 in Berlin in summer is 21:59:59Z.
+  EXPECT_THAT(zoned, HasSubstr("UNTIL=20250331T215959Z"));
 
   // A zone of UTC writes UTC times, without a VTIMEZONE to name.
   for (const char* utcZone : {"UTC", "GMT", "Etc/UTC", "Etc/GMT", "Zulu"}) {
@@ -200,7 +206,7 @@ TEST(WriteCalendar, FloatingOrInTheZone) {
     std::string utc;
     ASSERT_TRUE(WriteCalendar(cal, utc).ok());
     EXPECT_THAT(utc, HasSubstr("DTSTART:20250106T233000Z\r\nDTEND:20250107T010000Z\r\n"));
-    EXPECT_THAT(utc, HasSubstr("RRULE:FREQ=WEEKLY;UNTIL=20250331T233000Z;BYDAY=MO\r\n"));
+    EXPECT_THAT(utc, HasSubstr("RRULE:FREQ=WEEKLY;UNTIL=20250331T235959Z;BYDAY=MO\r\n"));
     EXPECT_THAT(utc, Not(HasSubstr("VTIMEZONE")));
     EXPECT_THAT(utc, Not(HasSubstr("TZID")));
   }
@@ -209,6 +215,29 @@ TEST(WriteCalendar, FloatingOrInTheZone) {
   std::string none;
   EXPECT_EQ(WriteCalendar(cal, none).message(), "Mars/Base Is Not a Time Zone of the System");
   EXPECT_FALSE(TimeZoneKnown("Mars/Base"));
+}
+
+// What readers that ignore parts of RFC 5545 still read right.
+TEST(WriteCalendar, EndsAlarmsAndTheRulesFirstDate) {
+  Calendar cal;
+  EventItem instant = Timed("no duration");
+  instant.duration = 0;
+  EventItem reminder = Timed("reminder");
+  reminder.reminder = true;
+  reminder.text = "Call \x84rni";  // code page 437
+  EventItem leap = Timed("29 February", 4);
+  leap.date = Day(1992, 2, 29);
+  leap.recurrence = RecurrenceOf(4, SeriesDates(leap.date, Day(1999, 12, 31), 4));
+  cal.events = {instant, reminder, leap};
+  std::string ics;
+  ASSERT_TRUE(WriteCalendar(cal, ics).ok());
+  EXPECT_THAT(ics, HasSubstr("DTSTART:20250106T233000\r\nDURATION:PT0S\r\n"));
+  EXPECT_THAT(ics, HasSubstr("BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Call ärni\r\n"
+                             "TRIGGER:PT0S\r\nEND:VALARM\r\nEND:VEVENT\r\n"));
+  EXPECT_EQ(ics.find("BEGIN:VALARM"), ics.rfind("BEGIN:VALARM"));  // the reminder's only
+  EXPECT_THAT(ics, HasSubstr("DTSTART:19930301T233000\r\nDTEND:19930302T010000\r\n"
+                             "RRULE:FREQ=YEARLY;UNTIL=19990301T235959;BYMONTHDAY=1;BYMONTH=3\r\n"
+                             "RDATE:19920229T233000\r\n"));
 }
 
 TEST(JsonLine, EscapedUtf8AndNulls) {

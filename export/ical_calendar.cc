@@ -13,7 +13,9 @@
 #include "export/ics_writer.h"
 #include "export/recurrence.h"
 #include "export/text_utf8.h"
+#include "export/zone_file.h"
 #include "export/zone_name.h"
+#include "export/zone_observances.h"
 
 namespace agendo::exporting {
 namespace {
@@ -38,53 +40,71 @@ icaltimetype IcalTime(DateSerial date, int startMinute) {
   return t;
 }
 
-// Whether the zone keeps an offset of 0 at all times (UTC, GMT, Etc/UTC
-// ...): its times are then written in UTC.
-bool IsUtcZone(icaltimezone* zone) {
-  if (zone == icaltimezone_get_utc_timezone()) return true;
-  icalcomponent* c = icaltimezone_get_component(zone);
-  if (c == nullptr) return false;
-  for (icalcomponent* o = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); o != nullptr;
-       o = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
-    for (icalproperty_kind kind : {ICAL_TZOFFSETFROM_PROPERTY, ICAL_TZOFFSETTO_PROPERTY}) {
-      icalproperty* p = icalcomponent_get_first_property(o, kind);
-      if (p == nullptr) continue;
-      const int offset = kind == ICAL_TZOFFSETTO_PROPERTY ? icalproperty_get_tzoffsetto(p)
-                                                          : icalproperty_get_tzoffsetfrom(p);
-      if (offset != 0) return false;
-    }
+// The zone of --tz: its VTIMEZONE built from the zone file
+// (export/zone_observances.h), and the same as libical's zone, which turns
+// a rule's UNTIL into UTC. A zone that keeps UTC throughout has neither.
+struct TimeZone {
+  std::string vtimezone;
+  icaltimezone* zone = nullptr;
+  TimeZone() = default;
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+  ~TimeZone() {
+    if (zone != nullptr) icaltimezone_free(zone, 1);
   }
-  return true;
-}
+};
 
-// The zone named by `name` when it is a file of the system's zone database.
-icaltimezone* SystemZone(const std::string& name) {
+Status LoadZone(const std::string& name, TimeZone& out) {
+  const Status notZone{ErrorCode::NotFound, name + " Is Not a Time Zone of the System"};
   const char* folder = icaltzutil_get_zone_directory();
-  if (folder == nullptr || !IsZoneFile(folder, name)) return nullptr;
-  return icaltimezone_get_builtin_timezone(name.c_str());
+  std::string bytes;
+  if (folder == nullptr || !ReadZoneBytes(folder, name, bytes)) return notZone;
+  ZoneFile file;
+  ZoneChanges changes;
+  if (!ReadZoneFile(bytes, name, file).ok() || !ZoneChangesOf(file, name, changes).ok())
+    return notZone;
+  if (IsUtcThroughout(changes)) return {};
+  out.vtimezone = VtimezoneText(changes, name);
+  icalcomponent* c = icalparser_parse_string(out.vtimezone.c_str());
+  if (c == nullptr || icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT) {
+    if (c != nullptr) icalcomponent_free(c);
+    return notZone;
+  }
+  out.zone = icaltimezone_new();
+  if (out.zone == nullptr || icaltimezone_set_component(out.zone, c) == 0) {
+    icalcomponent_free(c);
+    return notZone;
+  }
+  return {};
 }
 
 class Writer {
  public:
   // A zone of UTC writes UTC times (...Z); another names its TZID.
-  Writer(const Calendar& cal, icaltimezone* zone)
-      : cal_(cal), zone_(zone != nullptr && IsUtcZone(zone) ? nullptr : zone),
-        utc_(zone != nullptr && zone_ == nullptr) {
+  Writer(const Calendar& cal, icaltimezone* zone, bool utc) : cal_(cal), zone_(zone), utc_(utc) {
     stamp_ = icaltime_from_timet_with_zone(cal.stamp, 0, icaltimezone_get_utc_timezone());
   }
 
   Component Event(const EventItem& e) {
     Component component = Begin(ICAL_VEVENT_COMPONENT, e.key, e.text, e.note);
     icalcomponent* v = component.get();
-    const icaltimetype start = Time(e.date, e.startMinute);
+    // A repeat starts on its rule's first date (export/recurrence.h).
+    const DateSerial first =
+        e.repeatType != 0 && e.recurrence.start != NoDate ? e.recurrence.start : e.date;
+    const icaltimetype start = Time(first, e.startMinute);
     const bool timed = e.startMinute >= 0;
     Add(v, icalproperty_new_dtstart(start), timed);
     if (timed && e.duration > 0) {
       icaltimetype end = start;
       icaltime_adjust(&end, 0, 0, e.duration, 0);
       Add(v, icalproperty_new_dtend(end), true);
+    } else if (timed) {
+      // Without a duration it lasts no time: khal takes a missing DTEND,
+      // and one equal to DTSTART, as an hour, but DURATION:PT0S as it is.
+      Add(v, icalproperty_new_duration(icaldurationtype_null_duration()));
     }
     if (e.repeatType != 0) Repeat(v, e);
+    if (e.reminder) Alarm(v, e);
     if (e.marks.markA) Add(v, icalproperty_new_categories("A"));
     if (e.marks.holiday) {
       Add(v, icalproperty_new_categories("Holiday"));
@@ -154,7 +174,10 @@ class Writer {
     const Recurrence& r = e.recurrence;
     if (!r.rule.empty()) {
       icalrecurrencetype rule = icalrecurrencetype_from_string(r.rule.c_str());
-      icaltimetype until = Time(r.until, e.startMinute);
+      // The end of the last date, so that a reader a little off in its
+      // offsets still keeps that date.
+      icaltimetype until = Time(r.until, timed ? 23 * 60 + 59 : -1);
+      if (timed) until.second = 59;
       if (zone_ != nullptr && timed) {
         // UNTIL of a zoned rule is in UTC.
         until.zone = zone_;
@@ -171,6 +194,19 @@ class Writer {
     }
     for (DateSerial d : r.exdates)
       Add(v, icalproperty_new_exdate(Time(d, e.startMinute)), timed);
+  }
+
+  // A reminder of the report: its text shown at its start.
+  void Alarm(icalcomponent* v, const EventItem& e) {
+    icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icalcomponent_add_property(alarm,
+                               icalproperty_new_description(TextToUtf8(e.text, cal_.page).c_str()));
+    icaltriggertype trigger{};
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_null_duration();
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    icalcomponent_add_component(v, alarm);
   }
 
   const Calendar& cal_;
@@ -192,31 +228,24 @@ std::string Serialized(icalcomponent* c) {
 }  // namespace
 
 bool ical::TimeZoneKnown(const std::string& zone) {
-  return SystemZone(zone) != nullptr;
+  TimeZone z;
+  return LoadZone(zone, z).ok();
 }
 
 Status ical::WriteCalendar(const Calendar& cal, std::string& bytes) {
-  icaltimezone* zone = nullptr;
-  if (!cal.timeZone.empty()) {
-    zone = SystemZone(cal.timeZone);
-    if (zone == nullptr) return {ErrorCode::NotFound, cal.timeZone + " Is Not a Time Zone of the System"};
-  }
+  TimeZone zone;
+  if (!cal.timeZone.empty())
+    if (Status loaded = LoadZone(cal.timeZone, zone); !loaded.ok()) return loaded;
   Component root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
   icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
   icalcomponent_add_property(root.get(), icalproperty_new_prodid(ProductId));
-  if (zone != nullptr && !IsUtcZone(zone)) {
-    icalcomponent* tz = icalcomponent_new_clone(icaltimezone_get_component(zone));
-    // Named as the system names the zone.
-    if (icalproperty* id = icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY))
-      icalproperty_set_tzid(id, cal.timeZone.c_str());
-    icalcomponent_add_component(root.get(), tz);
-  }
   // The items are written one by one between the calendar's head and its
   // end, so that a large table is never held as one libical tree.
   static const std::string kEnd = "END:VCALENDAR\r\n";
   bytes = Serialized(root.get());
   bytes.resize(bytes.size() - kEnd.size());
-  Writer w(cal, zone);
+  bytes += FoldLines(zone.vtimezone);
+  Writer w(cal, zone.zone, !cal.timeZone.empty() && zone.zone == nullptr);
   for (const EventItem& e : cal.events) bytes += Serialized(w.Event(e).get());
   static const std::string kEndTodo = "END:VTODO\r\n";
   for (const TodoItem& t : cal.todos) {

@@ -29,9 +29,6 @@ std::string RuleOf(int repeatType, DateSerial first) {
     case 2: return "FREQ=WEEKLY;BYDAY=" + weekday;
     case 3: return "FREQ=MONTHLY;BYMONTHDAY=" + day;
     case 4:
-      // The series goes on from 1 March, which is day 60 in a year without
-      // 29 February; the leap years after the first are corrected.
-      if (dmy.month == 2 && dmy.day == 29) return "FREQ=YEARLY;BYYEARDAY=60";
       return "FREQ=YEARLY;BYMONTH=" + std::to_string(dmy.month) + ";BYMONTHDAY=" + day;
     case 5: return "FREQ=WEEKLY;INTERVAL=2;BYDAY=" + weekday;
     case 6: return "FREQ=MONTHLY;BYDAY=" + std::to_string((dmy.day - 1) / 7 + 1) + weekday;
@@ -52,10 +49,15 @@ Recurrence RecurrenceOf(int repeatType, const std::vector<DateSerial>& dates) {
   Recurrence r;
   if (dates.empty()) return r;
   r.until = dates.back();
-  if (dates.size() > 1) {
-    const std::string rule = RuleOf(repeatType, dates.front());
+  r.start = dates.front();
+  // From 29 February the series goes on on 1 March: the rule is 1 March's.
+  const Dmy first = DmyFromDate(dates.front());
+  const std::size_t ruleFirst = repeatType == 4 && first.month == 2 && first.day == 29 ? 1 : 0;
+  if (dates.size() > ruleFirst + 1) {
+    const DateSerial start = dates[ruleFirst];
+    const std::string rule = RuleOf(repeatType, start);
     const std::vector<DateSerial> given =
-        rule.empty() ? std::vector<DateSerial>{} : RuleDates(rule, dates.front(), r.until);
+        rule.empty() ? std::vector<DateSerial>{} : RuleDates(rule, start, r.until);
     std::vector<DateSerial> missing, extra;
     std::set_difference(dates.begin(), dates.end(), given.begin(), given.end(),
                         std::back_inserter(missing));
@@ -63,6 +65,7 @@ Recurrence RecurrenceOf(int repeatType, const std::vector<DateSerial>& dates) {
                         std::back_inserter(extra));
     if (!rule.empty() && missing.size() + extra.size() < dates.size() - 1) {
       r.rule = rule;
+      r.start = start;
       r.rdates = std::move(missing);
       r.exdates = std::move(extra);
       return r;

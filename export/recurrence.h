@@ -3,12 +3,16 @@
 // RDATE and EXDATE values where the two differ.
 //
 //   type 1 FREQ=DAILY                     4 FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=d
-//   type 2 FREQ=WEEKLY;BYDAY=wd             (from 29 February: BYYEARDAY=60)
-//   type 3 FREQ=MONTHLY;BYMONTHDAY=d      5 FREQ=WEEKLY;INTERVAL=2;BYDAY=wd
+//   type 2 FREQ=WEEKLY;BYDAY=wd           5 FREQ=WEEKLY;INTERVAL=2;BYDAY=wd
+//   type 3 FREQ=MONTHLY;BYMONTHDAY=d
 //   type 6 FREQ=MONTHLY;BYDAY=nwd (n the week of the month of the first date, 1..5)
 //
-// The rule starts on the first date and its UNTIL is the series' last date,
-// so a series cut at the end of 2078 (or at its last date) ends there.
+// The rule starts on the first date (its DTSTART, a date the rule itself
+// gives), except a yearly repeat from 29 February: the series goes on on
+// 1 March, so its rule is that of 1 March from the first 1 March, and
+// 29 February is an RDATE; a reader that skips RDATE loses that one date.
+// The rule's UNTIL is the series' last date, so a series cut at the end of
+// 2078 (or at its last date) ends there.
 #pragma once
 
 #include <string>
@@ -20,6 +24,7 @@ namespace agendo::exporting {
 
 struct Recurrence {
   std::string rule;  // RRULE without UNTIL; empty: the first date and the RDATE values
+  DateSerial start = NoDate;  // DTSTART: the rule's first date, else the series' first
   DateSerial until = NoDate;
   std::vector<DateSerial> rdates;   // dates the series has and the rule lacks
   std::vector<DateSerial> exdates;  // dates the rule gives and the series lacks

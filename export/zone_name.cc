@@ -24,6 +24,8 @@ bool IsPart(std::string_view part) {
   return true;
 }
 
+constexpr off_t kMaxZoneBytes = 1 << 20;
+
 struct FreeDeleter {
   void operator()(char* p) const { std::free(p); }
 };
@@ -45,6 +47,11 @@ bool IsZoneName(std::string_view name) {
 }
 
 bool IsZoneFile(const std::string& folder, std::string_view name) {
+  std::string bytes;
+  return ReadZoneBytes(folder, name, bytes);
+}
+
+bool ReadZoneBytes(const std::string& folder, std::string_view name, std::string& bytes) {
   if (folder.empty() || !IsZoneName(name)) return false;
   const auto realFolder = RealPath(folder);
   const auto real = RealPath(folder + "/" + std::string(name));
@@ -56,10 +63,18 @@ bool IsZoneFile(const std::string& folder, std::string_view name) {
   const int fd = ::open(real.get(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st{};
-  char magic[4] = {};
-  const bool zone = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                    ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
-                    std::memcmp(magic, "TZif", sizeof magic) == 0;
+  bool zone = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxZoneBytes;
+  if (zone) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    zone = bytes.size() >= 4 && std::memcmp(bytes.data(), "TZif", 4) == 0;
+  }
   ::close(fd);
   return zone;
 }

@@ -19,4 +19,8 @@ bool IsZoneName(std::string_view name);
 // a zone.
 bool IsZoneFile(const std::string& folder, std::string_view name);
 
+// The bytes of that file (at most 1 MiB, far above any zone's); false when
+// it is no zone file.
+bool ReadZoneBytes(const std::string& folder, std::string_view name, std::string& bytes);
+
 }  // namespace agendo::exporting

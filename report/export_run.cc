@@ -166,8 +166,13 @@ Status CollectTableForCalendar(TableCursor& t, Gathering& c,
   while (!t.EndOfTable) {
     if (Status end = ReadNextRow(t, c); !end.ok()) return end;
     if (!t.rowRead) continue;
+    const std::size_t reminders = c.items.reminders.size(), events = calendar.events.size();
     CollectRow(t, c);
     AddRow(t.row, c, calendar);
+    // A one-time appointment the report lists as a reminder (ReminderChar).
+    if (t.row.RecordKind == 0 && calendar.events.size() > events &&
+        c.items.reminders.size() > reminders)
+      calendar.events.back().reminder = true;
   }
   return Status();
 }

@@ -3,23 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/dates.h"
 #include "tools/table_writer.h"
 
 namespace mkappdb {
-
-namespace {
-
-// Days from 1 January 1970 in the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-}  // namespace
 
 Status SaveFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -32,7 +19,7 @@ Status SaveFile(const std::string& path, const std::string& bytes) {
 }
 
 std::int32_t ParadoxDay(int year, int month, int day) {
-  return static_cast<std::int32_t>(DaysFromCivil(year, month, day) + 719163);
+  return static_cast<std::int32_t>(agendo::DaysFromCivil(year, month, day) + 719163);
 }
 
 bool DateIsValid(int year, int month, int day) {

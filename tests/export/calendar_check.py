@@ -199,7 +199,8 @@ def main():
         check(len(uids[0]) == len(components(first)) == 14, "every row and task once: %s" % uids[0])
         check({str(c["UID"]) for c in components(cal)} <= set(uids[0]), "a week's UIDs are those of --all")
         rule = by_summary(first)["Month end"]["RRULE"].to_ical().decode()
-        check(rule == "FREQ=MONTHLY;UNTIL=20781231T120000;BYMONTHDAY=31", "monthly to 2078: " + rule)
+        # UNTIL is the end of the last date.
+        check(rule == "FREQ=MONTHLY;UNTIL=20781231T235959;BYMONTHDAY=31", "monthly to 2078: " + rule)
         check_json(folder)
         check_time_zone(folder, cal)
     print("%d failures" % len(failures))
