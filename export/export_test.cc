@@ -93,7 +93,8 @@ TEST(Recurrence, WeekdayOfTheMonthRuleNamesTheWeekOfTheFirstDate) {
 
 // Every repeat type's rule gives the report's series by itself, from any
 // first date of two years (a leap year among them) over the five years
-// after it; only a yearly series from 29 February needs corrections.
+// after it; only a yearly series from 29 February needs a correction (its
+// first date as an RDATE before 1 March's rule).
 TEST(Recurrence, EveryTypeNeedsNoCorrectionsButFrom29February) {
   for (int type = 1; type <= 6; ++type) {
     for (DateSerial first = Day(2023, 1, 1); first <= Day(2024, 12, 31); ++first) {
@@ -103,11 +104,15 @@ TEST(Recurrence, EveryTypeNeedsNoCorrectionsButFrom29February) {
       const Recurrence r = RecurrenceOf(type, series);
       SCOPED_TRACE("type " + std::to_string(type) + " from " + std::to_string(dmy.year) + "-" +
                    std::to_string(dmy.month) + "-" + std::to_string(dmy.day));
-      ASSERT_EQ(r.rule, RuleOf(type, first));
       if (type == 4 && dmy.month == 2 && dmy.day == 29) {
-        EXPECT_FALSE(r.rdates.empty());
+        // 1 March's rule from the first 1 March, and 29 February as an RDATE.
+        EXPECT_EQ(r.rule, RuleOf(type, Day(dmy.year + 1, 3, 1)));
+        EXPECT_EQ(r.start, Day(dmy.year + 1, 3, 1));
+        EXPECT_EQ(r.rdates, std::vector<DateSerial>{first});
         continue;
       }
+      ASSERT_EQ(r.rule, RuleOf(type, first));
+      EXPECT_EQ(r.start, first);
       ASSERT_TRUE(r.rdates.empty() && r.exdates.empty())
           << r.rdates.size() << " RDATE, " << r.exdates.size() << " EXDATE";
     }
@@ -227,7 +232,7 @@ TEST(WriteCalendar, EndsAlarmsAndTheRulesFirstDate) {
   reminder.text = "Call \x84rni";  // code page 437
   EventItem leap = Timed("29 February", 4);
   leap.date = Day(1992, 2, 29);
-  leap.recurrence = RecurrenceOf(4, SeriesDates(leap.date, Day(1999, 12, 31), 4));
+  leap.recurrence = RecurrenceOf(4, SeriesDates(leap.date, Day(1999, 12, 31), RepeatType::Yearly));
   cal.events = {instant, reminder, leap};
   std::string ics;
   ASSERT_TRUE(WriteCalendar(cal, ics).ok());

@@ -8,12 +8,10 @@
 #include "export/zone_file.h"
 #include "export/zone_rule.h"
 #include "testing/files.h"
-#include "testing/table_case.h"
 
 namespace agendo::exporting {
 namespace {
 
-using agendo::testing::ForEachCase;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -55,21 +53,24 @@ TEST(ZoneRule, TzStringsAndTheirChanges) {
       {"CET-1CEST,M3.5.0,M10.5.0/168", false, 0, 0, 0, 0, 0},
       {"<+03-3", false, 0, 0, 0, 0, 0},
   };
-  ForEachCase(cases, &RuleCase::text, [](const RuleCase& c) {
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(c.text);
     ZoneRule rule;
-    ASSERT_EQ(ParseZoneRule(c.text, rule), c.valid);
-    if (!c.valid) return;
+    const bool parsed = ParseZoneRule(c.text, rule);
+    EXPECT_EQ(parsed, c.valid);
+    if (!parsed || !c.valid) continue;
     EXPECT_EQ(rule.standardOffset, c.standard);
     const std::vector<OffsetChange> changes = ChangesInYear(rule, c.year);
     if (c.toDaylight == 0) {
       EXPECT_TRUE(changes.empty());
-      return;
+      continue;
     }
     EXPECT_EQ(rule.daylightOffset, c.daylight);
-    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes.size(), 2u);
+    if (changes.size() != 2u) continue;
     for (const OffsetChange& change : changes)
       EXPECT_EQ(change.at, change.daylight ? c.toDaylight : c.toStandard);
-  });
+  }
 }
 
 TEST(ZoneFile, EveryCutIsAnError) {

@@ -170,7 +170,7 @@ Status CollectTableForCalendar(TableCursor& t, Gathering& c,
     CollectRow(t, c);
     AddRow(t.row, c, calendar);
     // A one-time appointment the report lists as a reminder (ReminderChar).
-    if (t.row.RecordKind == 0 && calendar.events.size() > events &&
+    if (t.row.RecordKind == RecordKind::Appointment && calendar.events.size() > events &&
         c.items.reminders.size() > reminders)
       calendar.events.back().reminder = true;
   }
