@@ -106,16 +106,13 @@ void RegisterAll(const std::vector<BenchTable>& tables) {
       Tune(benchmark::RegisterBenchmark(("Walk/ReadWhole/" + rows).c_str(), TimeRead, t, true),
            t.rows, 2000000);
       Tune(benchmark::RegisterBenchmark(("Walk/Reader/" + rows).c_str(), TimeWalk,
-                                        "Walk/Reader/" + rows, t,
-                                        &WalkWithReader),
+                                        "Walk/Reader/" + rows, t, &WalkWithReader),
            t.rows, 1000000);
       Tune(benchmark::RegisterBenchmark(("Walk/Engine/" + rows).c_str(), TimeWalk,
-                                        "Walk/Engine/" + rows, t,
-                                        &WalkWithEngine),
+                                        "Walk/Engine/" + rows, t, &WalkWithEngine),
            t.rows, 500000);
       Tune(benchmark::RegisterBenchmark(("Walk/Pxlib/" + rows).c_str(), TimeWalk,
-                                        "Walk/Pxlib/" + rows, t,
-                                        &WalkWithPxlib),
+                                        "Walk/Pxlib/" + rows, t, &WalkWithPxlib),
            t.rows, 100000);
     }
     const std::string variant = t.index ? "px/" : "nopx/";

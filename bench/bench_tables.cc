@@ -81,11 +81,8 @@ bool WalkWithReader(const std::string& path, WalkSums& sums, std::string& error)
         case px::FieldType::Long:
           sums.numbers += static_cast<std::uint32_t>(px::DecodeLong(p).value_or(0));
           break;
-        case px::FieldType::Alpha:
-          sums.textBytes += px::DecodeAlpha(p, f.size).size();
-          break;
-        default:
-          break;
+        case px::FieldType::Alpha: sums.textBytes += px::DecodeAlpha(p, f.size).size(); break;
+        default: break;
       }
     }
     ++sums.rows;
@@ -146,8 +143,7 @@ bool WalkWithPxlib(const std::string& path, WalkSums& sums, std::string& error) 
           }
           break;
         }
-        default:
-          break;
+        default: break;
       }
     }
     ++sums.rows;

@@ -65,12 +65,13 @@ void SummaryReporter::PrintSummary(std::FILE* out) const {
     return std::string(text);
   };
 
-  std::fprintf(out, "\n== Full walk decoding the 13 fields: median ms per walk "
-                    "(file opened, every record, closed)\n");
+  std::fprintf(out,
+               "\n== Full walk decoding the 13 fields: median ms per walk "
+               "(file opened, every record, closed)\n");
   std::fprintf(out, "%9s %9s %9s %9s %9s %9s %8s %8s %8s %8s\n", "rows", "read", "read all",
                "reader", "engine", "pxlib", "pxlib/", "reader/", "reader/", "reader");
-  std::fprintf(out, "%9s %9s %9s %9s %9s %9s %8s %8s %8s %8s\n", "", "", "", "", "", "",
-               "reader", "read", "read all", "Mrec/s");
+  std::fprintf(out, "%9s %9s %9s %9s %9s %9s %8s %8s %8s %8s\n", "", "", "", "", "", "", "reader",
+               "read", "read all", "Mrec/s");
   for (long rows : sizes) {
     const double read = get("Walk/ReadBytes", rows), whole = get("Walk/ReadWhole", rows),
                  reader = get("Walk/Reader", rows), engine = get("Walk/Engine", rows),
@@ -81,9 +82,10 @@ void SummaryReporter::PrintSummary(std::FILE* out) const {
                  ratio(pxlib, reader).c_str(), ratio(reader, read).c_str(),
                  ratio(reader, whole).c_str(), rows / reader / 1e3);
   }
-  std::fprintf(out, "read: read(2) in 64 KiB pieces; read all: read(2) whole into a new buffer\n"
-                    "goals: pxlib/reader >= 3 (the reader at least 3 times faster than pxlib);"
-                    " reader/read <= 2\n");
+  std::fprintf(out,
+               "read: read(2) in 64 KiB pieces; read all: read(2) whole into a new buffer\n"
+               "goals: pxlib/reader >= 3 (the reader at least 3 times faster than pxlib);"
+               " reader/read <= 2\n");
 
   // The walks must have decoded the same values.
   bool agree = true;
@@ -111,15 +113,15 @@ void SummaryReporter::PrintSummary(std::FILE* out) const {
       const double week = get("Run/Week/" + v, rows);
       if (week < 0) continue;
       const double walk = get("Walk/Reader", rows);
-      std::fprintf(out, "%9ld %5s %10s %14s %10s %11s %15s\n", rows,
-                   v == "px" ? "yes" : "no", ms(week).c_str(),
-                   ms(get("Run/WeekReminder/" + v, rows)).c_str(),
+      std::fprintf(out, "%9ld %5s %10s %14s %10s %11s %15s\n", rows, v == "px" ? "yes" : "no",
+                   ms(week).c_str(), ms(get("Run/WeekReminder/" + v, rows)).c_str(),
                    ms(get("Run/Year/" + v, rows)).c_str(), ms(walk).c_str(),
                    ratio(week, walk).c_str());
     }
   }
-  std::fprintf(out, "goal: 7 days/walk < 0.1 on 1000000 rows (a 7-day report without a "
-                    "reminder character)\n");
+  std::fprintf(out,
+               "goal: 7 days/walk < 0.1 on 1000000 rows (a 7-day report without a "
+               "reminder character)\n");
 }
 
 }  // namespace agendo::bench

@@ -93,8 +93,8 @@ TEST_F(AppointmentTest, MarksAndNoteFlag) {
       {1, -1, 0, "DENT", FlagNote | FlagMarkA | FlagHoliday | FlagMarkQuery},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(::testing::Message() << k.mark << "/" << k.holiday << "/" << k.confirmed << "/"
-                                      << k.note);
+    SCOPED_TRACE(::testing::Message()
+                 << k.mark << "/" << k.holiday << "/" << k.confirmed << "/" << k.note);
     c.items.entries.EntryCount = 0;
     RowFields& r = Row(0, D(2, 1, 1992), "Visit");
     r.Mark = k.mark;
@@ -248,9 +248,8 @@ TEST_F(ToDoTest, PriorityGivesSecondsAndLetter) {
     int hour, second;
     char letter;
   } cases[] = {
-      {0, true, 0, 1, 'H'},  {1, true, 0, 3, 'M'},  {2, true, 0, 5, 'L'},
-      {0, false, 25, 1, 'H'}, {2, false, 25, 5, 'L'}, {7, true, 0, 7, ' '},
-      {-1, false, 25, 7, ' '},
+      {0, true, 0, 1, 'H'},   {1, true, 0, 3, 'M'}, {2, true, 0, 5, 'L'},    {0, false, 25, 1, 'H'},
+      {2, false, 25, 5, 'L'}, {7, true, 0, 7, ' '}, {-1, false, 25, 7, ' '},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << "priority " << k.priority << " before " << k.before);

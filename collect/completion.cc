@@ -50,7 +50,8 @@ std::optional<RunEnd> AddSearchHeader(Gathering& c) {
   }
   MakeRoom(c.items.entries, 2);  // the header and the end marker
   const DateSerial dayBefore = o.BeginDate > 0 ? ShiftDate(o.BeginDate, -1, 0, 0) : o.BeginDate;
-  AppendLine(c.items.entries, EntryKind::SearchHeading, dayBefore, (" >>> Searching For: " + o.SearchText).substr(0, 59));
+  AppendLine(c.items.entries, EntryKind::SearchHeading, dayBefore,
+             (" >>> Searching For: " + o.SearchText).substr(0, 59));
   return std::nullopt;
 }
 
@@ -70,7 +71,7 @@ void WarnIfSkipped(Gathering& c) {
   std::string count = std::to_string(skipped);
   if (count.size() < 3) count.insert(0, 3 - count.size(), ' ');
   c.messages.Warning("  *** Warning: Appointment Limit Exceeded. " + count +
-                        " Appointment Records Skipped!");
+                     " Appointment Records Skipped!");
   c.messages.AwaitKey();
 }
 

@@ -10,8 +10,7 @@
 namespace agendo::testing {
 namespace {
 
-const std::string kEndMarker =
-    "       ***** End of Selected Appointment Data *****        ";
+const std::string kEndMarker = "       ***** End of Selected Appointment Data *****        ";
 
 class CompletionTest : public CollectTest {
  protected:
@@ -37,8 +36,8 @@ TEST_F(CompletionTest, EndMarkerThenRemindersThenLookAheads) {
   ASSERT_FALSE(CompleteEntries(c));
   EXPECT_EQ(kEndMarker.size(), 59u);
   EXPECT_EQ(Columns(), (std::vector<std::string>{"earlier", "later", kEndMarker,
-                                               " 01/05/95   Dentist", " 01/01/70   Old one",
-                                               " 03/01/92   " + std::string(53, 'x')}));
+                                                 " 01/05/95   Dentist", " 01/01/70   Old one",
+                                                 " 03/01/92   " + std::string(53, 'x')}));
   EXPECT_EQ(c.items.firstAppendedIndex, 4);
   const AppointmentEntry& marker = c.items.entries[3];
   EXPECT_EQ(marker.Kind, EntryKind::EndMarker);

@@ -181,10 +181,10 @@ struct Engine::State {
     const char* expected = ExpectedText(type);
     const auto& fields = table.fields();
     if (number < 1 || number > static_cast<int>(fields.size())) {
-      result = Fail(EngineBadFieldNumber,
-                    table.name() + ": field " + std::to_string(number) + " does not exist (" +
-                        expected + " expected; the table has " + std::to_string(fields.size()) +
-                        " fields)");
+      result =
+          Fail(EngineBadFieldNumber,
+               table.name() + ": field " + std::to_string(number) + " does not exist (" + expected +
+                   " expected; the table has " + std::to_string(fields.size()) + " fields)");
       return nullptr;
     }
     const px::Field& field = fields[static_cast<std::size_t>(number - 1)];
@@ -223,8 +223,8 @@ struct Engine::State {
                                         "while it was being read");
   }
 
-  EngineResult Search(TableHandle handle, const std::uint8_t* key, std::size_t keySize,
-                      int fields, int mode) {
+  EngineResult Search(TableHandle handle, const std::uint8_t* key, std::size_t keySize, int fields,
+                      int mode) {
     Table* t = FindTable(handle);
     if (!t) return lastResult;
     if (mode != EngineSearchExact && mode != EngineSearchClosest) {
@@ -244,8 +244,7 @@ struct Engine::State {
     t->cursor.Seek(found);
     if (!t->cursor.status().ok()) return Damaged(*t);
     if (!row) {
-      return Fail(EngineEndOfTable,
-                  t->table().name() + ": no row at or after the searched key");
+      return Fail(EngineEndOfTable, t->table().name() + ": no row at or after the searched key");
     }
     return EngineOk;
   }
@@ -280,10 +279,10 @@ EngineResult Engine::EngineOpenTable(std::string_view path, int indexNumber, boo
   if (!s.ok()) return state_->Fail(s);
   const std::uint8_t tableOrder = file->table().header().sortOrder;
   if (!SortOrderMatches(state_->sortOrder, tableOrder)) {
-    return state_->Fail(EngineSortOrderDiffers,
-                        name + ": the table's sort order (" + px::SortOrderName(tableOrder) +
-                            ") differs from the engine's (" + EngineSortName(state_->sortOrder) +
-                            ")");
+    return state_->Fail(EngineSortOrderDiffers, name + ": the table's sort order (" +
+                                                    px::SortOrderName(tableOrder) +
+                                                    ") differs from the engine's (" +
+                                                    EngineSortName(state_->sortOrder) + ")");
   }
   table = state_->nextHandle++;
   state_->tables.emplace(table, std::make_unique<State::Table>(std::move(file)));
@@ -314,8 +313,8 @@ EngineResult Engine::EngineGetRecord(TableHandle table, RecordHandle record) {
   State::Record* r = state_->FindRecordOf(table, *t, record);
   if (!r) return state_->lastResult;
   if (t->cursor.AtEnd()) {
-    return state_->Fail(EngineEndOfTable, t->table().name() +
-                                              ": no current row (the table stands at its end)");
+    return state_->Fail(EngineEndOfTable,
+                        t->table().name() + ": no current row (the table stands at its end)");
   }
   std::memcpy(r->buffer.data(), t->cursor.record(), r->buffer.size());
   if (t->file->cutShort()) return state_->CutShort(*t);
@@ -350,8 +349,7 @@ EngineResult Engine::EnginePutDate(RecordHandle record, int field, EngineDate va
                            });
 }
 
-EngineResult Engine::EngineSearchKey(TableHandle table, RecordHandle record, int fields,
-                                     int mode) {
+EngineResult Engine::EngineSearchKey(TableHandle table, RecordHandle record, int fields, int mode) {
   State::Table* t = state_->FindTable(table);
   if (!t) return state_->lastResult;
   State::Record* r = state_->FindRecordOf(table, *t, record);
@@ -526,7 +524,8 @@ ErrorCode Engine::EngineErrorCode(EngineResult result) const {
 
 Status CheckEngineResult(const Engine& engine, EngineResult result) {
   if (result == EngineOk) return Status();
-  if (result == EngineNotLoaded) return Status(CodeFor(result), GenericText(EngineNotLoaded), result);
+  if (result == EngineNotLoaded)
+    return Status(CodeFor(result), GenericText(EngineNotLoaded), result);
   return Status(engine.EngineErrorCode(result), engine.EngineErrorText(result), result);
 }
 

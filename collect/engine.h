@@ -19,24 +19,25 @@ using RecordHandle = int;
 
 inline constexpr EngineResult EngineOk = 0;
 inline constexpr EngineResult EngineTableNotFound = 2;
-inline constexpr EngineResult EngineTableUnreadable = 3;   // a directory, no permission, ...
-inline constexpr EngineResult EngineNotATable = 4;         // also an index file given as a table
+inline constexpr EngineResult EngineTableUnreadable = 3;  // a directory, no permission, ...
+inline constexpr EngineResult EngineNotATable = 4;        // also an index file given as a table
 inline constexpr EngineResult EngineTableEncrypted = 5;
 inline constexpr EngineResult EngineTableDamaged = 6;
-inline constexpr EngineResult EngineBadArgument = 7;       // index number, search mode, key fields
+inline constexpr EngineResult EngineBadArgument = 7;  // index number, search mode, key fields
 inline constexpr EngineResult EngineBadTableHandle = 10;
 inline constexpr EngineResult EngineBadRecordHandle = 11;
 inline constexpr EngineResult EngineBadFieldNumber = 12;
 inline constexpr EngineResult EngineSortOrderDiffers = 13;
 inline constexpr EngineResult EngineFieldTypeDiffers = 14;
-inline constexpr EngineResult EngineEndOfTable = 101;      // no current row / no further row
+inline constexpr EngineResult EngineEndOfTable = 101;  // no current row / no further row
 inline constexpr EngineResult EngineBadDate = 102;
-inline constexpr EngineResult EngineNoMatch = 103;         // an exact search found no row
+inline constexpr EngineResult EngineNoMatch = 103;  // an exact search found no row
 inline constexpr EngineResult EngineNotLoaded = 108;
 
 // Modes of EngineSearchKey.
-inline constexpr int EngineSearchExact = 0;    // the first row whose leading fields equal the values
-inline constexpr int EngineSearchClosest = 1;  // the first row whose leading fields are at or after them
+inline constexpr int EngineSearchExact = 0;  // the first row whose leading fields equal the values
+inline constexpr int EngineSearchClosest =
+    1;  // the first row whose leading fields are at or after them
 
 // Sort-order values: what EngineSortOrder gives and EngineSetup takes. A
 // table opens only when its sort-order byte (header 0x29) is the one of the

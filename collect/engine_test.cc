@@ -27,10 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace px = agendo::paradox;
 using px::FieldType;
-using testing::AppointmentTableLayout;
 using px::testing::Bytes;
 using px::testing::RecordBuilder;
 using px::testing::TableLayout;
+using testing::AppointmentTableLayout;
 
 struct Row {
   int kind;
@@ -38,7 +38,7 @@ struct Row {
   const char* start;  // null: blank
   int duration;       // 0: blank
   const char* text;
-  const char* note;   // null: blank
+  const char* note;  // null: blank
 };
 
 TableLayout WithRows(TableLayout layout, const std::vector<Row>& rows) {
@@ -66,15 +66,16 @@ const std::vector<Row> kRows = {
 
 class EngineTest : public ::testing::Test {
  protected:
-
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   std::string WriteApp(const std::vector<Row>& rows, std::uint8_t sortOrder = 0x00) {
-    return Write("APP.DB", px::testing::BuildTable(WithRows(AppointmentTableLayout(sortOrder), rows)));
+    return Write("APP.DB",
+                 px::testing::BuildTable(WithRows(AppointmentTableLayout(sortOrder), rows)));
   }
 
   // Opens with the engine set up for the settings' sort order.
@@ -129,13 +130,21 @@ TEST_F(EngineTest, SortOrderMustMatchTheSettings) {
     EngineResult result;
   };
   const Case cases[] = {
-      {0, 0x00, EngineOk},  {0, 0xB7, EngineSortOrderDiffers}, {1, 0xB7, EngineOk},
-      {1, 0x00, EngineSortOrderDiffers}, {2, 0x82, EngineOk},  {2, 0xE6, EngineOk},
-      {2, 0xF0, EngineSortOrderDiffers}, {3, 0xF0, EngineOk},  {3, 0x82, EngineSortOrderDiffers},
-      {7, 0x00, EngineOk},  {0, 0x4C, EngineSortOrderDiffers},
+      {0, 0x00, EngineOk},
+      {0, 0xB7, EngineSortOrderDiffers},
+      {1, 0xB7, EngineOk},
+      {1, 0x00, EngineSortOrderDiffers},
+      {2, 0x82, EngineOk},
+      {2, 0xE6, EngineOk},
+      {2, 0xF0, EngineSortOrderDiffers},
+      {3, 0xF0, EngineOk},
+      {3, 0x82, EngineSortOrderDiffers},
+      {7, 0x00, EngineOk},
+      {0, 0x4C, EngineSortOrderDiffers},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("setting " + std::to_string(c.setting) + ", table byte " + std::to_string(c.tableByte));
+    SCOPED_TRACE("setting " + std::to_string(c.setting) + ", table byte " +
+                 std::to_string(c.tableByte));
     const std::string path = WriteApp(kRows, c.tableByte);
     Engine engine;
     ASSERT_EQ(engine.EngineSetup(64, 2, 2, 1, 2, EngineSortOrder(c.setting)), EngineOk);
@@ -186,8 +195,8 @@ TEST_F(EngineTest, OpenFailuresNameTheFile) {
       {Write("LOCKED.DB", encrypted), EngineTableEncrypted, ErrorCode::Encrypted, "encrypted"},
       {Write("CUT.DB", truncated), EngineTableDamaged, ErrorCode::Damaged, "cut short", true},
       {Write("LOOP.DB", loop), EngineTableDamaged, ErrorCode::Damaged, "loops", true},
-      {Write("APP.PX", px::testing::BuildIndex(WithRows(AppointmentTableLayout(), kRows))), EngineNotATable,
-       ErrorCode::NotATable, "primary index"},
+      {Write("APP.PX", px::testing::BuildIndex(WithRows(AppointmentTableLayout(), kRows))),
+       EngineNotATable, ErrorCode::NotATable, "primary index"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -225,14 +234,15 @@ TEST_F(EngineTest, SearchOnKindAndDate) {
     const char* first;  // the row made current; null: the end
   };
   const Case cases[] = {
-      {1990, 1, 1, "0 1996-5-4 dentist"},    // before every date
-      {1996, 5, 4, "0 1996-5-4 dentist"},    // on a date: its first row
-      {1996, 5, 5, "0 1996-5-10 all day"},   // between dates
-      {1996, 6, 1, "0 1996-6-1 meeting"},    // on the last one-time date
-      {1996, 6, 2, "1 1996-1-1 weekly"},     // after it: the repeats follow
+      {1990, 1, 1, "0 1996-5-4 dentist"},   // before every date
+      {1996, 5, 4, "0 1996-5-4 dentist"},   // on a date: its first row
+      {1996, 5, 5, "0 1996-5-10 all day"},  // between dates
+      {1996, 6, 1, "0 1996-6-1 meeting"},   // on the last one-time date
+      {1996, 6, 2, "1 1996-1-1 weekly"},    // after it: the repeats follow
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day));
     ASSERT_EQ(engine_.EnginePutShort(record_, 1, 0), EngineOk);
     ASSERT_EQ(engine_.EnginePutDate(record_, 2, Date(c.year, c.month, c.day)), EngineOk);
     EXPECT_EQ(engine_.EngineSearchKey(table_, record_, 2, EngineSearchClosest), EngineOk);
@@ -310,11 +320,12 @@ TEST_F(EngineTest, SkipToKindOnlyMovesOn) {
   // A repeat stored among the appointments, first in its block: the search
   // finds it behind the row the reader is on (d).
   const std::vector<Row> disordered = {
-      {0, 1996, 5, 4, "09:00", 90, "a", nullptr}, {0, 1996, 5, 5, "09:00", 90, "b", nullptr},
+      {0, 1996, 5, 4, "09:00", 90, "a", nullptr},      {0, 1996, 5, 5, "09:00", 90, "b", nullptr},
       {1, 1996, 1, 1, "07:00", 15, "repeat", nullptr}, {0, 1996, 5, 6, "09:00", 90, "c", nullptr},
-      {0, 1996, 5, 7, "09:00", 90, "d", nullptr}, {0, 1996, 5, 8, "09:00", 90, "e", nullptr},
+      {0, 1996, 5, 7, "09:00", 90, "d", nullptr},      {0, 1996, 5, 8, "09:00", 90, "e", nullptr},
   };
-  Open(Write("DISORDER.DB", px::testing::BuildTable(WithRows(AppointmentTableLayout(), disordered))));
+  Open(Write("DISORDER.DB",
+             px::testing::BuildTable(WithRows(AppointmentTableLayout(), disordered))));
   for (int i = 0; i < 4; ++i) ASSERT_EQ(engine_.EngineNextRecord(table_), EngineOk);
   ASSERT_EQ(engine_.EngineSeekKind(table_, 1), EngineOk);
   EXPECT_EQ(ReadToEnd().front(), "1 1996-1-1 repeat");  // a search goes back to it
@@ -392,12 +403,13 @@ TEST_F(EngineTest, FieldNumbersAndTypesAreChecked) {
     const char* text;
   };
   const Case cases[] = {
-      {"short of alpha", [&] { return engine_.EngineGetShort(record_, 12, s); }, EngineFieldTypeDiffers,
+      {"short of alpha", [&] { return engine_.EngineGetShort(record_, 12, s); },
+       EngineFieldTypeDiffers,
        "APP.DB: field 12 (Text) is alpha (A60), expected a short number (S)"},
-      {"date of short", [&] { return engine_.EngineGetDate(record_, 1, d); }, EngineFieldTypeDiffers,
-       "field 1 (Kind) is short number (S), expected a date (D)"},
-      {"alpha of date", [&] { return engine_.EngineGetAlpha(record_, 6, a); }, EngineFieldTypeDiffers,
-       "field 6 (LastDate) is date (D), expected alpha (A)"},
+      {"date of short", [&] { return engine_.EngineGetDate(record_, 1, d); },
+       EngineFieldTypeDiffers, "field 1 (Kind) is short number (S), expected a date (D)"},
+      {"alpha of date", [&] { return engine_.EngineGetAlpha(record_, 6, a); },
+       EngineFieldTypeDiffers, "field 6 (LastDate) is date (D), expected alpha (A)"},
       {"put short in a date", [&] { return engine_.EnginePutShort(record_, 2, 0); },
        EngineFieldTypeDiffers, "field 2 (Date) is date (D), expected a short number (S)"},
       {"put date in a short", [&] { return engine_.EnginePutDate(record_, 1, 5); },
@@ -443,7 +455,8 @@ TEST_F(EngineTest, TheReadersKindOfFailureIsCarriedThrough) {
                         {4, ErrorCode::BadArgument, "a search on 4 key fields"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.fields) + " fields");
-    const EngineResult result = engine_.EngineSearchKey(table_, record_, c.fields, EngineSearchClosest);
+    const EngineResult result =
+        engine_.EngineSearchKey(table_, record_, c.fields, EngineSearchClosest);
     EXPECT_EQ(result, EngineBadArgument);
     const Status status = CheckEngineResult(engine_, result);
     EXPECT_EQ(status.code(), c.code);
@@ -456,7 +469,8 @@ TEST_F(EngineTest, ATableOfOtherFieldsEndsClearly) {
   TableLayout layout;
   layout.keyFields = 1;
   layout.fields = {{FieldType::Alpha, 5, "Zip"}, {FieldType::Alpha, 25, "City"}};
-  layout.records.push_back(RecordBuilder(layout).Alpha(1, "00401").Alpha(2, "Pleasantville").Build());
+  layout.records.push_back(
+      RecordBuilder(layout).Alpha(1, "00401").Alpha(2, "Pleasantville").Build());
   Open(Write("ZIPS.DB", px::testing::BuildTable(layout)));
   ASSERT_EQ(engine_.EngineGetRecord(table_, record_), EngineOk);
   std::int16_t kind;
@@ -557,7 +571,8 @@ TEST_F(EngineTest, CodePageOfTheTable) {
 TEST_F(EngineTest, ATableCutShortWhileOpenIsDamaged) {
   std::vector<Row> rows;
   for (int i = 0; i < 600; ++i) {
-    rows.push_back({i < 400 ? 0 : 1, 1990 + i / 336, 1 + (i / 28) % 12, 1 + i % 28, "10:00", 5, "row", nullptr});
+    rows.push_back({i < 400 ? 0 : 1, 1990 + i / 336, 1 + (i / 28) % 12, 1 + i % 28, "10:00", 5,
+                    "row", nullptr});
   }
   TableLayout layout = WithRows(AppointmentTableLayout(), rows);
   const std::string path = (dir_ / "APP.DB").string();
@@ -599,7 +614,8 @@ TEST_F(EngineTest, IndexedTableFromPxlib) {
   static const char* texts[] = {"a", "b", "c"};
   for (int kind = 0; kind < 3; ++kind) {
     for (int i = 0; i < 400; ++i) {
-      rows.push_back({kind, 1995 + i / 365, 1 + (i / 28) % 12, 1 + i % 28, "10:00", 5, texts[kind], nullptr});
+      rows.push_back(
+          {kind, 1995 + i / 365, 1 + (i / 28) % 12, 1 + i % 28, "10:00", 5, texts[kind], nullptr});
     }
   }
   // Key order: date ascending within a kind.
@@ -612,9 +628,12 @@ TEST_F(EngineTest, IndexedTableFromPxlib) {
     std::sort(part.begin(), part.end(), [](const Row& a, const Row& b) {
       return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
     });
-    part.erase(std::unique(part.begin(), part.end(), [](const Row& a, const Row& b) {
-                 return std::tie(a.year, a.month, a.day) == std::tie(b.year, b.month, b.day);
-               }), part.end());
+    part.erase(std::unique(part.begin(), part.end(),
+                           [](const Row& a, const Row& b) {
+                             return std::tie(a.year, a.month, a.day) ==
+                                    std::tie(b.year, b.month, b.day);
+                           }),
+               part.end());
     sorted.insert(sorted.end(), part.begin(), part.end());
   }
   TableLayout layout = WithRows(AppointmentTableLayout(), sorted);

@@ -29,10 +29,9 @@ std::string EndTimeText(const AppointmentEntry& e, const EndTimeStyle& style) {
 }  // namespace
 
 EndTimeStyle EndTimeStyleOf(const ConfigBlock& settings, const std::string& picture) {
-  return {settings.PrintEndTimes != 0,
-          !picture.empty()       ? picture
-          : settings.AmPmTime != 0 ? std::string("hh:mmt ")
-                                   : std::string("hh:mm  ")};
+  return {settings.PrintEndTimes != 0, !picture.empty()         ? picture
+                                       : settings.AmPmTime != 0 ? std::string("hh:mmt ")
+                                                                : std::string("hh:mm  ")};
 }
 
 char PriorityLetter(Priority priority) {
@@ -53,16 +52,15 @@ std::string ShownDescription(const AppointmentEntry& e, const EndTimeStyle& styl
 
 std::string EntryText(const AppointmentEntry& e, const EndTimeStyle& style) {
   switch (e.Kind) {
-    case EntryKind::Timed:
-      return Padded(EndTimeText(e, style) + e.Text.Get(), ColumnWidth);
+    case EntryKind::Timed: return Padded(EndTimeText(e, style) + e.Text.Get(), ColumnWidth);
     case EntryKind::ToDo: {
       std::string text = Padded(e.Text.Get(), ColumnWidth);
       if (e.TaskPriority != Priority::None) text[ColumnWidth - 1] = PriorityLetter(e.TaskPriority);
       return text;
     }
     case EntryKind::Task: {
-      const std::string status = e.TaskStatus == '-' ? std::string("DONE")
-                                                     : "   " + std::string(1, char(e.TaskStatus));
+      const std::string status =
+          e.TaskStatus == '-' ? std::string("DONE") : "   " + std::string(1, char(e.TaskStatus));
       return Cut(AtLeast(e.Text.Get(), 49) + AtLeast(e.Label.Get(), 12) + status);
     }
     case EntryKind::Reminder:
@@ -70,8 +68,7 @@ std::string EntryText(const AppointmentEntry& e, const EndTimeStyle& style) {
       return Cut(FormatDate(" mm/dd/yy  ", e.NotedDate) + " " + e.Text.Get());
     case EntryKind::Untimed:
     case EntryKind::SearchHeading:
-    case EntryKind::EndMarker:
-      break;
+    case EntryKind::EndMarker: break;
   }
   return e.Text.Get();
 }

@@ -23,7 +23,7 @@ enum class RepeatType : std::int16_t {
   None = 0,
   Daily = 1,
   Weekly = 2,
-  Monthly = 3,         // the same day of the month
+  Monthly = 3,  // the same day of the month
   Yearly = 4,
   Fortnightly = 5,
   MonthlyWeekday = 6,  // the same weekday of the same week of the month
@@ -33,21 +33,20 @@ enum class RepeatType : std::int16_t {
 // keep the values of an earlier row and are not used for it.
 struct RowFields {
   agendo::RecordKind RecordKind = RecordKind::Appointment;  // 1
-  EngineDate Date = 0;           // 2
-  std::string StartTime;         // 3, "HH:mm" or "   -1"
-  std::int16_t Duration = 0;     // 4, minutes
-  EngineDate LastDate = 0;       // 6
-  std::int16_t Mark = 0;         // 7: mark A, or a ToDo's priority
+  EngineDate Date = 0;                                      // 2
+  std::string StartTime;                                    // 3, "HH:mm" or "   -1"
+  std::int16_t Duration = 0;                                // 4, minutes
+  EngineDate LastDate = 0;                                  // 6
+  std::int16_t Mark = 0;                                    // 7: mark A, or a ToDo's priority
   agendo::RepeatType RepeatType = RepeatType::None;  // 8: repeat type, or a ToDo's "not listed"
-  std::int16_t Holiday = 0;      // 10
-  std::int16_t Confirmed = 0;    // 11: zero sets the '?' mark
-  std::string Description;       // 12
-  std::string NoteName;          // 13
+  std::int16_t Holiday = 0;                          // 10
+  std::int16_t Confirmed = 0;                        // 11: zero sets the '?' mark
+  std::string Description;                           // 12
+  std::string NoteName;                              // 13
 };
 
 struct Gathering {
-  Gathering(const RunSetup& s, AgendaItems& i, RunMessages& m)
-      : setup(s), items(i), messages(m) {}
+  Gathering(const RunSetup& s, AgendaItems& i, RunMessages& m) : setup(s), items(i), messages(m) {}
 
   const RunSetup& setup;
   AgendaItems& items;

@@ -22,8 +22,8 @@ void NoteReminder(Gathering& c, std::string_view description) {
 
 void NoteLookAhead(Gathering& c, std::string_view description) {
   const std::string mark = c.setup.settings.LookAheadChar.Get();
-  const bool holds = mark.empty() ? !description.empty()
-                                  : description.find(mark) != std::string_view::npos;
+  const bool holds =
+      mark.empty() ? !description.empty() : description.find(mark) != std::string_view::npos;
   if (holds) Append(c, c.items.lookAheads, description);
 }
 
@@ -37,8 +37,8 @@ void NoteMarkedItems(Gathering& c, std::string_view description) {
   }
 }
 
-void AppendMarkedEntries(Gathering& c, const MarkedList& list, EntryKind kind,
-                         PackedDateTime stamp, DateSerial date) {
+void AppendMarkedEntries(Gathering& c, const MarkedList& list, EntryKind kind, PackedDateTime stamp,
+                         DateSerial date) {
   for (const MarkedItem& item : list) {
     AppointmentEntry* e = c.items.entries.TakeEntry();
     if (e == nullptr) continue;  // counted by TakeEntry

@@ -25,7 +25,7 @@ void NoteMarkedItems(Gathering& c, std::string_view description);
 // One entry per item, in list order: the kind, the given stamp and date,
 // the item's own date as NotedDate and its text. Items that find no slot
 // are counted in SkippedCount.
-void AppendMarkedEntries(Gathering& c, const MarkedList& list, EntryKind kind,
-                         PackedDateTime stamp, DateSerial date);
+void AppendMarkedEntries(Gathering& c, const MarkedList& list, EntryKind kind, PackedDateTime stamp,
+                         DateSerial date);
 
 }  // namespace agendo

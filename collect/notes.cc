@@ -8,7 +8,6 @@
 #include <new>
 #include <optional>
 
-
 namespace agendo {
 namespace {
 
@@ -52,8 +51,8 @@ NoteRead ReadNoteFile(const std::string& path, NoteBuffer& note) {
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     auto length = static_cast<std::uint64_t>(st.st_size);
-    std::size_t keep = length + 2 > NoteBufferLimit ? NoteFileBytesKept
-                                                    : static_cast<std::size_t>(length);
+    std::size_t keep =
+        length + 2 > NoteBufferLimit ? NoteFileBytesKept : static_cast<std::size_t>(length);
     try {
       note.assign(keep + 2, 0);
       result = NoteRead::Ok;
@@ -88,14 +87,9 @@ const NoteBuffer* LoadNote(Gathering& c, std::string_view name) {
   }
   NoteBuffer note;
   switch (ReadNoteFile(real, note)) {
-    case NoteRead::Ok:
-      return c.items.notes.Keep(std::move(note));
-    case NoteRead::Missing:
-      NotesMissing(c);
-      return nullptr;
-    case NoteRead::NoMemory:
-      NotesOutOfMemory(c);
-      return nullptr;
+    case NoteRead::Ok: return c.items.notes.Keep(std::move(note));
+    case NoteRead::Missing: NotesMissing(c); return nullptr;
+    case NoteRead::NoMemory: NotesOutOfMemory(c); return nullptr;
   }
   return nullptr;
 }

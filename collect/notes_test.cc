@@ -41,7 +41,10 @@ TEST_F(NoteTest, NamesThatCouldLeaveTheFolderHaveNoPath) {
 TEST_F(NoteTest, SizesUpTo4094BytesAreKeptWhole) {
   struct Case {
     std::size_t fileBytes, size, kept;
-  } cases[] = {{0, 2, 0}, {10, 12, 10}, {4094, 4096, 4094}, {4095, 4094, 4092},
+  } cases[] = {{0, 2, 0},
+               {10, 12, 10},
+               {4094, 4096, 4094},
+               {4095, 4094, 4092},
                {1 << 20, 4094, 4092}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.fileBytes);

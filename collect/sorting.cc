@@ -36,8 +36,10 @@ void QuickSort(AppointmentEntry* a, int first, int last) {
       const std::uint64_t pivot = EntrySortKey(a[l]);
       int i = l, j = r + 1;
       do {
-        do --j; while (j >= i && EntrySortKey(a[j]) > pivot);
-        do ++i; while (i <= j && EntrySortKey(a[i]) < pivot);
+        do --j;
+        while (j >= i && EntrySortKey(a[j]) > pivot);
+        do ++i;
+        while (i <= j && EntrySortKey(a[i]) < pivot);
         if (i < j) std::swap(a[i], a[j]);
       } while (i < j);
       std::swap(a[l], a[j]);

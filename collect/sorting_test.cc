@@ -30,7 +30,8 @@ class SortingTest : public CollectTest {
     const auto order = [&](int n) {
       const Given& g = given_.at(c.items.entries[n].Text.Get());
       const bool timed = g.date >= D(1, 1, 1980);
-      return std::make_tuple(g.date, timed ? g.hour : 0, timed ? g.minute : 0, timed ? g.second : 0);
+      return std::make_tuple(g.date, timed ? g.hour : 0, timed ? g.minute : 0,
+                             timed ? g.second : 0);
     };
     for (int n = 2; n <= c.items.entries.EntryCount; ++n) {
       if (order(n - 1) > order(n)) return false;
@@ -75,8 +76,8 @@ TEST_F(SortingTest, DatesAcrossTheStampRange) {
   Add(D(4, 7, 1976), 12, 0, 56, "1976 noon");
   Add(D(1, 1, 1975), 23, 0, 56, "1975");
   SortEntries(c);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"1975", "1976 noon", "1980", "2043", "2044",
-                                               "2078"}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{"1975", "1976 noon", "1980", "2043", "2044", "2078"}));
 }
 
 TEST_F(SortingTest, NoneOrOneEntryStaysAsItIs) {
@@ -135,14 +136,20 @@ TaskRecord Task(DateSerial due, char status, const std::string& text = "") {
 
 TEST(SortTasks, ByDueDateThenStatus) {
   TaskBuffer tasks;
-  const TaskRecord input[] = {Task(20, 'A'), Task(10, 'A'), Task(10, '1'), Task(10, '-'),
-                              Task(5, 'Z'), Task(0xFFF0, ' '), Task(20, '-')};
+  const TaskRecord input[] = {Task(20, 'A'), Task(10, 'A'),     Task(10, '1'), Task(10, '-'),
+                              Task(5, 'Z'),  Task(0xFFF0, ' '), Task(20, '-')};
   for (const TaskRecord& r : input) tasks[++tasks.TaskCount] = r;
   SortTasks(tasks, 1, tasks.TaskCount);
   std::vector<std::pair<int, char>> got;
-  for (int n = 1; n <= tasks.TaskCount; ++n) got.emplace_back(tasks[n].DueDate, tasks[n].TaskStatus);
-  EXPECT_EQ(got, (std::vector<std::pair<int, char>>{
-                     {5, 'Z'}, {10, '-'}, {10, '1'}, {10, 'A'}, {20, '-'}, {20, 'A'}, {0xFFF0, ' '}}));
+  for (int n = 1; n <= tasks.TaskCount; ++n)
+    got.emplace_back(tasks[n].DueDate, tasks[n].TaskStatus);
+  EXPECT_EQ(got, (std::vector<std::pair<int, char>>{{5, 'Z'},
+                                                    {10, '-'},
+                                                    {10, '1'},
+                                                    {10, 'A'},
+                                                    {20, '-'},
+                                                    {20, 'A'},
+                                                    {0xFFF0, ' '}}));
 }
 
 TEST(SortTasks, ManyRecordsAndFewRecords) {

@@ -16,7 +16,8 @@ constexpr std::size_t Width(TableField field) {
   return static_cast<std::size_t>(AppointmentFieldOf(field).size);
 }
 constexpr std::size_t StartTimeWidth = Width(FieldStartTime),
-                      DescriptionWidth = Width(FieldDescription), NoteNameWidth = Width(FieldNoteName);
+                      DescriptionWidth = Width(FieldDescription),
+                      NoteNameWidth = Width(FieldNoteName);
 
 class RowReader {
  public:
@@ -52,8 +53,7 @@ class RowReader {
 // LastUsefulDate is the latest of these as a day count. It stays 0 (nothing
 // is passed over) for a table without the (kind, date) key, whose rows are
 // in no order.
-Status SetLastUsefulDate(TableCursor& c, const RunOptions& o,
-                                               RowReader& reader) {
+Status SetLastUsefulDate(TableCursor& c, const RunOptions& o, RowReader& reader) {
   Engine& e = *c.engine;
   c.LastUsefulDate = 0;
   if (!c.PassOverLateAppointments) return Status();
@@ -92,8 +92,7 @@ void SetUnmarked(TableCursor& c, const RunSetup& setup) {
 }
 
 // Positions the table for the first row; `any` false when no row is there.
-Status Position(TableCursor& c, const RunSetup& setup, RowReader& reader,
-                                      bool& any) {
+Status Position(TableCursor& c, const RunSetup& setup, RowReader& reader, bool& any) {
   Engine& e = *c.engine;
   if (Status end = SetLastUsefulDate(c, setup.options, reader); !end.ok()) return end;
   if (!setup.settings.ReminderChar.Empty()) {
@@ -172,8 +171,8 @@ Status ReadNextRow(TableCursor& c, Gathering& g) {
   if (Status end = reader.End(); !end.ok()) return end;
   c.rowRead = true;
   ++c.RowsRead;
-  if (row.RecordKind == RecordKind::Appointment && c.LastUsefulDate != 0 && row.Date > c.LastUsefulDate &&
-      !KindIsBlank(c, reader)) {
+  if (row.RecordKind == RecordKind::Appointment && c.LastUsefulDate != 0 &&
+      row.Date > c.LastUsefulDate && !KindIsBlank(c, reader)) {
     // This appointment and all after it in key order lie past every window
     // (a later date, or one that reads as no date): on to the repeats.
     const EngineResult seek = e.EngineSkipToKind(c.table, 1);
@@ -191,12 +190,8 @@ Status ReadNextRow(TableCursor& c, Gathering& g) {
 
 void CollectRow(TableCursor& c, Gathering& g) {
   switch (c.row.RecordKind) {
-    case RecordKind::Appointment:
-      CollectAppointment(g, c.row);
-      break;
-    case RecordKind::Repeat:
-      ExpandRepeat(g, c.row);
-      break;
+    case RecordKind::Appointment: CollectAppointment(g, c.row); break;
+    case RecordKind::Repeat: ExpandRepeat(g, c.row); break;
     case RecordKind::ToDo:
       // Task rows come last in the table: without tasks reading ends here.
       if (g.setup.options.IncludeTasks) {
@@ -205,8 +200,7 @@ void CollectRow(TableCursor& c, Gathering& g) {
         c.EndOfTable = true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

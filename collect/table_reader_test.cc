@@ -87,8 +87,8 @@ const std::vector<TableRow> kRows = {
 TEST_F(TableReaderTest, FromBeginDateWithoutReminderCharacter) {
   Open(kRows);
   options.IncludeTasks = true;
-  EXPECT_EQ(ReadAll(), (std::vector<std::string>{"inside", "after", "weekly", "todo", "todo 2",
-                                                 "kind 3"}));
+  EXPECT_EQ(ReadAll(),
+            (std::vector<std::string>{"inside", "after", "weekly", "todo", "todo 2", "kind 3"}));
   EXPECT_EQ(messages.Text(),
             std::string(kReading) + "AGENDO 1.03: AGENDO Repeats being processed ....\n");
   // inside, four weekly occurrences, two ToDo rows; kind 3 passed over.
@@ -148,9 +148,9 @@ TEST_F(TableReaderTest, PassingOverUnmarkedRowsChangesNothing) {
   EXPECT_EQ(passed.reminders, (std::vector<std::string>{"!a year before", "the day before!"}));
   EXPECT_EQ(passed.entries, all.entries);
   EXPECT_EQ(all.read.size(), rows.size());
-  EXPECT_EQ(passed.read, (std::vector<std::string>{"!a year before", "the day before!", "no date",
-                                                   "a two-digit year", "inside", "look-ahead @",
-                                                   "weekly"}));
+  EXPECT_EQ(passed.read,
+            (std::vector<std::string>{"!a year before", "the day before!", "no date",
+                                      "a two-digit year", "inside", "look-ahead @", "weekly"}));
 }
 
 TEST_F(TableReaderTest, WithoutTasksReadingEndsAtTheFirstToDo) {

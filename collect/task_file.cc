@@ -108,8 +108,7 @@ void MergeTasks(Gathering& c, TaskBuffer& tasks) {
     entry.Text.Set(task.TaskText.Get());
     entry.Label = task.TaskLabel;
     entry.TaskStatus = task.TaskStatus;
-    const bool found =
-        !c.setup.options.SearchMode || MatchesSearch(c, entry);
+    const bool found = !c.setup.options.SearchMode || MatchesSearch(c, entry);
     if (found) {
       // Kept whole for the exports, also when the array has no slot for it.
       std::string note;
@@ -152,7 +151,7 @@ void AddTaskManagerTasks(Gathering& c) {
   auto tasks = std::make_unique<TaskBuffer>();
   if (ReadTaskFile(c, *tasks)) {
     c.messages.Progress(c.setup.settings.IdString.Get() +
-                           ": Resident TaskManager Tasks being sorted ....");
+                        ": Resident TaskManager Tasks being sorted ....");
     SortTasks(*tasks, 1, tasks->TaskCount);
     MergeTasks(c, *tasks);
   } else {

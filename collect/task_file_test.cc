@@ -34,8 +34,7 @@ class TaskFileTest : public CollectTest {
   void Load(std::initializer_list<std::string> records) {
     tasks.TaskCount = 0;
     for (const std::string& r : records) {
-      tasks[++tasks.TaskCount] =
-          DecodeTaskRecord(reinterpret_cast<const std::uint8_t*>(r.data()));
+      tasks[++tasks.TaskCount] = DecodeTaskRecord(reinterpret_cast<const std::uint8_t*>(r.data()));
     }
   }
   // The seconds as stamped: a stamp keeps seconds / 2, so 3, 5, 7 ... are
@@ -190,12 +189,16 @@ TEST_F(TaskFileTest, ReadsAtMost150WholeRecords) {
     std::size_t extra;
     bool ok;
     int count;
-  } cases[] = {{200, 0, true, 150}, {2, 100, true, 2}, {1, 0, true, 1}, {0, 100, false, 0},
+  } cases[] = {{200, 0, true, 150},
+               {2, 100, true, 2},
+               {1, 0, true, 1},
+               {0, 100, false, 0},
                {0, 0, false, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.records << " records + " << k.extra);
     std::string bytes;
-    for (int n = 0; n < k.records; ++n) bytes += TaskBytes("t" + std::to_string(n), D(1, 1, 1992) + n);
+    for (int n = 0; n < k.records; ++n)
+      bytes += TaskBytes("t" + std::to_string(n), D(1, 1, 1992) + n);
     bytes += std::string(k.extra, 'z');
     WriteTasks(bytes);
     EXPECT_EQ(ReadTaskFile(c, tasks), k.ok);
@@ -257,7 +260,8 @@ TEST_F(TaskFileTest, FailureWarnsWithTheFileName) {
     EXPECT_EQ(fresh.messages.Text(),
               "AGENDO 1.03: Resident TaskManager Tasks being read ....\n"
               "  *** Warning: - Error Reading Resident TaskManager File!\n"
-              "      File Name: " + options.TaskFile + "\n" + std::string(RecordingMessages::kKeyWait));
+              "      File Name: " +
+                  options.TaskFile + "\n" + std::string(RecordingMessages::kKeyWait));
     EXPECT_EQ(fresh.messages.KeyWaits(), 1);
     EXPECT_EQ(run.items.entries.EntryCount, 0);
   }

@@ -24,7 +24,8 @@ void CollectToDo(Gathering& c, const RowFields& row) {
   const RunOptions& o = c.setup.options;
   c.currentDate = RowDate(c, row.Date);
   NoteMarkedItems(c, row.Description);
-  if (row.RepeatType != RepeatType::None || c.currentDate == NoDate || c.currentDate > o.EndDate) return;
+  if (row.RepeatType != RepeatType::None || c.currentDate == NoDate || c.currentDate > o.EndDate)
+    return;
 
   const int hour = c.setup.settings.TasksBeforeAppointments ? 0 : 25;
   AppointmentEntry* e = c.items.entries.TakeEntry();

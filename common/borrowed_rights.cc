@@ -9,9 +9,8 @@ namespace agendo {
 namespace {
 
 Status Failed(const char* what) {
-  return {ErrorCode::Unsupported,
-          std::string("cannot give up the rights of a set-ID run: ") + what + ": " +
-              std::strerror(errno)};
+  return {ErrorCode::Unsupported, std::string("cannot give up the rights of a set-ID run: ") +
+                                      what + ": " + std::strerror(errno)};
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 namespace agendo {
 
-const char* const MonthNames[13] = {
-    "",     "January", "February", "March",     "April",   "May",     "June",
-    "July", "August",  "September", "October", "November", "December"};
+const char* const MonthNames[13] = {"",        "January",  "February", "March",  "April",
+                                    "May",     "June",     "July",     "August", "September",
+                                    "October", "November", "December"};
 const char* const DayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
 

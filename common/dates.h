@@ -37,15 +37,15 @@ inline constexpr bool AmPmUpperCase = false;
 inline constexpr std::size_t MaxPictureLength = 40;  // longer pictures are cut
 
 // The pictures the programs read and show dates and times in.
-inline constexpr std::string_view PictureOptionDate = "mm/dd/yy";      // /B, /E
-inline constexpr std::string_view PictureAsOfDate = "mm/dd/yy ";       // title
-inline constexpr std::string_view PictureMarkedDate = " mm/dd/yy  ";   // reminder, look-ahead
-inline constexpr std::string_view PictureAsOfTime = "hh:mmte";         // title
-inline constexpr std::string_view PictureStartTimeAmPm = "hh:mmt";     // time column
+inline constexpr std::string_view PictureOptionDate = "mm/dd/yy";     // /B, /E
+inline constexpr std::string_view PictureAsOfDate = "mm/dd/yy ";      // title
+inline constexpr std::string_view PictureMarkedDate = " mm/dd/yy  ";  // reminder, look-ahead
+inline constexpr std::string_view PictureAsOfTime = "hh:mmte";        // title
+inline constexpr std::string_view PictureStartTimeAmPm = "hh:mmt";    // time column
 inline constexpr std::string_view PictureStartTime = "hh:mm";
-inline constexpr std::string_view PictureEndTimeAmPm = "hh:mmt ";      // before the text
+inline constexpr std::string_view PictureEndTimeAmPm = "hh:mmt ";  // before the text
 inline constexpr std::string_view PictureEndTime = "hh:mm  ";
-inline constexpr std::string_view PictureTableTime = "HH:mm";          // table start time
+inline constexpr std::string_view PictureTableTime = "HH:mm";  // table start time
 
 struct Dmy {
   int day = 0, month = 0, year = 0;

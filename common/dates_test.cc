@@ -9,8 +9,8 @@ namespace {
 
 std::string Show(DateSerial d) {
   Dmy v = DmyFromDate(d);
-  return std::to_string(d) + " (" + std::to_string(v.day) + "." + std::to_string(v.month) +
-         "." + std::to_string(v.year) + ")";
+  return std::to_string(d) + " (" + std::to_string(v.day) + "." + std::to_string(v.month) + "." +
+         std::to_string(v.year) + ")";
 }
 
 TEST(DayNumbers, EveryDayFrom1900To2078RoundTrips) {
@@ -35,13 +35,12 @@ TEST(DayNumbers, FormulaValuesAndInvalidDates) {
     int day, month, year;
     DateSerial expected;
   } cases[] = {
-      {1, 1, 1900, 0},         {31, 1, 1900, 30},       {1, 2, 1900, 31},
-      {28, 2, 1900, 58},       {1, 3, 1900, 59},        {29, 2, 1900, NoDate},
-      {29, 2, 2000, 36583},    {31, 12, 2078, 65378},   {1, 1, 2079, NoDate},
-      {31, 12, 1899, NoDate},  {0, 1, 1995, NoDate},    {32, 1, 1995, NoDate},
-      {31, 4, 1995, NoDate},   {1, 0, 1995, NoDate},    {1, 13, 1995, NoDate},
-      {-1, 1, 1995, NoDate},   {1, -1, 1995, NoDate},   {1, 1, -1, NoDate},
-      {29, 2, 1996, 35122},    {29, 2, 1995, NoDate},   {5, 1, 1995, 34702},
+      {1, 1, 1900, 0},       {31, 1, 1900, 30},      {1, 2, 1900, 31},      {28, 2, 1900, 58},
+      {1, 3, 1900, 59},      {29, 2, 1900, NoDate},  {29, 2, 2000, 36583},  {31, 12, 2078, 65378},
+      {1, 1, 2079, NoDate},  {31, 12, 1899, NoDate}, {0, 1, 1995, NoDate},  {32, 1, 1995, NoDate},
+      {31, 4, 1995, NoDate}, {1, 0, 1995, NoDate},   {1, 13, 1995, NoDate}, {-1, 1, 1995, NoDate},
+      {1, -1, 1995, NoDate}, {1, 1, -1, NoDate},     {29, 2, 1996, 35122},  {29, 2, 1995, NoDate},
+      {5, 1, 1995, 34702},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DateFromDmy(c.day, c.month, c.year), c.expected)
@@ -54,8 +53,8 @@ TEST(DayNumbers, FormulaValuesAndInvalidDates) {
 TEST(DayNumbers, TwoDigitYearsPivotAt1980) {
   struct Case {
     int year, expanded;
-  } cases[] = {{0, 2000},  {5, 2005},     {79, 2079},   {80, 1980}, {95, 1995},
-               {99, 1999}, {100, 100},    {1905, 1905}, {-1, -1},   {2078, 2078}};
+  } cases[] = {{0, 2000},  {5, 2005},  {79, 2079},   {80, 1980}, {95, 1995},
+               {99, 1999}, {100, 100}, {1905, 1905}, {-1, -1},   {2078, 2078}};
   for (const Case& c : cases) EXPECT_EQ(ExpandYear(c.year), c.expanded) << c.year;
 
   EXPECT_EQ(DateFromDmy(5, 1, 95), DateFromDmy(5, 1, 1995));
@@ -63,9 +62,9 @@ TEST(DayNumbers, TwoDigitYearsPivotAt1980) {
   EXPECT_EQ(DateFromDmy(31, 12, 78), LastValidDate);
   EXPECT_EQ(DateFromDmy(1, 1, 79), NoDate);  // 2079
   EXPECT_EQ(DateFromDmy(1, 1, 80), DateFromDmy(1, 1, 1980));
-  EXPECT_TRUE(DmyIsValid(29, 2, 0));   // 2000
+  EXPECT_TRUE(DmyIsValid(29, 2, 0));    // 2000
   EXPECT_FALSE(DmyIsValid(29, 2, 99));  // 1999
-  EXPECT_EQ(MonthLength(2, 4), 29);    // 2004
+  EXPECT_EQ(MonthLength(2, 4), 29);     // 2004
   EXPECT_EQ(MonthLength(2, 96), 29);
 }
 
@@ -79,7 +78,7 @@ TEST(DayNumbers, LeapYearsAndMonthLengths) {
 
   struct Length {
     int month, year, days;
-  } lengths[] = {{1, 1995, 31}, {2, 1995, 28}, {2, 1996, 29}, {2, 1900, 28}, {4, 1995, 30},
+  } lengths[] = {{1, 1995, 31},  {2, 1995, 28}, {2, 1996, 29}, {2, 1900, 28}, {4, 1995, 30},
                  {12, 2078, 31}, {0, 1995, 0},  {13, 1995, 0}, {-1, 1995, 0}};
   for (const Length& c : lengths) {
     EXPECT_EQ(MonthLength(c.month, c.year), c.days) << c.month << "/" << c.year;
@@ -106,22 +105,14 @@ TEST(ShiftingDates, ExcessDaysRunIntoTheNextMonth) {
     int days, months, years;
     Dmy to;  // day 0: NoDate
   } cases[] = {
-      {{31, 1, 1995}, 0, 1, 0, {3, 3, 1995}},
-      {{31, 1, 1996}, 0, 1, 0, {2, 3, 1996}},
-      {{15, 3, 1995}, 0, -3, 0, {15, 12, 1994}},
-      {{31, 3, 1995}, 0, -1, 0, {3, 3, 1995}},
-      {{31, 8, 1995}, 0, 1, 0, {1, 10, 1995}},
-      {{30, 11, 1995}, 0, 3, 0, {1, 3, 1996}},
-      {{29, 2, 1996}, 0, 0, 1, {1, 3, 1997}},
-      {{15, 1, 1995}, 0, 12, 0, {15, 1, 1996}},
-      {{15, 1, 1995}, 0, -13, 0, {15, 12, 1993}},
-      {{15, 6, 1995}, 0, 25, -1, {15, 7, 1996}},
-      {{28, 2, 1995}, 1, 0, 0, {1, 3, 1995}},
-      {{31, 12, 1995}, 1, 0, 0, {1, 1, 1996}},
-      {{1, 1, 1995}, -1, 0, 0, {31, 12, 1994}},
-      {{31, 1, 1995}, 10, 1, 0, {13, 3, 1995}},
-      {{31, 12, 2078}, 0, 1, 0, {0, 0, 0}},
-      {{15, 1, 1900}, 0, -1, 0, {0, 0, 0}},
+      {{31, 1, 1995}, 0, 1, 0, {3, 3, 1995}},     {{31, 1, 1996}, 0, 1, 0, {2, 3, 1996}},
+      {{15, 3, 1995}, 0, -3, 0, {15, 12, 1994}},  {{31, 3, 1995}, 0, -1, 0, {3, 3, 1995}},
+      {{31, 8, 1995}, 0, 1, 0, {1, 10, 1995}},    {{30, 11, 1995}, 0, 3, 0, {1, 3, 1996}},
+      {{29, 2, 1996}, 0, 0, 1, {1, 3, 1997}},     {{15, 1, 1995}, 0, 12, 0, {15, 1, 1996}},
+      {{15, 1, 1995}, 0, -13, 0, {15, 12, 1993}}, {{15, 6, 1995}, 0, 25, -1, {15, 7, 1996}},
+      {{28, 2, 1995}, 1, 0, 0, {1, 3, 1995}},     {{31, 12, 1995}, 1, 0, 0, {1, 1, 1996}},
+      {{1, 1, 1995}, -1, 0, 0, {31, 12, 1994}},   {{31, 1, 1995}, 10, 1, 0, {13, 3, 1995}},
+      {{31, 12, 2078}, 0, 1, 0, {0, 0, 0}},       {{15, 1, 1900}, 0, -1, 0, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     DateSerial from = DateFromDmy(c.from.day, c.from.month, c.from.year);
@@ -139,11 +130,11 @@ TEST(ShiftingDates, ClampedStaysInTheMonthReached) {
     int months, years;
     Dmy to;
   } cases[] = {
-      {{31, 1, 1995}, 1, 0, {28, 2, 1995}},   {{31, 1, 1996}, 1, 0, {29, 2, 1996}},
-      {{31, 3, 1995}, -1, 0, {28, 2, 1995}},  {{31, 8, 1995}, 1, 0, {30, 9, 1995}},
-      {{31, 8, 1995}, 2, 0, {31, 10, 1995}},  {{15, 3, 1995}, -3, 0, {15, 12, 1994}},
-      {{29, 2, 1996}, 0, 1, {28, 2, 1997}},   {{29, 2, 1996}, 0, 4, {29, 2, 2000}},
-      {{30, 1, 1995}, 0, 0, {30, 1, 1995}},   {{31, 12, 2078}, 1, 0, {0, 0, 0}},
+      {{31, 1, 1995}, 1, 0, {28, 2, 1995}},  {{31, 1, 1996}, 1, 0, {29, 2, 1996}},
+      {{31, 3, 1995}, -1, 0, {28, 2, 1995}}, {{31, 8, 1995}, 1, 0, {30, 9, 1995}},
+      {{31, 8, 1995}, 2, 0, {31, 10, 1995}}, {{15, 3, 1995}, -3, 0, {15, 12, 1994}},
+      {{29, 2, 1996}, 0, 1, {28, 2, 1997}},  {{29, 2, 1996}, 0, 4, {29, 2, 2000}},
+      {{30, 1, 1995}, 0, 0, {30, 1, 1995}},  {{31, 12, 2078}, 1, 0, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     DateSerial from = DateFromDmy(c.from.day, c.from.month, c.from.year);
@@ -158,8 +149,9 @@ TEST(TimesOfDay, BuildSplitAndShift) {
   struct Case {
     int h, m, s;
     TimeOfDay expected;
-  } cases[] = {{0, 0, 0, 0},          {23, 59, 59, 86399}, {24, 0, 0, 0},
-               {10, 60, 0, 39600},    {23, 59, 60, 0},     {255, 255, 255, 15 * 3600 + 255 * 60 + 255}};
+  } cases[] = {{0, 0, 0, 0},    {23, 59, 59, 86399},
+               {24, 0, 0, 0},   {10, 60, 0, 39600},
+               {23, 59, 60, 0}, {255, 255, 255, 15 * 3600 + 255 * 60 + 255}};
   for (const Case& c : cases) {
     EXPECT_EQ(TimeFromHms(c.h, c.m, c.s), c.expected) << c.h << ":" << c.m << ":" << c.s;
   }

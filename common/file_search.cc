@@ -30,7 +30,7 @@ struct Piece {
 
 bool StatIs(const std::string& path, mode_t kind) {
   if (path.size() >= PATH_MAX) return false;
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 

@@ -24,9 +24,7 @@ class FileSearchTest : public ::testing::Test {
     oldDir_ = fs::current_path();
     fs::current_path(root_);
   }
-  void TearDown() override {
-    fs::current_path(oldDir_);
-  }
+  void TearDown() override { fs::current_path(oldDir_); }
   // Creates a file (and its directories) below the root.
   std::string File(const std::string& rel) {
     fs::path p = fs::path(root_) / rel;
@@ -49,13 +47,9 @@ class FileSearchTest : public ::testing::Test {
 TEST(PathText, DirectoryPartAndJoin) {
   struct Case {
     std::string_view path, dir;
-  } parts[] = {{"APP.DB", ""},
-               {"/APP.DB", "/"},
-               {"/SK2/TIMEPLAN/APP.DB", "/SK2/TIMEPLAN"},
-               {"SK2/APP.DB", "SK2"},
-               {"C:APP.DB", ""},  // a colon is an ordinary character
-               {"/SK2/", "/SK2"},
-               {"", ""}};
+  } parts[] = {{"APP.DB", ""},        {"/APP.DB", "/"}, {"/SK2/TIMEPLAN/APP.DB", "/SK2/TIMEPLAN"},
+               {"SK2/APP.DB", "SK2"}, {"C:APP.DB", ""},  // a colon is an ordinary character
+               {"/SK2/", "/SK2"},     {"", ""}};
   for (const Case& c : parts) EXPECT_EQ(DirectoryPart(c.path), c.dir) << c.path;
 
   struct Join {
@@ -66,7 +60,8 @@ TEST(PathText, DirectoryPartAndJoin) {
                {"/", "APP.DB", "/APP.DB"},
                {"C:", "APP.DB", "C:/APP.DB"},
                {"/usr/util", "/SK2/TIMEPLAN/APP.DB", "/usr/util//SK2/TIMEPLAN/APP.DB"}};
-  for (const Join& c : joins) EXPECT_EQ(JoinPath(c.dir, c.name), c.joined) << c.dir << " " << c.name;
+  for (const Join& c : joins)
+    EXPECT_EQ(JoinPath(c.dir, c.name), c.joined) << c.dir << " " << c.name;
 
   EXPECT_EQ(DosToUnixPath("\\SK2\\TIMEPLAN\\APP.DB"), "/SK2/TIMEPLAN/APP.DB");
   EXPECT_EQ(DosToUnixPath("C:APP.DB"), "C:APP.DB");
@@ -94,14 +89,11 @@ TEST(SearchPlacesTest, PathFoldersLeaveOutEmptyEntries) {
     std::string path;
     std::vector<std::string> folders;
   } cases[] = {
-      {"", {}},
-      {":", {}},
-      {"/a", {"/a"}},
-      {":/a::/b/:", {"/a", "/b/"}},
-      {"rel:/a", {"rel", "/a"}},
+      {"", {}}, {":", {}}, {"/a", {"/a"}}, {":/a::/b/:", {"/a", "/b/"}}, {"rel:/a", {"rel", "/a"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ((SearchPlaces{"/prog", c.path}.PathFolders()), c.folders) << "PATH '" << c.path << "'";
+    EXPECT_EQ((SearchPlaces{"/prog", c.path}.PathFolders()), c.folders)
+        << "PATH '" << c.path << "'";
   }
 }
 
@@ -117,11 +109,21 @@ TEST_F(FileSearchTest, WhatCountsAsAFile) {
   struct Case {
     std::string name;
     bool exists;
-  } cases[] = {{"plain", true},         {At("plain"), true},    {"./plain", true},
-               {"folder/../plain", true}, {"to-plain", true},   {"readonly", true},
-               {"folder", false},       {"to-folder", false},   {"dangling", false},
-               {"fifo", false},         {"missing", false},     {"plain/", false},
-               {"", false},             {"/", false},           {std::string("plain\0x", 7), false}};
+  } cases[] = {{"plain", true},
+               {At("plain"), true},
+               {"./plain", true},
+               {"folder/../plain", true},
+               {"to-plain", true},
+               {"readonly", true},
+               {"folder", false},
+               {"to-folder", false},
+               {"dangling", false},
+               {"fifo", false},
+               {"missing", false},
+               {"plain/", false},
+               {"", false},
+               {"/", false},
+               {std::string("plain\0x", 7), false}};
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << '"' << c.name << '"';
 }
 

@@ -17,9 +17,7 @@ struct PString {
   std::uint8_t length;
   char chars[N];
 
-  std::string Get() const {
-    return std::string(chars, std::min<std::size_t>(length, N));
-  }
+  std::string Get() const { return std::string(chars, std::min<std::size_t>(length, N)); }
   bool Empty() const { return length == 0; }
   // Stores text cut to the capacity; the bytes after the new length keep
   // whatever they held.

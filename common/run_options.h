@@ -18,7 +18,7 @@ struct RunOptions {
   std::string CalendarFile;  // as given; resolved: the path found
   bool ToFile = false;
   std::string OutputFile;
-  bool ToPrinter = false;  // neither file nor printer: the screen
+  bool ToPrinter = false;   // neither file nor printer: the screen
   bool PrintNotes = false;  // a note that fails switches notes off in AgendaItems
   std::int16_t NoteLimit = 50;
   bool VideoMax = false;

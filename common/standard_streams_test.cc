@@ -16,7 +16,7 @@ namespace agendo {
 namespace {
 
 bool IsDevNull(int fd) {
-  struct stat st{};
+  struct stat st {};
   return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
 }
 

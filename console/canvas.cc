@@ -33,8 +33,7 @@ void Canvas::Frame(int left, int top, int right, int bottom, Attr attr, std::str
     Put(row, right, std::string_view(&kFrameVertical, 1), attr);
   }
   title = title.substr(0, static_cast<std::size_t>(width - 2));
-  if (!title.empty())
-    Put(top, left + (width - static_cast<int>(title.size())) / 2, title, attr);
+  if (!title.empty()) Put(top, left + (width - static_cast<int>(title.size())) / 2, title, attr);
 }
 
 Canvas::Saved Canvas::Save(int left, int top, int right, int bottom) const {

@@ -33,9 +33,9 @@ using Attr = std::uint8_t;      // background * 16 + foreground
 namespace keys {
 inline constexpr KeyCode Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, ShiftTab = 0x0F00,
                          Backspace = 0x0E08, PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700,
-                         End = 0x4F00, Up = 0x4800, Down = 0x5000, Left = 0x4B00,
-                         Right = 0x4D00, Ins = 0x5200, Del = 0x5300, F1 = 0x3B00,
-                         F10 = 0x4400, AltP = 0x1900, Space = 0x3920;
+                         End = 0x4F00, Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00,
+                         Ins = 0x5200, Del = 0x5300, F1 = 0x3B00, F10 = 0x4400, AltP = 0x1900,
+                         Space = 0x3920;
 inline constexpr KeyCode F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00, F5 = 0x3F00, F6 = 0x4000,
                          F7 = 0x4100, F8 = 0x4200, F9 = 0x4300;
 }  // namespace keys

@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
   c.SetWindow(3, 6, 78, 9);
   c.SetAttr(0x17);
   c.ClearWindow();
-  c.Write("Gr\x81\xE1" "e \x01\x02 one\ntwo\nthree\nfour\nfive");
+  c.Write(
+      "Gr\x81\xE1"
+      "e \x01\x02 one\ntwo\nthree\nfour\nfive");
   std::vector<KeyCode> keys;
   std::string shown = "Keys:";
   for (;;) {

@@ -229,7 +229,8 @@ CodePageText Utf8ToCodePage(std::string_view text, CodePage page) {
     }
     int cell = UnicodeToCell(c, page);
     out += static_cast<char>(cell < 0 ? '?' : cell);
-    if (cell < 0 && std::find(result.lacking.begin(), result.lacking.end(), c) == result.lacking.end())
+    if (cell < 0 &&
+        std::find(result.lacking.begin(), result.lacking.end(), c) == result.lacking.end())
       result.lacking.push_back(c);
   }
   return result;

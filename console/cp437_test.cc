@@ -12,10 +12,10 @@ TEST(CodePage, SpotChecks) {
     char32_t unicode;
   };
   const Case cases[] = {
-      {CodePage::k437, 0x00, U' '},     {CodePage::k437, 0x01, U'\u263A'},
+      {CodePage::k437, 0x00, U' '},      {CodePage::k437, 0x01, U'\u263A'},
       {CodePage::k437, 0x09, U'\u25CB'}, {CodePage::k437, 0x0D, U'\u266A'},
       {CodePage::k437, 0x1A, U'\u2192'}, {CodePage::k437, 0x1F, U'\u25BC'},
-      {CodePage::k437, 0x41, U'A'},     {CodePage::k437, 0x7F, U'\u2302'},
+      {CodePage::k437, 0x41, U'A'},      {CodePage::k437, 0x7F, U'\u2302'},
       {CodePage::k437, 0x81, U'\u00FC'}, {CodePage::k437, 0x9B, U'\u00A2'},
       {CodePage::k437, 0x9E, U'\u20A7'}, {CodePage::k437, 0xB3, U'\u2502'},
       {CodePage::k437, 0xB8, U'\u2555'}, {CodePage::k437, 0xBE, U'\u255B'},
@@ -71,14 +71,14 @@ TEST(CodePage, Utf8ToCells) {
   };
   const Case cases[] = {
       {"plain ASCII\n", "plain ASCII\n"},
-      {"\xC3\xBC", "\x81"},                 // ü
-      {"\xE2\x95\x92", "\xD5"},             // ╒
-      {"\xE2\x82\xAC", "?"},                // € has no cell
-      {"\x81x", "\x81x"},                   // a lone byte stays itself
-      {"\xC3", "\xC3"},                     // cut-off sequence
-      {"\xC0\xAF", "\xC0\xAF"},             // overlong form is not UTF-8
-      {"\xED\xA0\x80", "\xED\xA0\x80"},     // surrogate
-      {"\xF0\x9F\x98\x80!", "?!"},          // four-byte character
+      {"\xC3\xBC", "\x81"},              // ü
+      {"\xE2\x95\x92", "\xD5"},          // ╒
+      {"\xE2\x82\xAC", "?"},             // € has no cell
+      {"\x81x", "\x81x"},                // a lone byte stays itself
+      {"\xC3", "\xC3"},                  // cut-off sequence
+      {"\xC0\xAF", "\xC0\xAF"},          // overlong form is not UTF-8
+      {"\xED\xA0\x80", "\xED\xA0\x80"},  // surrogate
+      {"\xF0\x9F\x98\x80!", "?!"},       // four-byte character
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCells(c.in), c.out) << c.in;
 }
@@ -90,7 +90,10 @@ TEST(CodePage, HostTextToUtf8) {
   const Case cases[] = {
       {"plain\r\n", "plain\r\n"},
       {"Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"},  // UTF-8 stays
-      {"Gr\x81\xE1" "e", "Gr\xC3\xBC\xC3\x9F" "e"},  // code page bytes
+      {"Gr\x81\xE1"
+       "e",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},  // code page bytes
       {"\xD5\xCD", "╒═"},
   };
   for (const Case& c : cases) EXPECT_EQ(HostTextToUtf8(c.in), c.out) << c.in;
@@ -109,7 +112,9 @@ TEST(ShowControls, MakesControlCharactersVisible) {
       {"\x1b]0;title\a", "^[]0;title^G"},
       {"a\rb\tc", "a^Mb^Ic"},
       {std::string("\0\x1f\x7f", 3), "^@^_^?"},
-      {"\xc2\x9b" "31m \xc2\x80 \xc2\x9f", "<U+009B>31m <U+0080> <U+009F>"},
+      {"\xc2\x9b"
+       "31m \xc2\x80 \xc2\x9f",
+       "<U+009B>31m <U+0080> <U+009F>"},
       {"\xc2\xa0 \xc3\xbc \xe2\x94\x80", "\xc2\xa0 \xc3\xbc \xe2\x94\x80"},
       {"\x9b \x81\xc2", "\x9b \x81\xc2"},
   };

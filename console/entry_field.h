@@ -25,13 +25,14 @@
 namespace agendo::console {
 
 // (value, field number, step +1/-1/0, text to fill)
-using ChoicePicker = std::function<void(std::uint8_t& value, int field, int step, std::string& text)>;
+using ChoicePicker =
+    std::function<void(std::uint8_t& value, int field, int step, std::string& text)>;
 
 struct TextField {
   std::uint8_t& length;
   std::span<char> chars;  // the capacity; the picture is cut to it
   std::string picture;
-  int width;              // shown columns
+  int width;  // shown columns
 };
 struct NumberField {
   LittleU16& value;

@@ -66,8 +66,8 @@ void EntryForm::ShowMessage(std::string_view text) {
   ErrorBeep(canvas_.console());
   if (messageWidth_ <= 0) return;
   if (!messageShown_)
-    underMessage_ = canvas_.Save(messageColumn_, messageRow_,
-                                 messageColumn_ + messageWidth_ - 1, messageRow_);
+    underMessage_ =
+        canvas_.Save(messageColumn_, messageRow_, messageColumn_ + messageWidth_ - 1, messageRow_);
   std::string line(text);
   line.resize(static_cast<std::size_t>(messageWidth_), ' ');
   canvas_.Put(messageRow_, messageColumn_, line, attrs_.message);
@@ -152,8 +152,8 @@ int EntryForm::Edit(int startField) {
       continue;
     }
     if (key == keys::Esc) return CancelCommand;
-    auto exit = std::find_if(exits_.begin(), exits_.end(),
-                             [key](const auto& e) { return e.first == key; });
+    auto exit =
+        std::find_if(exits_.begin(), exits_.end(), [key](const auto& e) { return e.first == key; });
     if (exit != exits_.end()) {
       if (!Leave()) continue;
       DrawField(current_);
@@ -165,22 +165,12 @@ int EntryForm::Edit(int startField) {
         break;
       case keys::Enter:
       case keys::Tab:
-      case keys::Down:
-        Move(current_ == last ? 0 : current_ + 1);
-        break;
+      case keys::Down: Move(current_ == last ? 0 : current_ + 1); break;
       case keys::ShiftTab:
-      case keys::Up:
-        Move(current_ == 0 ? last : current_ - 1);
-        break;
-      case keys::PgUp:
-        Move(0);
-        break;
-      case keys::PgDn:
-        Move(last);
-        break;
-      default:
-        HandleEditKey(key);
-        break;
+      case keys::Up: Move(current_ == 0 ? last : current_ - 1); break;
+      case keys::PgUp: Move(0); break;
+      case keys::PgDn: Move(last); break;
+      default: HandleEditKey(key); break;
     }
   }
 }
@@ -246,12 +236,8 @@ void EntryForm::HandleEditKey(KeyCode key, bool literal) {
     case keys::Right:
       if (cursor_ < lastPosition()) ++cursor_;
       break;
-    case keys::Home:
-      cursor_ = 0;
-      break;
-    case keys::End:
-      cursor_ = lastPosition();
-      break;
+    case keys::Home: cursor_ = 0; break;
+    case keys::End: cursor_ = lastPosition(); break;
     case keys::Backspace:
       if (cursor_ == 0) return;
       buffer_.erase(--cursor_, 1);
@@ -259,9 +245,7 @@ void EntryForm::HandleEditKey(KeyCode key, bool literal) {
     case keys::Del:
       if (cursor_ < buffer_.size()) buffer_.erase(cursor_, 1);
       break;
-    case keys::Ins:
-      insert_ = !insert_;
-      return;
+    case keys::Ins: insert_ = !insert_; return;
     default: {
       if (ch == 0) {  // an unbound function or cursor key
         fresh_ = replace;

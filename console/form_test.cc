@@ -68,25 +68,25 @@ TEST_F(FormTest, EditingKeys) {
                 Bs = keys::Backspace, Del = keys::Del, Ins = keys::Ins;
   auto K = [](char c) { return KeyForChar(static_cast<std::uint8_t>(c)); };
   const std::vector<Case> cases = {
-      {"abc", {End, K('x')}, "abcx"},              // End goes just after the value
+      {"abc", {End, K('x')}, "abcx"},               // End goes just after the value
       {"abc", {End, Right, Left, K('x')}, "abxc"},  // ... and no further
-      {"abc", {K('x'), K('y')}, "xy"},             // typing first replaces the value
-      {"abc", {Home, K('x')}, "xabc"},             // inserting at the start
+      {"abc", {K('x'), K('y')}, "xy"},              // typing first replaces the value
+      {"abc", {Home, K('x')}, "xabc"},              // inserting at the start
       {"abc", {Left, K('x')}, "xabc"},
       {"abc", {Right, Left, K('x')}, "xabc"},
-      {"abc", {Ins, K('x'), K('y')}, "xyc"},       // overwriting
+      {"abc", {Ins, K('x'), K('y')}, "xyc"},  // overwriting
       {"abc", {Right, Bs}, "bc"},
-      {"abc", {Bs}, "abc"},                        // nothing before the cursor
+      {"abc", {Bs}, "abc"},  // nothing before the cursor
       {"abc", {Right, Del, Del}, "a"},
       {"abc", {Del, K('x')}, "xbc"},
       {"abc", {End, Left, Left, Home, Del}, "bc"},
-      {"abcde", {Home, K('x')}, "abcde"},          // full: inserting refused
-      {"abcde", {End, K('x')}, "abcdx"},           // full: the last position is replaced
+      {"abcde", {Home, K('x')}, "abcde"},  // full: inserting refused
+      {"abcde", {End, K('x')}, "abcdx"},   // full: the last position is replaced
       {"ab", {Right, K('\x10'), KeyForChar(0x0C), K('!')}, "a\f!b"},  // Ctrl-P: literal
-      {"ab", {K('\x10'), KeyForChar(0x0C)}, "\f"},  // ... typed first, it replaces too
-      {"ab", {KeyForChar(0x0C), K('x')}, "x"},     // a control key alone is refused
+      {"ab", {K('\x10'), KeyForChar(0x0C)}, "\f"},       // ... typed first, it replaces too
+      {"ab", {KeyForChar(0x0C), K('x')}, "x"},           // a control key alone is refused
       {"ab", {K('x'), K('y'), Ctrl('R'), K('z')}, "z"},  // Ctrl-R: the value on entering
-      {"abc", {End, Ctrl('Y'), K('x')}, "x"},      // Ctrl-Y clears the field
+      {"abc", {End, Ctrl('Y'), K('x')}, "x"},            // Ctrl-Y clears the field
       {"abc", {Ctrl('Y')}, ""},
   };
   for (const Case& c : cases) {
@@ -160,7 +160,7 @@ TEST_F(FormTest, ChoicePickerIsCalledToDrawAndToStep) {
   };
   EXPECT_EQ(Run({keys::Enter, KeyForChar('-'), keys::Space, KeyForChar('+'), KeyForChar('x'),
                  keys::Esc}),
-                CancelCommand);
+            CancelCommand);
   EXPECT_EQ(shownAfterMinus, "Choice3 ");
   EXPECT_EQ(value, 1);
   EXPECT_EQ(console.Beeps().size(), 1u);  // 'x' does not step

@@ -71,7 +71,8 @@ void HelpWindow::Draw(const HelpTopic& topic) {
   const HelpSettings& s = settings_;
   const auto& a = s.attrs;
   const int width = s.right - s.left + 1;
-  for (int row = s.top + 1; row < s.bottom; ++row) canvas_.Fill(row, s.left + 1, width - 2, ' ', a[1]);
+  for (int row = s.top + 1; row < s.bottom; ++row)
+    canvas_.Fill(row, s.left + 1, width - 2, ' ', a[1]);
   canvas_.Frame(s.left, s.top, s.right, s.bottom, a[0]);
   std::string title = " " + std::string(topic.title) + " ";
   title = title.substr(0, static_cast<std::size_t>(width - 2));
@@ -98,8 +99,7 @@ void HelpWindow::Draw(const HelpTopic& topic) {
 bool HelpWindow::Show(int number) {
   if (!prepared_) return false;
   const HelpTopic* topic = Find(number);
-  if (!topic || settings_.top < 1 || settings_.bottom > canvas_.Rows() ||
-      TextRows(settings_) < 1)
+  if (!topic || settings_.top < 1 || settings_.bottom > canvas_.Rows() || TextRows(settings_) < 1)
     return false;
   Console& console = canvas_.console();
   const Canvas::Saved under =

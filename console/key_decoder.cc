@@ -18,9 +18,8 @@ struct GreyKey {
   KeyCode plain, ctrl, alt;
 };
 constexpr GreyKey kUp{0x4800, 0x8D00, 0x9800}, kDown{0x5000, 0x9100, 0xA000},
-    kLeft{0x4B00, 0x7300, 0x9B00}, kRight{0x4D00, 0x7400, 0x9D00},
-    kHome{0x4700, 0x7700, 0x9700}, kEnd{0x4F00, 0x7500, 0x9F00},
-    kPgUp{0x4900, 0x8400, 0x9900}, kPgDn{0x5100, 0x7600, 0xA100},
+    kLeft{0x4B00, 0x7300, 0x9B00}, kRight{0x4D00, 0x7400, 0x9D00}, kHome{0x4700, 0x7700, 0x9700},
+    kEnd{0x4F00, 0x7500, 0x9F00}, kPgUp{0x4900, 0x8400, 0x9900}, kPgDn{0x5100, 0x7600, 0xA100},
     kIns{0x5200, 0x9200, 0xA200}, kDel{0x5300, 0x9300, 0xA300};
 
 KeyCode WithModifiers(const GreyKey& k, int mods) {
@@ -49,15 +48,26 @@ DecodedKey NeedMore() { return {DecodedKey::kNeedMore, 0, 0}; }
 // Keys of "ESC [ n ~" (also with rxvt's '^' and '$' endings).
 DecodedKey TildeKey(int n, int mods, std::size_t length) {
   switch (n) {
-    case 1: case 7: return Key(WithModifiers(kHome, mods), length);
+    case 1:
+    case 7: return Key(WithModifiers(kHome, mods), length);
     case 2: return Key(WithModifiers(kIns, mods), length);
     case 3: return Key(WithModifiers(kDel, mods), length);
-    case 4: case 8: return Key(WithModifiers(kEnd, mods), length);
+    case 4:
+    case 8: return Key(WithModifiers(kEnd, mods), length);
     case 5: return Key(WithModifiers(kPgUp, mods), length);
     case 6: return Key(WithModifiers(kPgDn, mods), length);
-    case 11: case 12: case 13: case 14: case 15: return Key(FunctionKey(n - 10, mods), length);
-    case 17: case 18: case 19: case 20: case 21: return Key(FunctionKey(n - 11, mods), length);
-    case 23: case 24: return Key(FunctionKey(n - 12, mods), length);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return Key(FunctionKey(n - 10, mods), length);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return Key(FunctionKey(n - 11, mods), length);
+    case 23:
+    case 24: return Key(FunctionKey(n - 12, mods), length);
     default: return Skip(length);
   }
 }
@@ -166,7 +176,8 @@ DecodedKey DecodeSs3(std::string_view bytes, bool more) {
     const int value = p.mods ? p.mods + 1 : p.first;
     if (value >= 1) mods = value - 1;
   }
-  if (final >= 'p' && final <= 'y') return Key(KeyForChar(static_cast<std::uint8_t>('0' + final - 'p')), i + 1);
+  if (final >= 'p' && final <= 'y')
+    return Key(KeyForChar(static_cast<std::uint8_t>('0' + final - 'p')), i + 1);
   return LetterKey(final, mods, i + 1, true);
 }
 
@@ -176,9 +187,10 @@ DecodedKey DecodeEscape(std::string_view bytes, bool more) {
   if (next == '[') return DecodeCsi(bytes, more);
   if (next == 'O') return DecodeSs3(bytes, more);
   switch (next) {
-    case 0x7F: case 0x08: return Key(0x0E00, 2);  // Alt-Backspace
-    case 0x0D: return Key(0x1C00, 2);             // Alt-Enter
-    case 0x09: return Key(0xA500, 2);             // Alt-Tab
+    case 0x7F:
+    case 0x08: return Key(0x0E00, 2);  // Alt-Backspace
+    case 0x0D: return Key(0x1C00, 2);  // Alt-Enter
+    case 0x09: return Key(0xA500, 2);  // Alt-Tab
     default: break;
   }
   if (next >= 0x20 && next < 0x7F) {

@@ -35,7 +35,6 @@ struct DecodedKey {
 // Decodes the first key in bytes. moreMayFollow: more bytes may still
 // arrive, so an unfinished sequence gives kNeedMore; once the short wait for
 // them is over, call again with false and a lone Esc is the Esc key.
-DecodedKey DecodeKey(std::string_view bytes, bool moreMayFollow,
-                     CodePage page = CodePage::k437);
+DecodedKey DecodeKey(std::string_view bytes, bool moreMayFollow, CodePage page = CodePage::k437);
 
 }  // namespace agendo::console

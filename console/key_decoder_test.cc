@@ -78,20 +78,22 @@ TEST(KeyDecoder, SingleKeys) {
       {"\x1b[15~", keys::F5},
       {"\x1b[17~", keys::F6},
       {"\x1b[21~", keys::F10},
-      {"\x1b[24~", 0x8600},  // F12
+      {"\x1b[24~", 0x8600},   // F12
       {"\x1b[[A", keys::F1},  // Linux console
       {"\x1b[[E", keys::F5},
       {"\x1bp", keys::AltP},
       {"\x1bP", keys::AltP},
       {"\xf0", keys::AltP},  // Meta-p as the eighth bit
       {"\x1bx", 0x2D00},
-      {"\x1b" "1", 0x7800},
+      {"\x1b"
+       "1",
+       0x7800},
       {"\x1b[1;5D", 0x7300},  // Ctrl-Left
       {"\x1b[1;5C", 0x7400},
       {"\x1b[5;5~", 0x8400},  // Ctrl-PgUp
       {"\x1b[1;3A", 0x9800},  // Alt-Up
       {"\x1b[1;2A", keys::Up},
-      {"\x1b[1;2P", 0x5400},  // Shift-F1
+      {"\x1b[1;2P", 0x5400},   // Shift-F1
       {"\x1b[15;5~", 0x6200},  // Ctrl-F5
       {"\x1bO5P", 0x5E00},     // Ctrl-F1, modifier without parameter
       {"\x1b[5^", 0x8400},     // rxvt Ctrl-PgUp
@@ -116,12 +118,12 @@ TEST(KeyDecoder, UnfinishedSequencesWaitThenGiveUp) {
   };
   const std::vector<Case> cases = {
       {"\x1b", {keys::Esc}},
-      {"\x1b[", {0x1A00}},          // Alt-[
+      {"\x1b[", {0x1A00}},  // Alt-[
       {"\x1b[1;5", {0x1A00, 0x0231, 0x273B, 0x0635}},
-      {"\x1bO", {0x1800}},          // Alt-O
+      {"\x1bO", {0x1800}},  // Alt-O
       {"\x1b[[", {0x1A00, 0x1A5B}},
-      {"\xc3", {0x2E00}},           // no second byte: Meta-C
-      {"\xe2\x95", {0x3000}},        // Meta-b (0xE2 less bit 8), then 0x95: no key
+      {"\xc3", {0x2E00}},      // no second byte: Meta-C
+      {"\xe2\x95", {0x3000}},  // Meta-b (0xE2 less bit 8), then 0x95: no key
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeKey(c.bytes, true).status, DecodedKey::kNeedMore) << Shown(c.bytes);
@@ -141,11 +143,11 @@ TEST(KeyDecoder, SkipsWhatIsNoKey) {
     std::vector<KeyCode> keys;
   };
   const std::vector<Case> cases = {
-      {"\x1b[I\x1b[Oa", {0x1E61}},          // focus in and out
-      {"\x1b[<0;10;5M", {}},                // a mouse report
-      {"\x1b[200~x\x1b[201~", {0x2D78}},    // paste markers around the text
+      {"\x1b[I\x1b[Oa", {0x1E61}},        // focus in and out
+      {"\x1b[<0;10;5M", {}},              // a mouse report
+      {"\x1b[200~x\x1b[201~", {0x2D78}},  // paste markers around the text
       {"\x1b[99~", {}},
-      {"\xe2\x82\xac", {}},                 // € has no character in 437
+      {"\xe2\x82\xac", {}},  // € has no character in 437
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.keys) << Shown(c.bytes);
 }

@@ -21,9 +21,7 @@ constexpr std::uint8_t kScan[95] = {
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
 };
 
-KeyCode Make(std::uint8_t scan, std::uint8_t ch) {
-  return static_cast<KeyCode>((scan << 8) | ch);
-}
+KeyCode Make(std::uint8_t scan, std::uint8_t ch) { return static_cast<KeyCode>((scan << 8) | ch); }
 
 }  // namespace
 

@@ -42,8 +42,7 @@ std::string LocaleCharset() {
   return charset;
 }
 
-CodePageText LocaleTextToCodePage(std::string_view text, std::string_view charset,
-                                  CodePage page) {
+CodePageText LocaleTextToCodePage(std::string_view text, std::string_view charset, CodePage page) {
   if (charset.empty() || charset == kPlainBytesCharset) return {std::string(text), {}};
   if (IsUtf8(charset)) return Utf8ToCodePage(text, page);
   std::string utf8;

@@ -20,9 +20,12 @@ TEST(LocaleText, ToCodePageBytes) {
       {"K\xC3\x96LN", "UTF-8", CodePage::k437, "K\x99LN", {}},
       {"\xC3\xB8l", "UTF-8", CodePage::k437, "?l", {U'\u00F8'}},  // 437 has no ø ...
       {"\xC3\xB8l", "UTF-8", CodePage::k850, "\x9Bl", {}},        // ... 850 has
-      {"\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\x81", "UTF-8", CodePage::k437, "?\xA2\x64? ?",
-       {U'\u0141', U'\u017A'}},                                   // each lacking one once
-      {"caf\x82", "UTF-8", CodePage::k437, "caf\x82", {}},       // no UTF-8: a code page byte
+      {"\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\x81",
+       "UTF-8",
+       CodePage::k437,
+       "?\xA2\x64? ?",
+       {U'\u0141', U'\u017A'}},                             // each lacking one once
+      {"caf\x82", "UTF-8", CodePage::k437, "caf\x82", {}},  // no UTF-8: a code page byte
       {"J\xC3\xB6rgensen", std::string(kPlainBytesCharset), CodePage::k437, "J\xC3\xB6rgensen", {}},
       {"J\xF6rgensen", "ISO-8859-1", CodePage::k437, "J\x94rgensen", {}},
       {"J\xF6rgensen", "NO-SUCH-CHARSET", CodePage::k437, "J\xF6rgensen", {}},
@@ -44,7 +47,10 @@ TEST(LocaleText, CharsetFollowsTheEnvironmentNotTheProcessLocale) {
   EXPECT_EQ(LocaleCharset(), kPlainBytesCharset);
   ::setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);  // not installed: the C locale
   EXPECT_EQ(LocaleCharset(), kPlainBytesCharset);
-  if (saved) ::setenv("LC_ALL", savedValue.c_str(), 1); else ::unsetenv("LC_ALL");
+  if (saved)
+    ::setenv("LC_ALL", savedValue.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class RecordingConsole : public GridConsole {
   const std::vector<BeepCall>& Beeps() const { return beeps_; }
   bool CursorVisible() const { return cursorVisible_; }
   size_t KeysLeft() const { return keys_.size(); }
-  int KeysRead() const { return keysRead_; }          // scripted keys taken
+  int KeysRead() const { return keysRead_; }           // scripted keys taken
   int UnscriptedReads() const { return unscripted_; }  // reads that gave Esc
   int BeginScreenCalls() const { return beginCalls_; }
   int EndScreenCalls() const { return endCalls_; }

@@ -65,7 +65,11 @@ TEST(RecordingConsole, RowsFollowTheTerminalAndVideoMax) {
     bool videoMax;
     int rows;
   };
-  const Case cases[] = {{25, false, 25}, {50, false, 25}, {50, true, 50}, {20, false, 20}, {20, true, 20}};
+  const Case cases[] = {{25, false, 25},
+                        {50, false, 25},
+                        {50, true, 50},
+                        {20, false, 20},
+                        {20, true, 20}};
   for (const Case& k : cases) {
     RecordingConsole c(k.terminal);
     c.BeginScreen(k.videoMax);

@@ -69,8 +69,8 @@ class ScreenBuffer {
   // count cells of one character from a position, clipped to the screen.
   void Fill(int row, int column, int count, std::uint8_t ch, Attr attr);
 
-  std::string RowBytes(int row) const;           // Columns bytes
-  std::vector<Attr> RowAttrs(int row) const;     // Columns attributes
+  std::string RowBytes(int row) const;        // Columns bytes
+  std::vector<Attr> RowAttrs(int row) const;  // Columns attributes
 
   bool RowChanged(int row) const;
   void MarkAllChanged();

@@ -130,7 +130,11 @@ TEST(ScreenBuffer, InvalidWindowAndPositionsAreIgnored) {
   struct Case {
     int l, t, r, b;
   };
-  const Case cases[] = {{0, 1, 80, 25}, {1, 1, 81, 25}, {1, 1, 80, 26}, {5, 1, 4, 25}, {1, 9, 80, 8}};
+  const Case cases[] = {{0, 1, 80, 25},
+                        {1, 1, 81, 25},
+                        {1, 1, 80, 26},
+                        {5, 1, 4, 25},
+                        {1, 9, 80, 8}};
   for (const Case& c : cases) {
     ScreenBuffer s;
     s.SetWindow(2, 2, 10, 10);

@@ -46,7 +46,7 @@ class StreamConsole : public GridConsole {
   std::string screenless_;
   bool inScreen_ = false;
   bool promptOpen_ = false;  // a prompt's line waits for its line end
-  int outError_ = 0;          // errno of the output stream's first failed write
+  int outError_ = 0;         // errno of the output stream's first failed write
   bool errIsTerminal_;
 };
 

@@ -14,7 +14,9 @@ namespace {
 // Both streams of a StreamConsole captured in memory.
 class Captured {
  public:
-  Captured() : out_(open_memstream(&out_text_, &out_size_)), err_(open_memstream(&err_text_, &err_size_)) {}
+  Captured()
+      : out_(open_memstream(&out_text_, &out_size_)),
+        err_(open_memstream(&err_text_, &err_size_)) {}
   ~Captured() {
     std::fclose(out_);
     std::fclose(err_);
@@ -23,8 +25,14 @@ class Captured {
   }
   std::FILE* out() { return out_; }
   std::FILE* err() { return err_; }
-  std::string Out() { std::fflush(out_); return std::string(out_text_, out_size_); }
-  std::string Err() { std::fflush(err_); return std::string(err_text_, err_size_); }
+  std::string Out() {
+    std::fflush(out_);
+    return std::string(out_text_, out_size_);
+  }
+  std::string Err() {
+    std::fflush(err_);
+    return std::string(err_text_, err_size_);
+  }
 
  private:
   char* out_text_ = nullptr;
@@ -40,7 +48,9 @@ TEST(StreamConsole, MessagesToErrorPrintAndScreenTextToOutput) {
     StreamConsole c(io.out(), io.err());
     EXPECT_FALSE(c.Interactive());
     c.MessageLine("AGENDO 1.03: reading");
-    c.MessageLine("File Name: Gr\x81\xE1" "e.TSK, \xC3\xBC");  // code page and UTF-8
+    c.MessageLine(
+        "File Name: Gr\x81\xE1"
+        "e.TSK, \xC3\xBC");  // code page and UTF-8
     c.Print("usage line\n");
     c.BeginScreen(true);
     EXPECT_EQ(c.Rows(), 25);
@@ -48,7 +58,9 @@ TEST(StreamConsole, MessagesToErrorPrintAndScreenTextToOutput) {
     c.SetWindow(1, 6, 80, 25);
     c.ClearWindow();
     c.PutText(1, 70, "Page: 1", 0x1E);  // cells only
-    c.Write("Mon \x81" "ber \xD5\xCD\xB8\r\n");
+    c.Write(
+        "Mon \x81"
+        "ber \xD5\xCD\xB8\r\n");
     c.Write(std::string(83, 'x') + "\n");
     c.Flush();
   }

@@ -25,10 +25,10 @@ TEST(TerminalColors, Attributes) {
       {0x1E, ColorDepth::k16, {11, 4, false, false}},  // yellow on blue
       {0x70, ColorDepth::k16, {0, 7, false, false}},   // black on light grey
       {0x07, ColorDepth::k16, {7, 0, false, false}},
-      {0x4F, ColorDepth::k16, {15, 1, false, false}},  // white on red
-      {0x36, ColorDepth::k16, {3, 6, false, false}},   // brown on cyan
-      {0x25, ColorDepth::k16, {5, 2, false, false}},   // magenta on green
-      {0x19, ColorDepth::k16, {12, 4, false, false}},  // light blue on blue
+      {0x4F, ColorDepth::k16, {15, 1, false, false}},   // white on red
+      {0x36, ColorDepth::k16, {3, 6, false, false}},    // brown on cyan
+      {0x25, ColorDepth::k16, {5, 2, false, false}},    // magenta on green
+      {0x19, ColorDepth::k16, {12, 4, false, false}},   // light blue on blue
       {0x9A, ColorDepth::k16, {10, 12, false, false}},  // bright background
       {0x1E, ColorDepth::k8, {3, 4, true, false}},
       {0x9A, ColorDepth::k8, {2, 4, true, false}},

@@ -87,13 +87,30 @@ std::string InLocale(std::string_view utf8) {
 // Line characters for a terminal that cannot show Unicode.
 chtype AsciiFallback(char32_t c) {
   switch (c) {
-    case U'─': case U'═': return ACS_HLINE;
-    case U'│': case U'║': return ACS_VLINE;
-    case U'┌': case U'╒': case U'╓': case U'╔': return ACS_ULCORNER;
-    case U'┐': case U'╕': case U'╖': case U'╗': return ACS_URCORNER;
-    case U'└': case U'╘': case U'╙': case U'╚': return ACS_LLCORNER;
-    case U'┘': case U'╛': case U'╜': case U'╝': return ACS_LRCORNER;
-    case U'█': case U'▓': case U'▒': case U'░': return ACS_CKBOARD;
+    case U'─':
+    case U'═': return ACS_HLINE;
+    case U'│':
+    case U'║': return ACS_VLINE;
+    case U'┌':
+    case U'╒':
+    case U'╓':
+    case U'╔': return ACS_ULCORNER;
+    case U'┐':
+    case U'╕':
+    case U'╖':
+    case U'╗': return ACS_URCORNER;
+    case U'└':
+    case U'╘':
+    case U'╙':
+    case U'╚': return ACS_LLCORNER;
+    case U'┘':
+    case U'╛':
+    case U'╜':
+    case U'╝': return ACS_LRCORNER;
+    case U'█':
+    case U'▓':
+    case U'▒':
+    case U'░': return ACS_CKBOARD;
     default: return '?';
   }
 }
@@ -124,8 +141,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string* why) {
   guard::Install(STDIN_FILENO, EndScreenAtExit);
   guard::SetShowCursor(show);
   if (ring.empty()) ring = "\a";
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(
-      std::min(TerminalRows(), 25), std::move(hide), std::move(show), std::move(ring)));
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(std::min(TerminalRows(), 25),
+                                                               std::move(hide), std::move(show),
+                                                               std::move(ring)));
   return console;
 }
 
@@ -261,7 +279,7 @@ void TerminalConsole::Begin(ScreenRows which) {
 }
 
 int TerminalConsole::RowsFor(ScreenRows which) const {
-  const int rows = which == ScreenRows::kAll      ? LINES
+  const int rows = which == ScreenRows::kAll       ? LINES
                    : which == ScreenRows::kFixed25 ? 25
                                                    : std::min(LINES, 25);
   return std::max(rows, 1);

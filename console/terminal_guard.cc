@@ -36,9 +36,9 @@ constexpr int kFatal[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 // Every other signal whose default action ends the process, faults
 // included: caught only while nobody else (a sanitizer, a profiler) has
 // taken them.
-constexpr int kOtherFatal[] = {SIGPIPE, SIGALRM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+constexpr int kOtherFatal[] = {SIGPIPE,   SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,   SIGXFSZ,
                                SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSEGV,
-                               SIGBUS,  SIGFPE,    SIGILL,  SIGSYS,  SIGTRAP};
+                               SIGBUS,    SIGFPE,  SIGILL,  SIGSYS,  SIGTRAP};
 
 void Put(const Sequence& s) {
   size_t done = 0;

@@ -16,21 +16,21 @@
 namespace agendo::exporting {
 
 struct Marks {
-  bool markA = false;        // the A mark
+  bool markA = false;  // the A mark
   bool holiday = false;
   bool unconfirmed = false;  // the ? mark
 };
 
 // A one-time or repeating appointment row.
 struct EventItem {
-  std::string key;          // the row's stored values: the same row, the same UID
+  std::string key;           // the row's stored values: the same row, the same UID
   DateSerial date = NoDate;  // the (first) date
-  int startMinute = -1;     // minutes after midnight; -1: no time (all day)
-  int duration = 0;         // minutes
-  int repeatType = 0;       // 0 one-time, else 1..6
-  Recurrence recurrence;    // of a repeat
+  int startMinute = -1;      // minutes after midnight; -1: no time (all day)
+  int duration = 0;          // minutes
+  int repeatType = 0;        // 0 one-time, else 1..6
+  Recurrence recurrence;     // of a repeat
   Marks marks;
-  bool reminder = false;    // listed by the report as a reminder: a VALARM at its start
+  bool reminder = false;  // listed by the report as a reminder: a VALARM at its start
   std::string text;
   std::string note;  // the note file's bytes; empty without one
 };
@@ -50,8 +50,8 @@ struct Calendar {
   std::vector<EventItem> events;
   std::vector<TodoItem> todos;
   console::CodePage page = console::CodePage::k437;
-  std::string timeZone;    // a zone of the system's database; empty: floating times
-  std::time_t stamp = 0;   // DTSTAMP
+  std::string timeZone;   // a zone of the system's database; empty: floating times
+  std::time_t stamp = 0;  // DTSTAMP
 };
 
 // One item of the report's listing, for --json.

@@ -44,24 +44,56 @@ TEST(Recurrence, RuleAndCorrectionsGiveTheSeries) {
   const RuleCase cases[] = {
       // 1 March's rule from the first 1 March, a leap year too; 29 February
       // an RDATE.
-      {"yearly from 29 February: 1 March after", 4, Day(1992, 2, 29), Day(2000, 12, 31),
-       "FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=1", {Day(1992, 2, 29)}, {}, Day(1993, 3, 1)},
-      {"yearly from 29 February, two dates: no rule", 4, Day(1992, 2, 29), Day(1993, 3, 1), "",
-       {Day(1993, 3, 1)}, {}},
-      {"monthly on the 31st passes short months over", 3, Day(1995, 1, 31), Day(1995, 12, 31),
-       "FREQ=MONTHLY;BYMONTHDAY=31", {}, {}},
-      {"the fifth Thursday", 6, Day(1992, 1, 30), Day(1992, 12, 31), "FREQ=MONTHLY;BYDAY=5TH", {},
+      {"yearly from 29 February: 1 March after",
+       4,
+       Day(1992, 2, 29),
+       Day(2000, 12, 31),
+       "FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=1",
+       {Day(1992, 2, 29)},
+       {},
+       Day(1993, 3, 1)},
+      {"yearly from 29 February, two dates: no rule",
+       4,
+       Day(1992, 2, 29),
+       Day(1993, 3, 1),
+       "",
+       {Day(1993, 3, 1)},
        {}},
-      {"fortnightly", 5, Day(2025, 1, 6), Day(2025, 6, 30), "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO", {},
+      {"monthly on the 31st passes short months over",
+       3,
+       Day(1995, 1, 31),
+       Day(1995, 12, 31),
+       "FREQ=MONTHLY;BYMONTHDAY=31",
+       {},
        {}},
-      {"yearly across 1900, no leap year", 4, Day(1900, 2, 28), Day(1910, 1, 1),
-       "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28", {}, {}},
+      {"the fifth Thursday",
+       6,
+       Day(1992, 1, 30),
+       Day(1992, 12, 31),
+       "FREQ=MONTHLY;BYDAY=5TH",
+       {},
+       {}},
+      {"fortnightly",
+       5,
+       Day(2025, 1, 6),
+       Day(2025, 6, 30),
+       "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO",
+       {},
+       {}},
+      {"yearly across 1900, no leap year",
+       4,
+       Day(1900, 2, 28),
+       Day(1910, 1, 1),
+       "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=28",
+       {},
+       {}},
       {"daily to the end of 2078", 1, Day(2078, 12, 20), NoDate, "FREQ=DAILY", {}, {}},
       {"one date: no rule", 2, Day(2078, 12, 31), NoDate, "", {}, {}},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<DateSerial> series = SeriesDates(c.first, c.last, static_cast<RepeatType>(c.type));
+    const std::vector<DateSerial> series =
+        SeriesDates(c.first, c.last, static_cast<RepeatType>(c.type));
     const Recurrence r = RecurrenceOf(c.type, series);
     EXPECT_EQ(r.rule, c.rule);
     EXPECT_EQ(r.rdates, c.rdates);
@@ -100,7 +132,8 @@ TEST(Recurrence, EveryTypeNeedsNoCorrectionsButFrom29February) {
     for (DateSerial first = Day(2023, 1, 1); first <= Day(2024, 12, 31); ++first) {
       const Dmy dmy = DmyFromDate(first);
       const std::vector<DateSerial> series =
-          SeriesDates(first, static_cast<DateSerial>(first + 5 * 366), static_cast<RepeatType>(type));
+          SeriesDates(first, static_cast<DateSerial>(first + 5 * 366),
+                      static_cast<RepeatType>(type));
       const Recurrence r = RecurrenceOf(type, series);
       SCOPED_TRACE("type " + std::to_string(type) + " from " + std::to_string(dmy.year) + "-" +
                    std::to_string(dmy.month) + "-" + std::to_string(dmy.day));
@@ -160,7 +193,8 @@ EventItem Timed(const std::string& key, int repeatType = 0) {
   e.text = "Night run";
   if (repeatType != 0) {
     e.repeatType = repeatType;
-    e.recurrence = RecurrenceOf(repeatType, SeriesDates(e.date, Day(2025, 3, 31), static_cast<RepeatType>(repeatType)));
+    e.recurrence = RecurrenceOf(repeatType, SeriesDates(e.date, Day(2025, 3, 31),
+                                                        static_cast<RepeatType>(repeatType)));
   }
   return e;
 }
@@ -268,14 +302,20 @@ TEST(JsonLine, EscapedUtf8AndNulls) {
 }
 
 TEST(TextToUtf8, CodePagesAndLineEnds) {
-  EXPECT_EQ(TextToUtf8("Sm\x9Brrebr\x9B" "d  ", console::CodePage::k850), "Smørrebrød");
+  EXPECT_EQ(TextToUtf8("Sm\x9Brrebr\x9B"
+                       "d  ",
+                       console::CodePage::k850),
+            "Smørrebrød");
   EXPECT_EQ(TextToUtf8("\x9B", console::CodePage::k437), "¢");
   // The low bytes as the screen shows them; a byte 0 is padding.
   EXPECT_EQ(TextToUtf8(std::string("\x03 Day\n\x10\x7F\0", 9), console::CodePage::k437),
             "♥ Day◙►⌂");
   EXPECT_EQ(NoteToUtf8("a\r\nb\rc\nd\r\n\r\n", console::CodePage::k437), "a\nb\nc\nd");
   // Bytes 0 and 26 end nothing: the report shows the text after them too.
-  EXPECT_EQ(NoteToUtf8(std::string("x\0y\x1A" "after\x10\r\n\x1A", 13), console::CodePage::k437),
+  EXPECT_EQ(NoteToUtf8(std::string("x\0y\x1A"
+                                   "after\x10\r\n\x1A",
+                                   13),
+                       console::CodePage::k437),
             "xyafter►");
   EXPECT_EQ(NoteToUtf8(std::string("task note\0", 10), console::CodePage::k437), "task note");
 }

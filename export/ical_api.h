@@ -33,14 +33,16 @@ struct IcalApi {
   int (*writeCalendar)(const Calendar* calendar, IcalBuffer* out);
   int (*timeZoneKnown)(const char* zone);
   // The dates a rule gives, as in RuleDates; *dates is malloc'd.
-  std::size_t (*ruleDates)(const char* rule, DateSerial first, DateSerial until, DateSerial** dates);
+  std::size_t (*ruleDates)(const char* rule, DateSerial first, DateSerial until,
+                           DateSerial** dates);
 };
 
 // The table as this build lays it out.
 constexpr IcalApi IcalApiShape(decltype(IcalApi::writeCalendar) write,
                                decltype(IcalApi::timeZoneKnown) known,
                                decltype(IcalApi::ruleDates) rules) {
-  return {IcalApiVersion, sizeof(Calendar), sizeof(EventItem), sizeof(TodoItem), write, known, rules};
+  return {IcalApiVersion, sizeof(Calendar), sizeof(EventItem), sizeof(TodoItem), write, known,
+          rules};
 }
 
 // The module's side, in namespace ical: the work done with libical.

@@ -192,8 +192,7 @@ class Writer {
       p.period = icalperiodtype_null_period();
       Add(v, icalproperty_new_rdate(p), timed);
     }
-    for (DateSerial d : r.exdates)
-      Add(v, icalproperty_new_exdate(Time(d, e.startMinute)), timed);
+    for (DateSerial d : r.exdates) Add(v, icalproperty_new_exdate(Time(d, e.startMinute)), timed);
   }
 
   // A reminder of the report: its text shown at its start.

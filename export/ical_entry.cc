@@ -27,7 +27,8 @@ int Write(const Calendar* calendar, IcalBuffer* out) {
   } catch (const std::exception& e) {
     status = {ErrorCode::Unsupported, e.what()};
   }
-  if (!Fill(out, status.ok() ? bytes : status.message())) return static_cast<int>(ErrorCode::NoMemory);
+  if (!Fill(out, status.ok() ? bytes : status.message()))
+    return static_cast<int>(ErrorCode::NoMemory);
   return static_cast<int>(status.code());
 }
 
@@ -58,6 +59,7 @@ constexpr IcalApi kApi = IcalApiShape(Write, Known, Rules);
 }  // namespace
 }  // namespace agendo::exporting
 
-extern "C" __attribute__((visibility("default"))) const agendo::exporting::IcalApi* agendo_ical_api() {
+extern "C" __attribute__((visibility("default"))) const agendo::exporting::IcalApi*
+agendo_ical_api() {
   return &agendo::exporting::kApi;
 }

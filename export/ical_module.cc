@@ -23,7 +23,8 @@ const IcalApi* gApi = nullptr;  // set once, never cleared
 
 // `text` with every `from` in it read as `to`.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
 }
@@ -40,8 +41,9 @@ Status Open(const std::string& path, const ModuleCopy& copy, const IcalApi*& api
   using Entry = const IcalApi* (*)();
   auto entry = reinterpret_cast<Entry>(::dlsym(handle, IcalApiSymbol));
   const IcalApi* table = entry == nullptr ? nullptr : entry();
-  if (table == nullptr || table->version != IcalApiVersion || table->calendarSize != sizeof(Calendar) ||
-      table->eventSize != sizeof(EventItem) || table->todoSize != sizeof(TodoItem)) {
+  if (table == nullptr || table->version != IcalApiVersion ||
+      table->calendarSize != sizeof(Calendar) || table->eventSize != sizeof(EventItem) ||
+      table->todoSize != sizeof(TodoItem)) {
     ::dlclose(handle);
     return {ErrorCode::Unsupported,
             std::string(kUnavailable) + "\n" + path + " is not the module of this agendo"};
@@ -106,7 +108,8 @@ bool TimeZoneKnown(const std::string& zone) {
   return api != nullptr && api->timeZoneKnown(zone.c_str()) != 0;
 }
 
-std::vector<DateSerial> ModuleRuleDates(const std::string& rule, DateSerial first, DateSerial until) {
+std::vector<DateSerial> ModuleRuleDates(const std::string& rule, DateSerial first,
+                                        DateSerial until) {
   const IcalApi* api = Api();
   if (api == nullptr) return {};
   DateSerial* dates = nullptr;

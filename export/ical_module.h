@@ -35,6 +35,7 @@ std::vector<std::string> IcalModulePlaces();
 Status LoadIcalModule(const std::vector<std::string>& places = IcalModulePlaces());
 
 // The module's RuleDates; without a module, no dates.
-std::vector<DateSerial> ModuleRuleDates(const std::string& rule, DateSerial first, DateSerial until);
+std::vector<DateSerial> ModuleRuleDates(const std::string& rule, DateSerial first,
+                                        DateSerial until);
 
 }  // namespace agendo::exporting

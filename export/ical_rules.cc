@@ -21,7 +21,8 @@ icaltimetype IcalDate(DateSerial date) {
 
 }  // namespace
 
-std::vector<DateSerial> ical::RuleDates(const std::string& rule, DateSerial first, DateSerial until) {
+std::vector<DateSerial> ical::RuleDates(const std::string& rule, DateSerial first,
+                                        DateSerial until) {
   std::vector<DateSerial> dates;
   icalrecurrencetype r = icalrecurrencetype_from_string(rule.c_str());
   r.until = IcalDate(until);

@@ -28,8 +28,7 @@ std::string SystemError(const std::string& what) { return what + ": " + std::str
 // Why the file or folder with `st` lets someone other than `user` or root
 // change it; empty when it does not.
 std::string WhyUntrusted(const struct stat& st, uid_t user) {
-  if (st.st_uid != 0 && st.st_uid != user)
-    return "is owned by user " + std::to_string(st.st_uid);
+  if (st.st_uid != 0 && st.st_uid != user) return "is owned by user " + std::to_string(st.st_uid);
   const bool sticky = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
   if (sticky) return {};
   if (st.st_mode & S_IWOTH) return "is writable by others";
@@ -91,7 +90,7 @@ Status CheckModuleLayout(int fd, off_t size, const std::string& place) {
       !within(header.e_shoff, std::uint64_t{header.e_shnum} * header.e_shentsize, total))
     return damaged(cut);
   const ElfW(Phdr)* dynamic = nullptr;
-  for (const ElfW(Phdr)& segment : segments) {
+  for (const ElfW(Phdr) & segment : segments) {
     if (!within(segment.p_offset, segment.p_filesz, total)) return damaged(cut);
     if (segment.p_type == PT_LOAD && segment.p_filesz > segment.p_memsz)
       return damaged("a segment is larger in the file than in memory");
@@ -100,7 +99,7 @@ Status CheckModuleLayout(int fd, off_t size, const std::string& place) {
   if (dynamic == nullptr) return damaged("no dynamic section");
   // An address the loader follows: inside a loaded segment's bytes.
   const auto mapped = [&](std::uint64_t address) {
-    for (const ElfW(Phdr)& segment : segments) {
+    for (const ElfW(Phdr) & segment : segments) {
       if (segment.p_type == PT_LOAD && address >= segment.p_vaddr &&
           address - segment.p_vaddr < segment.p_filesz)
         return true;
@@ -112,15 +111,24 @@ Status CheckModuleLayout(int fd, off_t size, const std::string& place) {
   if (::pread(fd, entries.data(), dynamicSize, static_cast<off_t>(dynamic->p_offset)) !=
       static_cast<ssize_t>(dynamicSize))
     return damaged(cut);
-  for (const ElfW(Dyn)& entry : entries) {
+  for (const ElfW(Dyn) & entry : entries) {
     switch (entry.d_tag) {
-      case DT_STRTAB: case DT_SYMTAB: case DT_RELA: case DT_REL: case DT_JMPREL:
-      case DT_HASH: case DT_GNU_HASH: case DT_VERSYM: case DT_VERNEED: case DT_VERDEF:
-      case DT_INIT_ARRAY: case DT_FINI_ARRAY:
-        if (!mapped(entry.d_un.d_ptr)) return damaged("the dynamic section points outside the file");
+      case DT_STRTAB:
+      case DT_SYMTAB:
+      case DT_RELA:
+      case DT_REL:
+      case DT_JMPREL:
+      case DT_HASH:
+      case DT_GNU_HASH:
+      case DT_VERSYM:
+      case DT_VERNEED:
+      case DT_VERDEF:
+      case DT_INIT_ARRAY:
+      case DT_FINI_ARRAY:
+        if (!mapped(entry.d_un.d_ptr))
+          return damaged("the dynamic section points outside the file");
         break;
-      default:
-        break;
+      default: break;
     }
     if (entry.d_tag == DT_NULL) break;
   }

@@ -28,8 +28,7 @@ std::string RuleOf(int repeatType, DateSerial first) {
     case 1: return "FREQ=DAILY";
     case 2: return "FREQ=WEEKLY;BYDAY=" + weekday;
     case 3: return "FREQ=MONTHLY;BYMONTHDAY=" + day;
-    case 4:
-      return "FREQ=YEARLY;BYMONTH=" + std::to_string(dmy.month) + ";BYMONTHDAY=" + day;
+    case 4: return "FREQ=YEARLY;BYMONTH=" + std::to_string(dmy.month) + ";BYMONTHDAY=" + day;
     case 5: return "FREQ=WEEKLY;INTERVAL=2;BYDAY=" + weekday;
     case 6: return "FREQ=MONTHLY;BYDAY=" + std::to_string((dmy.day - 1) / 7 + 1) + weekday;
     default: return {};

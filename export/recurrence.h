@@ -23,7 +23,7 @@
 namespace agendo::exporting {
 
 struct Recurrence {
-  std::string rule;  // RRULE without UNTIL; empty: the first date and the RDATE values
+  std::string rule;           // RRULE without UNTIL; empty: the first date and the RDATE values
   DateSerial start = NoDate;  // DTSTART: the rule's first date, else the series' first
   DateSerial until = NoDate;
   std::vector<DateSerial> rdates;   // dates the series has and the rule lacks

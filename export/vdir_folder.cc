@@ -127,13 +127,14 @@ std::string UidInText(std::string_view text) {
 }
 
 Status PrepareVdirFolder(const std::string& folder) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) {
     if (errno != ENOENT) return SystemFailure(folder, "Used", errno);
     if (::mkdir(folder.c_str(), 0777) != 0) return SystemFailure(folder, "Created", errno);
     return {};
   }
-  if (!S_ISDIR(st.st_mode)) return {ErrorCode::Unwritable, folder + " Cannot Be Used: it is not a folder"};
+  if (!S_ISDIR(st.st_mode))
+    return {ErrorCode::Unwritable, folder + " Cannot Be Used: it is not a folder"};
   // A probe file: the folder's rights, a read-only mount, an immutable folder.
   std::string probe = folder + "/.agendo-XXXXXX.tmp";
   const int fd = ::mkostemps(probe.data(), 4, O_CLOEXEC);
@@ -153,7 +154,7 @@ Status VdirUpdate::Scan() {
     if (entry == nullptr) break;
     const std::string name = entry->d_name;
     if (name[0] == '.' || !EndsWith(name, kExtension)) continue;
-    struct stat st{};
+    struct stat st {};
     if (!ReadRegular(::dirfd(dir.get()), name, text, st)) continue;
     std::string uid = UidInText(text);
     if (!IsAgendoUid(uid)) continue;
@@ -174,7 +175,7 @@ Status VdirUpdate::Put(const std::string& uid, std::string_view text) {
   const auto found = owned_.find(uid);
   if (found == owned_.end()) {
     const std::string name = VdirFileName(uid);
-    struct stat st{};
+    struct stat st {};
     if (::lstat((folder_ + "/" + name).c_str(), &st) == 0) {
       return {ErrorCode::Unwritable,
               folder_ + "/" + name + " Cannot Be Written: it holds no item of agendo's"};
@@ -189,7 +190,7 @@ Status VdirUpdate::Put(const std::string& uid, std::string_view text) {
   names.resize(1);
   Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::string old;
-  struct stat st{};
+  struct stat st {};
   if (dir.get() >= 0 && ReadRegular(dir.get(), names[0], old, st) && UidInText(old) == uid) {
     if (WithoutStamp(old) == WithoutStamp(text)) {
       ++counts_.unchanged;

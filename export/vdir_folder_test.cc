@@ -18,13 +18,13 @@
 namespace agendo::exporting {
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using agendo::testing::Modified;
 using agendo::testing::ReadWholeFile;
 using agendo::testing::SameTime;
 using agendo::testing::SetModified;
 using agendo::testing::TempDir;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 constexpr const char* kA = "0123456789abcdef@agendo";
 constexpr const char* kB = "00000000000000bb@agendo";
@@ -120,7 +120,7 @@ TEST(VdirFolderTest, AnUpdateAddsRewritesKeepsAndRemovesOnlyAgendosFiles) {
   EXPECT_EQ(ReadWholeFile(unchanged), Item(kA, "same", "20240101T000000Z"));
   EXPECT_EQ(ReadWholeFile(fetched), Item(kB, "new text"));
   EXPECT_FALSE(SameTime(Modified(fetched), agendo::testing::kOldTime));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(fetched.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(ReadWholeFile(dir.File(VdirFileName(kC))), Item(kC, "added"));

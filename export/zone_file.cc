@@ -90,7 +90,8 @@ Status ReadZoneFile(std::string_view bytes, const std::string& name, ZoneFile& z
   }
   if (v2) {
     const std::size_t footer = at + c.Size(t);
-    const std::size_t end = footer < bytes.size() ? bytes.find('\n', footer + 1) : std::string_view::npos;
+    const std::size_t end =
+        footer < bytes.size() ? bytes.find('\n', footer + 1) : std::string_view::npos;
     if (footer >= bytes.size() || bytes[footer] != '\n' || end == std::string_view::npos)
       return damaged("no footer");
     z.rule = std::string(bytes.substr(footer + 1, end - footer - 1));

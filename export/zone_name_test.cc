@@ -12,7 +12,6 @@
 namespace agendo::exporting {
 namespace {
 
-
 struct NameCase {
   std::string name;
   bool zone;
@@ -66,9 +65,8 @@ TEST(IsZoneFile, OnlyRegularZoneFilesInTheFolder) {
   fs::create_symlink("/dev/zero", folder + "/Zero");
   fs::create_directories(folder + "/Dir");
   const NameCase cases[] = {
-      {"Etc/UTC", true},  {"UTC", true},   {"Abs", true},   {"tzdata", false},
-      {"Out", false},     {"Fifo", false}, {"Zero", false}, {"Dir", false},
-      {"Missing", false}, {"Etc", false},
+      {"Etc/UTC", true}, {"UTC", true},   {"Abs", true},  {"tzdata", false},  {"Out", false},
+      {"Fifo", false},   {"Zero", false}, {"Dir", false}, {"Missing", false}, {"Etc", false},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);

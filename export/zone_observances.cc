@@ -56,8 +56,8 @@ std::string Tail(bool daylight) { return daylight ? "END:DAYLIGHT\r\n" : "END:ST
 std::string YearlyRule(const RuleDay& d) {
   static const char* const kDays[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
   if (d.kind != RuleDay::MonthWeekDay || d.time < 0 || d.time >= 86400) return {};
-  return "FREQ=YEARLY;BYMONTH=" + std::to_string(d.month) + ";BYDAY=" +
-         (d.week == 5 ? std::string("-1") : std::to_string(d.week)) + kDays[d.weekday];
+  return "FREQ=YEARLY;BYMONTH=" + std::to_string(d.month) +
+         ";BYDAY=" + (d.week == 5 ? std::string("-1") : std::to_string(d.week)) + kDays[d.weekday];
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ Status ZoneChangesOf(const ZoneFile& zone, const std::string& name, ZoneChanges&
     all.push_back({t.at, before->utoff, after.utoff, after.isdst, after.name});
     before = &after;
   }
-  const std::int64_t ruleFrom = zone.transitions.empty() ? ZoneSpanBegin - 366 * 86400
-                                                         : zone.transitions.back().at;
+  const std::int64_t ruleFrom =
+      zone.transitions.empty() ? ZoneSpanBegin - 366 * 86400 : zone.transitions.back().at;
   if (z.rule.HasDaylight()) {
     for (int year = std::max(YearOf(ruleFrom), 1898); year <= 2079; ++year)
       for (const OffsetChange& c : ChangesInYear(z.rule, year))
@@ -129,9 +129,7 @@ Status ZoneChangesOf(const ZoneFile& zone, const std::string& name, ZoneChanges&
   return {};
 }
 
-bool IsUtcThroughout(const ZoneChanges& z) {
-  return z.firstOffset == 0 && z.changes.empty();
-}
+bool IsUtcThroughout(const ZoneChanges& z) { return z.firstOffset == 0 && z.changes.empty(); }
 
 std::string VtimezoneText(const ZoneChanges& z, const std::string& tzid) {
   std::string text = "BEGIN:VTIMEZONE\r\nTZID:" + tzid + "\r\n";

@@ -115,7 +115,8 @@ TEST(Vtimezone, RulesAsRrulesOrDates) {
   // Dublin's daylight time behind standard time is labelled STANDARD.
   ASSERT_TRUE(ZoneChangesOf(RuleOnly("IST-1GMT0,M10.5.0,M3.5.0/1", 3600), "z", changes).ok());
   EXPECT_THAT(VtimezoneText(changes, "z"),
-              HasSubstr("BEGIN:STANDARD\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nTZNAME:GMT\r\n"));
+              HasSubstr(
+                  "BEGIN:STANDARD\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nTZNAME:GMT\r\n"));
 
   EXPECT_FALSE(ZoneChangesOf(RuleOnly("CET-1CEST,M3.5.0", 3600), "z", changes).ok());
   ASSERT_TRUE(ZoneChangesOf(RuleOnly("UTC0", 0), "z", changes).ok());

@@ -27,8 +27,8 @@ class Parser {
   bool Name(std::string& name) {
     const std::size_t from = i_;
     if (Take('<')) {
-      while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '+' ||
-                                s_[i_] == '-'))
+      while (i_ < s_.size() &&
+             (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '+' || s_[i_] == '-'))
         ++i_;
       name.assign(s_.substr(from + 1, i_ - from - 1));
       return Take('>') && name.size() >= 3;
@@ -83,13 +83,12 @@ std::int64_t DayOf(const RuleDay& d, int year) {
   switch (d.kind) {
     case RuleDay::Julian:
       return DaysFromCivil(year, 1, 1) + d.day - 1 + (IsLeap(year) && d.day >= 60 ? 1 : 0);
-    case RuleDay::ZeroBased:
-      return DaysFromCivil(year, 1, 1) + d.day;
-    case RuleDay::MonthWeekDay:
-      break;
+    case RuleDay::ZeroBased: return DaysFromCivil(year, 1, 1) + d.day;
+    case RuleDay::MonthWeekDay: break;
   }
   const std::int64_t first = DaysFromCivil(year, d.month, 1);
-  const int firstWeekday = static_cast<int>(((first + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+  const int firstWeekday =
+      static_cast<int>(((first + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
   int day = 1 + (d.weekday - firstWeekday + 7) % 7 + 7 * (d.week - 1);
   while (day > MonthDays(year, d.month)) day -= 7;
   return first + day - 1;
@@ -129,10 +128,10 @@ bool ParseZoneRule(std::string_view text, ZoneRule& rule) {
 std::vector<OffsetChange> ChangesInYear(const ZoneRule& r, int year) {
   if (!r.HasDaylight()) return {};
   std::vector<OffsetChange> changes = {
-      {(DayOf(r.toDaylight, year) * 86400 + r.toDaylight.time) - r.standardOffset,
-       r.standardOffset, r.daylightOffset, true, r.daylightName},
-      {(DayOf(r.toStandard, year) * 86400 + r.toStandard.time) - r.daylightOffset,
-       r.daylightOffset, r.standardOffset, false, r.standardName},
+      {(DayOf(r.toDaylight, year) * 86400 + r.toDaylight.time) - r.standardOffset, r.standardOffset,
+       r.daylightOffset, true, r.daylightName},
+      {(DayOf(r.toStandard, year) * 86400 + r.toStandard.time) - r.daylightOffset, r.daylightOffset,
+       r.standardOffset, false, r.standardName},
   };
   std::sort(changes.begin(), changes.end(),
             [](const OffsetChange& a, const OffsetChange& b) { return a.at < b.at; });

@@ -27,7 +27,7 @@ struct RuleDay {
 };
 
 struct ZoneRule {
-  std::string standardName, daylightName;  // no daylight name: no changes
+  std::string standardName, daylightName;               // no daylight name: no changes
   std::int32_t standardOffset = 0, daylightOffset = 0;  // seconds east of UTC
   RuleDay toDaylight, toStandard;
   bool HasDaylight() const { return !daylightName.empty(); }

@@ -50,8 +50,8 @@ std::uint16_t KindBits(EntryKind kind) {
 
 // One row as written and as the collectors must read it.
 struct Row {
-  std::string record;       // the table bytes
-  std::int16_t kind = 0;    // blank reads as 0
+  std::string record;        // the table bytes
+  std::int16_t kind = 0;     // blank reads as 0
   DateSerial date = NoDate;  // as DateFromDmy of the decoded field
   std::string start;
   std::int16_t duration = 0;
@@ -71,15 +71,22 @@ std::string DateField(FuzzInput& in, DateSerial around, DateSerial& serial) {
   std::int32_t days;
   switch (how % 8) {
     case 0: serial = NoDate; return PxBlank(4);
-    case 1: days = PxDaysOf(static_cast<std::uint16_t>(LastValidDate - how / 8 % 8)); break;  // 2078's end
-    case 2: days = PxDaysOf(0) + how / 8 % 8; break;                                     // 1900's start
-    case 3: days = PxDaysOf(LastValidDate) + 1 + in.Byte();                              // after 2078
-    break;
-    case 4: days = PxDaysOf(0) - 1 - in.Byte(); break;                                    // before 1900
-    default: days = PxDaysOf(static_cast<std::uint16_t>(std::clamp<int>(around + static_cast<std::int8_t>(in.Byte()), 0, LastValidDate))); break;
+    case 1:
+      days = PxDaysOf(static_cast<std::uint16_t>(LastValidDate - how / 8 % 8));
+      break;                                          // 2078's end
+    case 2: days = PxDaysOf(0) + how / 8 % 8; break;  // 1900's start
+    case 3:
+      days = PxDaysOf(LastValidDate) + 1 + in.Byte();  // after 2078
+      break;
+    case 4: days = PxDaysOf(0) - 1 - in.Byte(); break;  // before 1900
+    default:
+      days = PxDaysOf(static_cast<std::uint16_t>(
+          std::clamp<int>(around + static_cast<std::int8_t>(in.Byte()), 0, LastValidDate)));
+      break;
   }
   std::int32_t fromStart = days - PxDaysOf(0);
-  serial = fromStart >= 0 && fromStart <= LastValidDate ? static_cast<DateSerial>(fromStart) : NoDate;
+  serial =
+      fromStart >= 0 && fromStart <= LastValidDate ? static_cast<DateSerial>(fromStart) : NoDate;
   return PxDateValue(days);
 }
 
@@ -134,8 +141,9 @@ Setup ReadSettings(FuzzInput& in) {
   std::uint8_t end = in.Byte();
   // What ParseOptions can give: BeginDate + SpanDays - 1 in 16 bits, which
   // runs past LastValidDate (to NoDate itself) near the end, or a /E date.
-  o.EndDate = (end & 0x80) ? static_cast<DateSerial>(o.BeginDate + in.Range(0, 999))
-                           : static_cast<DateSerial>(std::min<int>(o.BeginDate + end, LastValidDate));
+  o.EndDate = (end & 0x80)
+                  ? static_cast<DateSerial>(o.BeginDate + in.Range(0, 999))
+                  : static_cast<DateSerial>(std::min<int>(o.BeginDate + end, LastValidDate));
   if (o.EndDate < o.BeginDate) o.EndDate = o.BeginDate;  // forced equal
   o.LookAheadEnabled = f & 1;
   o.LookAheadDays = static_cast<std::int16_t>(in.Range(1, 365));
@@ -172,7 +180,10 @@ void ReadRows(FuzzInput& in, Setup& s) {
     switch (st % 4) {
       case 0: r.start = "   -1"; break;
       case 1: r.start = FormatTime("HH:mm", TimeFromHms(st / 4 % 24, in.Byte() % 60, 0)); break;
-      case 2: r.start = in.Bytes(5); r.start = r.start.substr(0, r.start.find('\0')); break;
+      case 2:
+        r.start = in.Bytes(5);
+        r.start = r.start.substr(0, r.start.find('\0'));
+        break;
       default: r.start = ""; break;
     }
     std::string duration = ShortField(in, r.duration);
@@ -194,7 +205,8 @@ void ReadRows(FuzzInput& in, Setup& s) {
     std::string confirmed = ShortField(in, r.confirmed);
     // A tag names the row in the entries' texts; then fuzzed text, with the
     // marker characters now and then.
-    char tag[4] = {'\x01', static_cast<char>(0x02 + count / 30), static_cast<char>(0x02 + count % 30), 0};
+    char tag[4] = {'\x01', static_cast<char>(0x02 + count / 30),
+                   static_cast<char>(0x02 + count % 30), 0};
     std::string text = in.Text(40);
     for (char& c : text) {
       if (c == '\0') c = ' ';
@@ -242,19 +254,23 @@ bool Matches(const RunOptions& o, const std::string& text) {
 
 class ModelRun {
  public:
-  ModelRun(const Setup& s, Expected& e) : s_(s), o_(s.options), e_(e), notes_(s.options.PrintNotes) {}
+  ModelRun(const Setup& s, Expected& e)
+      : s_(s), o_(s.options), e_(e), notes_(s.options.PrintNotes) {}
 
   void Go() {
     const std::vector<Row>& rows = s_.rows;
     std::size_t first = 0;
     if (s_.config.ReminderChar.Empty()) {
       std::string key = PxShortValue(0) + PxDateValue(PxDaysOf(o_.BeginDate));
-      while (first < rows.size() && std::memcmp(rows[first].record.data(), key.data(), 6) < 0) ++first;
+      while (first < rows.size() && std::memcmp(rows[first].record.data(), key.data(), 6) < 0)
+        ++first;
     }
     for (std::size_t i = first; i < rows.size(); ++i) {
       const Row& r = rows[i];
-      if (r.kind == 0) Appointment(r);
-      else if (r.kind == 1) Repeat(r);
+      if (r.kind == 0)
+        Appointment(r);
+      else if (r.kind == 1)
+        Repeat(r);
       else if (r.kind == 2) {
         if (!o_.IncludeTasks) break;
         ToDo(r);
@@ -296,8 +312,10 @@ class ModelRun {
       e_.reminders.push_back({d, r.description.substr(0, 65)});
     }
     const std::string look = s_.config.LookAheadChar.Get();
-    bool holds = look.empty() ? !r.description.empty() : r.description.find(look) != std::string::npos;
-    if (o_.LookAheadEnabled && d >= o_.BeginDate && int{d} <= int{o_.EndDate} + o_.LookAheadDays && holds) {
+    bool holds =
+        look.empty() ? !r.description.empty() : r.description.find(look) != std::string::npos;
+    if (o_.LookAheadEnabled && d >= o_.BeginDate && int{d} <= int{o_.EndDate} + o_.LookAheadDays &&
+        holds) {
       e_.lookAheads.push_back({d, r.description.substr(0, 65)});
     }
   }
@@ -376,9 +394,12 @@ class ModelRun {
     days.push_back(start);
     auto past = [&](long d) { return d > LastValidDate || d > r.last || d > o_.EndDate; };
     switch (r.type) {
-      case 1: case 2: case 5: {
+      case 1:
+      case 2:
+      case 5: {
         int step = r.type == 1 ? 1 : r.type == 2 ? 7 : 14;
-        for (long d = long{start} + step; !past(d); d += step) days.push_back(static_cast<DateSerial>(d));
+        for (long d = long{start} + step; !past(d); d += step)
+          days.push_back(static_cast<DateSerial>(d));
         break;
       }
       case 3:
@@ -405,7 +426,7 @@ class ModelRun {
       case 6: {
         int weekday = WeekdayOf(start);
         int week = (s.day - 1) / 7;
-        for (int m = s.month + 1, y = s.year; ; ++m) {
+        for (int m = s.month + 1, y = s.year;; ++m) {
           if (m > 12) m = 1, ++y;
           if (y > 2078) break;
           DateSerial firstDay = DateFromDmy(1, m, y);
@@ -474,28 +495,34 @@ std::tuple<int, int, int, int> ReportOrder(const AppointmentEntry& e) {
 void CheckCompleted(const Gathering& c, const testing::RecordingMessages& messages,
                     const std::string& where) {
   const int marker = c.items.firstAppendedIndex - 1;
-  FUZZ_CHECK(marker >= 1 && marker <= c.items.entries.EntryCount && c.items.entries.EntryCount <= EntryCapacity,
+  FUZZ_CHECK(marker >= 1 && marker <= c.items.entries.EntryCount &&
+                 c.items.entries.EntryCount <= EntryCapacity,
              where);
   for (int n = 2; n < marker; ++n) {
     FUZZ_CHECK(ReportOrder(c.items.entries[n - 1]) <= ReportOrder(c.items.entries[n]),
-               where + ": entries " + std::to_string(n - 1) + " and " + std::to_string(n) + " out of order");
+               where + ": entries " + std::to_string(n - 1) + " and " + std::to_string(n) +
+                   " out of order");
   }
   const AppointmentEntry& m = c.items.entries[marker];
-  FUZZ_CHECK(m.Kind == EntryKind::EndMarker && m.Text.Get().find("***** End of Selected Appointment Data *****") == 7 &&
+  FUZZ_CHECK(m.Kind == EntryKind::EndMarker &&
+                 m.Text.Get().find("***** End of Selected Appointment Data *****") == 7 &&
                  EntryDate(m) == c.setup.options.EndDate,
              where + ": no end marker at " + std::to_string(marker));
   std::size_t r = 0, l = 0;
   for (int n = c.items.firstAppendedIndex; n <= c.items.entries.EntryCount; ++n) {
     const AppointmentEntry& e = c.items.entries[n];
     const MarkedItem* item = nullptr;
-    if (e.Kind == EntryKind::Reminder && l == 0 && r < c.items.reminders.size()) item = &c.items.reminders[r++];
-    else if (e.Kind == EntryKind::LookAhead && l < c.items.lookAheads.size()) item = &c.items.lookAheads[l++];
+    if (e.Kind == EntryKind::Reminder && l == 0 && r < c.items.reminders.size())
+      item = &c.items.reminders[r++];
+    else if (e.Kind == EntryKind::LookAhead && l < c.items.lookAheads.size())
+      item = &c.items.lookAheads[l++];
     FUZZ_CHECK(item != nullptr, where + ": entry " + std::to_string(n) + " after the marker");
     std::string text = (FormatDate(" mm/dd/yy  ", item->Date) + " " + item->Text).substr(0, 65);
     FUZZ_CHECK(EntryText(e, EndTimeStyle{}) == text, where + ": marked entry " + std::to_string(n));
   }
   if (c.items.entries.SkippedCount == 0) {
-    FUZZ_CHECK(r == c.items.reminders.size() && l == c.items.lookAheads.size(), where + ": marked items left out");
+    FUZZ_CHECK(r == c.items.reminders.size() && l == c.items.lookAheads.size(),
+               where + ": marked items left out");
   } else {
     FUZZ_CHECK(messages.Text().find("Appointment Limit Exceeded.") != std::string::npos, where);
   }
@@ -503,14 +530,17 @@ void CheckCompleted(const Gathering& c, const testing::RecordingMessages& messag
 
 // The folder's notes, as the settings ask.
 void WriteNotes(const Setup& s) {
-  if (s.noteDent) testing::ProcessTempDir().Write("DENT.TPN", "Bring the X-rays.\r\nAsk about the bill.\r\n");
-  else testing::ProcessTempDir().Remove("DENT.TPN");
-  if (s.noteTeam) testing::ProcessTempDir().Write("TEAM.TPN", std::string(5000, 'T'));
-  else testing::ProcessTempDir().Remove("TEAM.TPN");
+  if (s.noteDent)
+    testing::ProcessTempDir().Write("DENT.TPN", "Bring the X-rays.\r\nAsk about the bill.\r\n");
+  else
+    testing::ProcessTempDir().Remove("DENT.TPN");
+  if (s.noteTeam)
+    testing::ProcessTempDir().Write("TEAM.TPN", std::string(5000, 'T'));
+  else
+    testing::ProcessTempDir().Remove("TEAM.TPN");
 }
 
-void SetUp(testing::RecordedGathering& kit, TableCursor& t, Engine& engine,
-           const Setup& s) {
+void SetUp(testing::RecordedGathering& kit, TableCursor& t, Engine& engine, const Setup& s) {
   kit.setup.places = SearchPlaces{};  // no program folder, no PATH
   kit.setup.calendarFolder = testing::ProcessTempDir().path();
   kit.setup.endTimePicture = s.config.AmPmTime ? "hh:mmt " : "hh:mm  ";
@@ -529,8 +559,10 @@ int RawRun(FuzzInput& in, Setup& s) {
   const std::string db = in.Bytes(length);
   const std::string px = in.Rest();
   const std::string dbPath = testing::ProcessTempDir().Write("APP.DB", db);
-  if (px.empty()) testing::ProcessTempDir().Remove("APP.PX");
-  else testing::ProcessTempDir().Write("APP.PX", px);
+  if (px.empty())
+    testing::ProcessTempDir().Remove("APP.PX");
+  else
+    testing::ProcessTempDir().Write("APP.PX", px);
   WriteNotes(s);
   s.options.TaskFile = "SK2";
 
@@ -541,7 +573,8 @@ int RawRun(FuzzInput& in, Setup& s) {
   Engine engine;
   SetUp(kit, t, engine, s);
   const std::string where = "raw table of " + std::to_string(db.size()) + " bytes, begin " +
-                            std::to_string(s.options.BeginDate) + " end " + std::to_string(s.options.EndDate);
+                            std::to_string(s.options.BeginDate) + " end " +
+                            std::to_string(s.options.EndDate);
   if (engine.EngineOpenTable(dbPath, 0, false, t.table) != EngineOk) return 0;
   if (engine.EngineOpenRecord(t.table, t.record) == EngineOk) {
     const Status end = CollectTable(t, c);
@@ -582,7 +615,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (s.taskFile) {
     std::string bytes;
     int n = static_cast<int>(s.rows.size() % 12);
-    FuzzInput taskInput(reinterpret_cast<const std::uint8_t*>(data), std::min<std::size_t>(size, 400));
+    FuzzInput taskInput(reinterpret_cast<const std::uint8_t*>(data),
+                        std::min<std::size_t>(size, 400));
     for (int i = 0; i < n; ++i) {
       s.tasks.push_back(FuzzTask(taskInput, s.options.BeginDate));
       bytes += TaskBytes(s.tasks.back());
@@ -606,7 +640,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EngineResult opened = engine.EngineOpenTable(dbPath, 0, false, t.table);
   const bool opens = s.tableSort == 0xE6 ? s.config.SortOrder == 2 : true;
   std::string where = "rows " + std::to_string(s.rows.size()) + " begin " +
-                      std::to_string(s.options.BeginDate) + " end " + std::to_string(s.options.EndDate);
+                      std::to_string(s.options.BeginDate) + " end " +
+                      std::to_string(s.options.EndDate);
   FUZZ_CHECK((opened == EngineOk) == opens, where + ": open gives " + std::to_string(opened) + " " +
                                                 engine.EngineErrorText(opened));
   if (opened != EngineOk) return 0;
@@ -647,9 +682,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   FUZZ_CHECK(Show(c.items.reminders) == Show(expected.reminders),
-             where + ": reminders\n" + Show(c.items.reminders) + "expected\n" + Show(expected.reminders));
+             where + ": reminders\n" + Show(c.items.reminders) + "expected\n" +
+                 Show(expected.reminders));
   FUZZ_CHECK(Show(c.items.lookAheads) == Show(expected.lookAheads),
-             where + ": look-ahead items\n" + Show(c.items.lookAheads) + "expected\n" + Show(expected.lookAheads));
+             where + ": look-ahead items\n" + Show(c.items.lookAheads) + "expected\n" +
+                 Show(expected.lookAheads));
   FUZZ_CHECK(c.items.entries.EntryCount <= EntryCapacity, where);
 
   // Tasks, then completion as the driver does it.
@@ -664,8 +701,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     // The merge stops at the first task due after EndDate, in sorted order.
-    FUZZ_CHECK(tasksAdded == want, where + ": " + std::to_string(tasksAdded) + " tasks merged, expected " +
-                                       std::to_string(want));
+    FUZZ_CHECK(tasksAdded == want, where + ": " + std::to_string(tasksAdded) +
+                                       " tasks merged, expected " + std::to_string(want));
   }
   const int beforeCompletion = c.items.entries.EntryCount;
   std::optional<RunEnd> completed = CompleteEntries(c);

@@ -61,8 +61,8 @@ void CheckPictures(FuzzInput& in, DateSerial date, TimeOfDay time) {
   std::string text = in.Text(63);
   std::string_view cut = std::string_view(picture).substr(0, MaxPictureLength);
   if (flags & 1) text.resize(cut.size(), ' ');  // laid out like the picture
-  std::string where = "picture " + Show(picture) + " text " + Show(text) +
-                      " date " + std::to_string(date) + " time " + std::to_string(time);
+  std::string where = "picture " + Show(picture) + " text " + Show(text) + " date " +
+                      std::to_string(date) + " time " + std::to_string(time);
 
   DateSerial parsed = ParseDateText(picture, text);
   FUZZ_CHECK(parsed == NoDate || parsed <= LastValidDate, where);
@@ -85,12 +85,14 @@ void CheckPictures(FuzzInput& in, DateSerial date, TimeOfDay time) {
   if (DateIsValid(date) && SingleRun(cut, 'm', 2) && SingleRun(cut, 'd', 2) &&
       SingleRun(cut, 'y', 4) && !Holds(cut, 'n')) {
     DateSerial back = ParseDateText(picture, shownDate);
-    FUZZ_CHECK(back == date, where + " shown " + Show(shownDate) + " reads " + std::to_string(back));
+    FUZZ_CHECK(back == date,
+               where + " shown " + Show(shownDate) + " reads " + std::to_string(back));
   }
   if (time >= 0 && time < 86400 && SingleRun(cut, 'h', 2) && SingleRun(cut, 'm', 2) &&
       SingleRun(cut, 's', 2) && cut.find('t') == std::string_view::npos) {
     TimeOfDay back = ParseTimeText(picture, shownTime);
-    FUZZ_CHECK(back == time, where + " shown " + Show(shownTime) + " reads " + std::to_string(back));
+    FUZZ_CHECK(back == time,
+               where + " shown " + Show(shownTime) + " reads " + std::to_string(back));
   }
 }
 
@@ -101,7 +103,8 @@ void CheckProgramPictures(DateSerial date, TimeOfDay time) {
     FUZZ_CHECK(ParseDateText("mm/dd/yyyy", FormatDate("mm/dd/yyyy", date)) == date, where);
     std::string shortForm = FormatDate(PictureOptionDate, date);
     if (ExpandYear(d.year % 100) == d.year) {
-      FUZZ_CHECK(ParseDateText(PictureOptionDate, shortForm) == date, where + " " + Show(shortForm));
+      FUZZ_CHECK(ParseDateText(PictureOptionDate, shortForm) == date,
+                 where + " " + Show(shortForm));
     }
     FUZZ_CHECK(FormatDate(PictureAsOfDate, date) == shortForm + " ", where);
   }
@@ -110,7 +113,8 @@ void CheckProgramPictures(DateSerial date, TimeOfDay time) {
     FUZZ_CHECK(TimeFromHms(t.hour, t.minute, t.second) == time, where);
     FUZZ_CHECK(ParseTimeText("hh:mm:ss", FormatTime("hh:mm:ss", time)) == time, where);
     FUZZ_CHECK(ParseTimeText(PictureTableTime, FormatTime(PictureTableTime, time)) ==
-                   time - t.second, where);
+                   time - t.second,
+               where);
     std::string amPm = FormatTime(PictureAsOfTime, time);
     FUZZ_CHECK(amPm.size() == 7 && amPm[5] == (t.hour < 12 ? 'a' : 'p') && amPm[6] == 'm',
                where + " " + Show(amPm));
@@ -153,7 +157,8 @@ void CheckDayNumbers(DateSerial serial, int day, int month, int year) {
   if (serial < LastValidDate) {
     Dmy next = DmyFromDate(static_cast<DateSerial>(serial + 1));
     Dmy expected = NextDay(d);
-    FUZZ_CHECK(next.day == expected.day && next.month == expected.month && next.year == expected.year,
+    FUZZ_CHECK(next.day == expected.day && next.month == expected.month &&
+                   next.year == expected.year,
                where + " then " + ShowDmy(next));
   }
 }
@@ -173,7 +178,8 @@ void CheckShifts(DateSerial serial, int days, int months, int years) {
     return;
   }
   Dmy d = DmyFromDate(serial);
-  long total = static_cast<long>(d.year) * 12 + (d.month - 1) + static_cast<long>(years) * 12 + months;
+  long total =
+      static_cast<long>(d.year) * 12 + (d.month - 1) + static_cast<long>(years) * 12 + months;
   long toYear = total >= 0 ? total / 12 : (total - 11) / 12;
   int toMonth = static_cast<int>(total - toYear * 12) + 1;
   int year = static_cast<int>(toYear);
@@ -203,7 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetParseDefaults(defaultYear, defaultMonth);
   DateSerial date = in.U16();
   TimeOfDay time = in.I32();
-  if (time != NoTime && (time & 0x40000000) == 0) time = static_cast<TimeOfDay>(static_cast<std::uint32_t>(time) % 86400);
+  if (time != NoTime && (time & 0x40000000) == 0)
+    time = static_cast<TimeOfDay>(static_cast<std::uint32_t>(time) % 86400);
   fuzz::CheckPictures(in, date, time);
   fuzz::CheckProgramPictures(date, time);
   int day = in.I16(), month = in.I16(), year = in.I16();

@@ -28,7 +28,7 @@ struct Model {
   std::vector<PxField> fields;
   std::vector<int> offsets;
   int keyFields = 0;
-  bool ordered = false;     // records ascending by key
+  bool ordered = false;  // records ascending by key
   bool alphaKeyNonAscii = false;
   bool open = false;
   std::size_t pos = 0;      // records.size(): at the end
@@ -81,10 +81,18 @@ class Run {
       for (const PxField& f : t.fields) {
         std::uint8_t v = in_.Byte();
         switch (f.type) {
-          case PxShort: r += (v & 0x80) ? PxBlank(2) : PxShortValue(static_cast<std::int16_t>(v % 4 - 1)); break;
-          case PxDate: r += (v & 0x80) ? PxBlank(4) : PxDateValue(PxDaysOf(static_cast<std::uint16_t>(34700 + v))); break;
+          case PxShort:
+            r += (v & 0x80) ? PxBlank(2) : PxShortValue(static_cast<std::int16_t>(v % 4 - 1));
+            break;
+          case PxDate:
+            r += (v & 0x80) ? PxBlank(4)
+                            : PxDateValue(PxDaysOf(static_cast<std::uint16_t>(34700 + v)));
+            break;
           case PxLong: r += PxLongValue(v); break;
-          default: r += PxAlphaValue(std::string(v % (f.size + 1), static_cast<char>('A' + v % 26)), f.size); break;
+          default:
+            r += PxAlphaValue(std::string(v % (f.size + 1), static_cast<char>('A' + v % 26)),
+                              f.size);
+            break;
         }
       }
       r.resize(recordSize, '\0');
@@ -94,9 +102,10 @@ class Run {
     for (int k = 0; k < t.keyFields; ++k) keySize += t.fields[k].size;
     model_.ordered = t.keyFields > 0 && !(shape & 0x40);
     if (model_.ordered) {
-      std::stable_sort(t.records.begin(), t.records.end(), [keySize](const std::string& a, const std::string& b) {
-        return std::memcmp(a.data(), b.data(), keySize) < 0;
-      });
+      std::stable_sort(t.records.begin(), t.records.end(),
+                       [keySize](const std::string& a, const std::string& b) {
+                         return std::memcmp(a.data(), b.data(), keySize) < 0;
+                       });
     }
     int fills = in_.Byte() % 4;
     for (int i = 0; i < fills; ++i) t.recordsPerBlock.push_back(1 + in_.Byte() % 8);
@@ -206,7 +215,8 @@ class Run {
       case 3: {
         std::int16_t v = in_.I16();
         r = engine_.EnginePutShort(rec, field, v);
-        EngineResult want = model_.open && rec == record_ ? FieldResult(field, PxShort) : EngineBadRecordHandle;
+        EngineResult want =
+            model_.open && rec == record_ ? FieldResult(field, PxShort) : EngineBadRecordHandle;
         Expect(r == want, "put short", r);
         if (r == EngineOk) model_.buffer.replace(model_.offsets[field - 1], 2, PxShortValue(v));
         break;
@@ -214,19 +224,24 @@ class Run {
       case 4: {
         EngineDate v = in_.Bool() ? in_.I32() : PxDaysOf(in_.U16());
         r = engine_.EnginePutDate(rec, field, v);
-        EngineResult want = model_.open && rec == record_ ? FieldResult(field, PxDate) : EngineBadRecordHandle;
+        EngineResult want =
+            model_.open && rec == record_ ? FieldResult(field, PxDate) : EngineBadRecordHandle;
         Expect(r == want, "put date", r);
-        if (r == EngineOk) model_.buffer.replace(model_.offsets[field - 1], 4, v == 0 ? PxBlank(4) : PxDateValue(v));
+        if (r == EngineOk)
+          model_.buffer.replace(model_.offsets[field - 1], 4, v == 0 ? PxBlank(4) : PxDateValue(v));
         break;
       }
       case 5: Search(t, rec, in_.Byte() % 4, in_.Byte() % 3); break;
       case 6: {
         std::int16_t v = 99;
         r = engine_.EngineGetShort(rec, field, v);
-        EngineResult want = model_.open && rec == record_ ? FieldResult(field, PxShort) : EngineBadRecordHandle;
+        EngineResult want =
+            model_.open && rec == record_ ? FieldResult(field, PxShort) : EngineBadRecordHandle;
         Expect(r == want, "get short", r);
         if (r == EngineOk && model_.bufferKnown) {
-          auto d = paradox::DecodeShort(reinterpret_cast<const std::uint8_t*>(model_.buffer.data()) + model_.offsets[field - 1]);
+          auto d =
+              paradox::DecodeShort(reinterpret_cast<const std::uint8_t*>(model_.buffer.data()) +
+                                   model_.offsets[field - 1]);
           Expect(v == d.value_or(0), "get short value", r);
         }
         break;
@@ -234,11 +249,13 @@ class Run {
       case 7: {
         EngineDate v = 99;
         r = engine_.EngineGetDate(rec, field, v);
-        EngineResult want = model_.open && rec == record_ ? FieldResult(field, PxDate) : EngineBadRecordHandle;
+        EngineResult want =
+            model_.open && rec == record_ ? FieldResult(field, PxDate) : EngineBadRecordHandle;
         Expect(r == want, "get date", r);
         if (r == EngineOk) CheckDate(v);
         if (r == EngineOk && model_.bufferKnown) {
-          auto d = paradox::DecodeLong(reinterpret_cast<const std::uint8_t*>(model_.buffer.data()) + model_.offsets[field - 1]);
+          auto d = paradox::DecodeLong(reinterpret_cast<const std::uint8_t*>(model_.buffer.data()) +
+                                       model_.offsets[field - 1]);
           Expect(v == d.value_or(0), "get date value", r);
         }
         break;
@@ -246,10 +263,12 @@ class Run {
       case 8: {
         std::string v = "x";
         r = engine_.EngineGetAlpha(rec, field, v);
-        EngineResult want = model_.open && rec == record_ ? FieldResult(field, PxAlpha) : EngineBadRecordHandle;
+        EngineResult want =
+            model_.open && rec == record_ ? FieldResult(field, PxAlpha) : EngineBadRecordHandle;
         Expect(r == want, "get alpha", r);
         if (r == EngineOk && model_.bufferKnown) {
-          std::string raw = model_.buffer.substr(model_.offsets[field - 1], model_.fields[field - 1].size);
+          std::string raw =
+              model_.buffer.substr(model_.offsets[field - 1], model_.fields[field - 1].size);
           Expect(v == raw.substr(0, raw.find('\0')), "get alpha value", r);
         }
         break;
@@ -286,17 +305,20 @@ class Run {
         bool atEnd = false;
         r = engine_.EngineAtEnd(t, atEnd);
         Expect(r == (tableValid ? EngineOk : EngineBadTableHandle), "at end", r);
-        if (tableValid && model_.posKnown) Expect(atEnd == (model_.pos >= End()), "at end value", r);
+        if (tableValid && model_.posKnown)
+          Expect(atEnd == (model_.pos >= End()), "at end value", r);
         std::int32_t count = -1;
         r = engine_.EngineRecordCount(t, count);
-        if (tableValid) Expect(r == EngineOk && count == static_cast<std::int32_t>(End()), "record count", r);
+        if (tableValid)
+          Expect(r == EngineOk && count == static_cast<std::int32_t>(End()), "record count", r);
         int codePage = 0;
         r = engine_.EngineTableCodePage(t, codePage);
         if (tableValid) Expect(r == EngineOk && codePage > 0, "code page", r);
         break;
       }
       case 11: {
-        int month = static_cast<std::int8_t>(in_.Byte()), day = static_cast<std::int8_t>(in_.Byte());
+        int month = static_cast<std::int8_t>(in_.Byte()),
+            day = static_cast<std::int8_t>(in_.Byte());
         int year = in_.I16();
         EngineDate d = 5;
         r = engine_.EngineEncodeDate(month, day, year, d);
@@ -366,7 +388,8 @@ class Run {
     SearchModel(model_.buffer, keySize, mode == EngineSearchClosest, r, "search");
   }
 
-  void SearchModel(const std::string& key, int keySize, bool closest, EngineResult r, const char* what) {
+  void SearchModel(const std::string& key, int keySize, bool closest, EngineResult r,
+                   const char* what) {
     std::size_t found = End();
     for (std::size_t i = 0; i < End(); ++i) {
       if (std::memcmp(model_.records[i].data(), key.data(), keySize) >= 0) {
@@ -379,7 +402,8 @@ class Run {
       model_.pos = found;
       return;
     }
-    bool match = found < End() && std::memcmp(model_.records[found].data(), key.data(), keySize) == 0;
+    bool match =
+        found < End() && std::memcmp(model_.records[found].data(), key.data(), keySize) == 0;
     if (match) {
       Expect(r == EngineOk, what, r);
       model_.pos = found;

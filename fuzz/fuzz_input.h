@@ -70,7 +70,7 @@ class FuzzInput {
 
 }  // namespace agendo::fuzz
 
-#define FUZZ_CHECK(cond, detail)                                          \
-  do {                                                                    \
+#define FUZZ_CHECK(cond, detail)                                              \
+  do {                                                                        \
     if (!(cond)) ::agendo::fuzz::Broken(__FILE__, __LINE__, #cond, (detail)); \
   } while (0)

@@ -22,7 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const agendo::Status s =
       agendo::exporting::CheckModuleLayout(fd, static_cast<off_t>(size), "module");
   ::close(fd);
-  if (s.ok() && (size < 64 || std::memcmp(data, "\x7f" "ELF", 4) != 0)) std::abort();
+  if (s.ok() && (size < 64 || std::memcmp(data,
+                                          "\x7f"
+                                          "ELF",
+                                          4) != 0))
+    std::abort();
   if (!s.ok() && s.message().rfind("module: ", 0) != 0) std::abort();
   return 0;
 }

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int kept = std::min<int>(static_cast<int>(expected.size()), output::MaxNoteLines);
     int shown = limit >= 0 ? std::min(kept, limit) : kept;
     FUZZ_CHECK(lines.note == &note, where);
-    FUZZ_CHECK(lines.NoteLineCount == shown, where + " gives " + std::to_string(lines.NoteLineCount) +
+    FUZZ_CHECK(lines.NoteLineCount == shown, where + " gives " +
+                                                 std::to_string(lines.NoteLineCount) +
                                                  " lines, expected " + std::to_string(shown));
     FUZZ_CHECK(lines.NoteCut == (static_cast<int>(expected.size()) > shown), where);
     for (int i = 0; i < shown; ++i) {
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     output::NoteLines all = output::SplitNote(note, -1, kind);
     FUZZ_CHECK(all.NoteLineCount == kept, where);
   }
-  const std::string where = "limit " + std::to_string(limit) + " bytes " + std::to_string(body.size());
+  const std::string where =
+      "limit " + std::to_string(limit) + " bytes " + std::to_string(body.size());
 
   // The same bytes as a note file.
   testing::ProcessTempDir().Write("NOTE.TPN", body);
@@ -96,11 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kit.setup.places = SearchPlaces{};
   kit.setup.calendarFolder = testing::ProcessTempDir().path();
   const NoteBuffer* loaded = LoadNote(c, "note");  // the letter case is matched
-  FUZZ_CHECK(loaded != nullptr && c.NotesOn(), where + ": note file not loaded\n" + kit.messages.Text());
+  FUZZ_CHECK(loaded != nullptr && c.NotesOn(),
+             where + ": note file not loaded\n" + kit.messages.Text());
   const std::size_t keep = body.size() + 2 > NoteBufferLimit ? 4092 : body.size();
-  FUZZ_CHECK(loaded->size() == keep + 2, where + ": loaded " + std::to_string(loaded->size()) + " bytes");
-  FUZZ_CHECK(((*loaded)[0] | (*loaded)[1] << 8) == static_cast<int>(keep + 2), where + ": size word");
-  FUZZ_CHECK(std::string(loaded->begin() + 2, loaded->end()) == body.substr(0, keep), where + ": loaded bytes");
+  FUZZ_CHECK(loaded->size() == keep + 2,
+             where + ": loaded " + std::to_string(loaded->size()) + " bytes");
+  FUZZ_CHECK(((*loaded)[0] | (*loaded)[1] << 8) == static_cast<int>(keep + 2),
+             where + ": size word");
+  FUZZ_CHECK(std::string(loaded->begin() + 2, loaded->end()) == body.substr(0, keep),
+             where + ": loaded bytes");
   std::vector<std::string> fileLines = fuzz::ExpectedLines(*loaded, output::NoteKind::File);
   output::NoteLines split = output::SplitNote(*loaded, limit);
   const int fileKept = std::min<int>(static_cast<int>(fileLines.size()), output::MaxNoteLines);

@@ -43,7 +43,8 @@ void CheckNumbers(std::uint32_t n, const std::string& text) {
 
   unsigned code = n % 10000;
   std::string codeText = "#" + std::to_string(code);
-  FUZZ_CHECK(report::ExpandCharCodes(codeText, true) == std::string(1, static_cast<char>(code % 256)),
+  FUZZ_CHECK(report::ExpandCharCodes(codeText, true) ==
+                 std::string(1, static_cast<char>(code % 256)),
              where);
   FUZZ_CHECK(report::ExpandCharCodes(text, false) == text, where);
   std::string expanded = report::ExpandCharCodes(text, true);
@@ -81,8 +82,8 @@ void CheckCommandLine(const std::vector<std::string>& params) {
   }
 }
 
-void CheckParse(const ConfigBlock& block, const std::vector<std::string>& params,
-                DateSerial today, bool interactive) {
+void CheckParse(const ConfigBlock& block, const std::vector<std::string>& params, DateSerial today,
+                bool interactive) {
   console::RecordingConsole console(25, interactive);
   // Keys for the waits; Esc when they run out.
   for (int i = 0; i < 4; ++i) console.QueueKey(0x1C0D);
@@ -105,15 +106,16 @@ void CheckParse(const ConfigBlock& block, const std::vector<std::string>& params
   int defaultDays = block.DefaultDays.Get();
   const int spanLimit = o.SearchMode ? 999 : 365;
   FUZZ_CHECK((o.SpanDays >= 1 && o.SpanDays - 1 <= spanLimit) ||
-                 o.SpanDays == static_cast<std::int16_t>(defaultDays), where);
+                 o.SpanDays == static_cast<std::int16_t>(defaultDays),
+             where);
   FUZZ_CHECK(o.LookAheadDays == static_cast<std::int16_t>(block.LookAheadDays.Get()) ||
-                 (o.LookAheadDays >= 1 && o.LookAheadDays <= 365), where);
+                 (o.LookAheadDays >= 1 && o.LookAheadDays <= 365),
+             where);
   if (o.SearchMode) {
     bool printable = false;
     for (char c : o.SearchText) printable = printable || static_cast<unsigned char>(c) > ' ';
     FUZZ_CHECK(printable, where);
-    FUZZ_CHECK(!o.WeeklySeparators && !o.RemindersOnly && !o.LookAheadEnabled,
-               where);
+    FUZZ_CHECK(!o.WeeklySeparators && !o.RemindersOnly && !o.LookAheadEnabled, where);
     for (char c : o.SearchText) FUZZ_CHECK(!(c >= 'a' && c <= 'z'), where);
   }
   FUZZ_CHECK(console.Printed().empty(), where);

@@ -25,16 +25,17 @@ std::size_t FieldListAt(const PxTable& t, bool index) {
 // The header: the fixed part, the field list, pointers, the table name and
 // the field names. headerSize 0 means "as large as it needs", rounded to
 // 0x800 unless exactHeader.
-std::string Header(const PxTable& t, const std::vector<PxField>& fields, bool index,
-                   int recordSize, std::uint32_t records, int blocksInUse, int blocksInFile,
-                   int firstBlock, int lastBlock, int keyFields) {
+std::string Header(const PxTable& t, const std::vector<PxField>& fields, bool index, int recordSize,
+                   std::uint32_t records, int blocksInUse, int blocksInFile, int firstBlock,
+                   int lastBlock, int keyFields) {
   std::size_t list = FieldListAt(t, index);
   std::size_t nameArea = t.version >= 0x0C ? paradox::kTableNameSize7x : paradox::kTableNameSize;
   std::string names;
   for (const PxField& f : fields) names += f.name + '\0';
   std::size_t needed = list + 2 * fields.size() + 4 + (index ? 0 : 4 * fields.size()) + nameArea +
                        (index ? 0 : names.size());
-  std::size_t size = t.exactHeader ? needed : std::max<std::size_t>(0x800, (needed + 0x7FF) & ~0x7FFu);
+  std::size_t size =
+      t.exactHeader ? needed : std::max<std::size_t>(0x800, (needed + 0x7FF) & ~0x7FFu);
   std::string h(size, '\0');
   Put16(h, paradox::kRecordSizeAt, static_cast<std::uint16_t>(recordSize));
   Put16(h, paradox::kHeaderSizeAt, static_cast<std::uint16_t>(size));
@@ -107,7 +108,8 @@ Layout Lay(const PxTable& t, int recordSize) {
 std::vector<PxField> AppointmentFields() {
   std::vector<PxField> fields;
   for (const AppointmentField& f : kAppointmentFields) {
-    fields.push_back({static_cast<std::uint8_t>(f.type), static_cast<std::uint8_t>(f.size), f.name});
+    fields.push_back(
+        {static_cast<std::uint8_t>(f.type), static_cast<std::uint8_t>(f.size), f.name});
   }
   return fields;
 }
@@ -124,10 +126,11 @@ std::string BuildTable(const PxTable& t) {
   Layout l = Lay(t, recordSize);
   int blocks = static_cast<int>(l.perBlock.size());
   int inFile = blocks + t.freeBlocks;
-  std::uint32_t count = static_cast<std::uint32_t>(static_cast<std::int64_t>(t.records.size()) + t.recordCountDelta);
-  std::string out = Header(t, t.fields, false, recordSize, count, blocks, inFile,
-                           blocks ? l.order.front() : 0, blocks ? l.order.back() : 0,
-                           t.fileType == 0 ? t.keyFields : 0);
+  std::uint32_t count =
+      static_cast<std::uint32_t>(static_cast<std::int64_t>(t.records.size()) + t.recordCountDelta);
+  std::string out =
+      Header(t, t.fields, false, recordSize, count, blocks, inFile, blocks ? l.order.front() : 0,
+             blocks ? l.order.back() : 0, t.fileType == 0 ? t.keyFields : 0);
   std::size_t headerSize = out.size();
   out.resize(headerSize + static_cast<std::size_t>(inFile) * blockSize, '\0');
   std::size_t record = 0;
@@ -144,7 +147,8 @@ std::string BuildTable(const PxTable& t) {
     for (int r = 0; r < l.perBlock[i]; ++r, ++record) {
       std::string bytes = t.records[record].substr(0, recordSize);
       std::copy(bytes.begin(), bytes.end(),
-                out.begin() + static_cast<std::ptrdiff_t>(at + 6 + static_cast<std::size_t>(r) * recordSize));
+                out.begin() +
+                    static_cast<std::ptrdiff_t>(at + 6 + static_cast<std::size_t>(r) * recordSize));
     }
   }
   for (int i = blocks; i < inFile; ++i) {
@@ -159,7 +163,8 @@ std::string BuildPrimaryIndex(const PxTable& t) {
   int recordSize = RecordSize(t);
   Layout l = Lay(t, recordSize);
   std::vector<PxField> keys(t.fields.begin(),
-                            t.fields.begin() + std::clamp<std::ptrdiff_t>(t.keyFields, 0, t.fields.size()));
+                            t.fields.begin() +
+                                std::clamp<std::ptrdiff_t>(t.keyFields, 0, t.fields.size()));
   int keySize = 0;
   for (const PxField& f : keys) keySize += f.size;
   const int entrySize = keySize + 6;
@@ -200,8 +205,8 @@ std::string BuildPrimaryIndex(const PxTable& t) {
     entries = std::move(above);
   }
   const int count = static_cast<int>(blocks.size());
-  std::string out = Header(t, keys, true, entrySize, totalEntries, count, count,
-                           count ? 1 : 0, count ? levelOneBlocks : 0, 0);
+  std::string out = Header(t, keys, true, entrySize, totalEntries, count, count, count ? 1 : 0,
+                           count ? levelOneBlocks : 0, 0);
   if (count == 0) return out;
   // The root is written last.
   Put16(out, paradox::kIndexRootAt, static_cast<std::uint16_t>(count));
@@ -215,7 +220,8 @@ std::string BuildPrimaryIndex(const PxTable& t) {
       const Entry& e = blocks[b][i];
       std::string bytes = e.key + PxShortValue(static_cast<std::int16_t>(e.child)) +
                           PxShortValue(static_cast<std::int16_t>(e.count)) + PxShortValue(0);
-      std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(at + 6 + i * entrySize));
+      std::copy(bytes.begin(), bytes.end(),
+                out.begin() + static_cast<std::ptrdiff_t>(at + 6 + i * entrySize));
     }
   }
   return out;

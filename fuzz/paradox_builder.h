@@ -62,10 +62,10 @@ struct PxTable {
   int freeBlocks = 0;  // empty blocks after the chain's, outside it
 
   // Damage.
-  std::int32_t recordCountDelta = 0;  // added to the header's record count
-  int loopToBlock = 0;                // the last block's next points here
-  bool nextPastEnd = false;           // the last block's next is past the file
-  std::size_t cutBytes = 0;           // bytes cut off the end of the file
+  std::int32_t recordCountDelta = 0;    // added to the header's record count
+  int loopToBlock = 0;                  // the last block's next points here
+  bool nextPastEnd = false;             // the last block's next is past the file
+  std::size_t cutBytes = 0;             // bytes cut off the end of the file
   std::int16_t lastOffsetOverride = 0;  // non-zero: the first block's offset word
   bool encrypted = false;
 };

@@ -45,21 +45,25 @@ struct Built {
 
 int KeySize(const PxTable& t, int fields) {
   int size = 0;
-  for (int i = 0; i < fields && i < static_cast<int>(t.fields.size()); ++i) size += t.fields[i].size;
+  for (int i = 0; i < fields && i < static_cast<int>(t.fields.size()); ++i)
+    size += t.fields[i].size;
   return size;
 }
 
 PxField FuzzField(FuzzInput& in, int number) {
-  static constexpr PxType Types[] = {PxAlpha, PxDate, PxShort, PxLong, PxMoney, PxNumber,
+  static constexpr PxType Types[] = {PxAlpha,   PxDate, PxShort,     PxLong,    PxMoney, PxNumber,
                                      PxLogical, PxTime, PxTimestamp, PxAutoInc, PxBytes, PxMemo};
   PxField f;
   f.type = Types[in.Byte() % std::size(Types)];
   f.name = "F" + std::to_string(number);
   switch (f.type) {
-    case PxAlpha: case PxBytes: f.size = static_cast<std::uint8_t>(1 + in.Byte() % 40); break;
+    case PxAlpha:
+    case PxBytes: f.size = static_cast<std::uint8_t>(1 + in.Byte() % 40); break;
     case PxShort: f.size = 2; break;
     case PxLogical: f.size = 1; break;
-    case PxMoney: case PxNumber: case PxTimestamp: f.size = 8; break;
+    case PxMoney:
+    case PxNumber:
+    case PxTimestamp: f.size = 8; break;
     case PxMemo: f.size = static_cast<std::uint8_t>(10 + in.Byte() % 10); break;
     default: f.size = 4; break;
   }
@@ -94,9 +98,10 @@ Built BuildFromInput(FuzzInput& in) {
   const int keySize = KeySize(t, t.keyFields);
   b.inKeyOrder = t.keyFields > 0 && (in.Byte() & 3) != 0;
   if (b.inKeyOrder) {
-    std::stable_sort(t.records.begin(), t.records.end(), [keySize](const std::string& x, const std::string& y) {
-      return std::memcmp(x.data(), y.data(), keySize) < 0;
-    });
+    std::stable_sort(t.records.begin(), t.records.end(),
+                     [keySize](const std::string& x, const std::string& y) {
+                       return std::memcmp(x.data(), y.data(), keySize) < 0;
+                     });
   }
   int fills = in.Byte() % 9;
   if (fills == 8) {
@@ -111,20 +116,25 @@ Built BuildFromInput(FuzzInput& in) {
     int capacity = std::max(1, (t.blockSizeCode * 1024 - 6) / std::max(1, recordSize));
     int left = records;
     for (std::size_t i = 0; left > 0; ++i, ++blockCount) {
-      int n = i < t.recordsPerBlock.size() ? std::clamp(t.recordsPerBlock[i], 1, capacity) : capacity;
+      int n =
+          i < t.recordsPerBlock.size() ? std::clamp(t.recordsPerBlock[i], 1, capacity) : capacity;
       left -= std::min(n, left);
     }
   }
   if (in.Bool() && blockCount > 1) {
     t.chainOrder.resize(blockCount);
     for (int i = 0; i < blockCount; ++i) t.chainOrder[i] = i + 1;
-    for (int i = blockCount - 1; i > 0; --i) std::swap(t.chainOrder[i], t.chainOrder[in.Byte() % (i + 1)]);
+    for (int i = blockCount - 1; i > 0; --i)
+      std::swap(t.chainOrder[i], t.chainOrder[in.Byte() % (i + 1)]);
   }
   t.freeBlocks = in.Byte() % 4;
 
   std::uint8_t damage = in.Byte();
   switch (damage % 16) {
-    case 1: t.recordCountDelta = static_cast<std::int8_t>(in.Byte()) | 1; b.mustFail = true; break;
+    case 1:
+      t.recordCountDelta = static_cast<std::int8_t>(in.Byte()) | 1;
+      b.mustFail = true;
+      break;
     case 2:
       if (blockCount > 0) {
         t.loopToBlock = (t.chainOrder.empty() ? 1 + in.Byte() % blockCount
@@ -132,10 +142,18 @@ Built BuildFromInput(FuzzInput& in) {
         b.mustFail = true;
       }
       break;
-    case 3: if (blockCount > 0) { t.nextPastEnd = true; b.mustFail = true; } break;
+    case 3:
+      if (blockCount > 0) {
+        t.nextPastEnd = true;
+        b.mustFail = true;
+      }
+      break;
     case 4: t.cutBytes = in.U16(); break;
     case 5: t.lastOffsetOverride = in.I16(); break;
-    case 6: t.encrypted = true; b.mustFail = true; break;
+    case 6:
+      t.encrypted = true;
+      b.mustFail = true;
+      break;
     default: break;
   }
   b.sound = damage % 16 == 0 || damage % 16 > 6;
@@ -174,7 +192,8 @@ void CheckSearches(FuzzInput& in, const Table& table, bool inKeyOrder, const std
     if (!records.empty() && (how & 1)) {
       // A key of a record, perhaps nudged by one.
       std::memcpy(key.data(), records[in.U16() % records.size()], table.recordSize());
-      if (how & 2) key[fullKey - 1] = static_cast<std::uint8_t>(key[fullKey - 1] + ((how & 4) ? 1 : -1));
+      if (how & 2)
+        key[fullKey - 1] = static_cast<std::uint8_t>(key[fullKey - 1] + ((how & 4) ? 1 : -1));
     } else {
       for (std::size_t i = 0; i < fullKey; ++i) key[i] = in.Byte();
     }
@@ -194,8 +213,9 @@ void CheckSearches(FuzzInput& in, const Table& table, bool inKeyOrder, const std
       FUZZ_CHECK(s.code() == paradox::ErrorCode::Unsupported, at + ": " + s.message());
       continue;
     }
-    FUZZ_CHECK(table.RecordNumber(walk) == expected,
-               at + ": walk finds " + Show(table, walk) + ", expected record " + std::to_string(expected));
+    FUZZ_CHECK(table.RecordNumber(walk) == expected, at + ": walk finds " + Show(table, walk) +
+                                                         ", expected record " +
+                                                         std::to_string(expected));
     if (!ordered) continue;
     for (SearchPath path : {SearchPath::Auto, SearchPath::Chain, SearchPath::Index}) {
       if (path == SearchPath::Index && !table.hasIndex()) continue;
@@ -249,7 +269,8 @@ void CheckTable(FuzzInput& in, std::span<const std::uint8_t> db, std::span<const
     }
   }
   if (!c.status().ok()) {
-    FUZZ_CHECK(c.status().code() == paradox::ErrorCode::Damaged, where + ": " + c.status().message());
+    FUZZ_CHECK(c.status().code() == paradox::ErrorCode::Damaged,
+               where + ": " + c.status().message());
     FUZZ_CHECK(!c.status().message().empty() && n <= table.recordCount(), where);
     if (built != nullptr) FUZZ_CHECK(!built->sound, where + " is refused: " + c.status().message());
     // Searches on the damaged table end in an error or a record, never worse.
@@ -263,7 +284,8 @@ void CheckTable(FuzzInput& in, std::span<const std::uint8_t> db, std::span<const
     return;
   }
   if (built != nullptr && built->mustFail) FUZZ_CHECK(false, where + " is read although damaged");
-  FUZZ_CHECK(n == table.recordCount(), where + ": the walk gives " + std::to_string(n) + " records");
+  FUZZ_CHECK(n == table.recordCount(),
+             where + ": the walk gives " + std::to_string(n) + " records");
   if (built != nullptr && built->sound) FUZZ_CHECK(n == built->layout.records.size(), where);
 
   if (!px.empty()) {
@@ -300,7 +322,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode & 1) {
     Built b = BuildFromInput(in);
     auto bytes = [](const std::string& s) {
-      return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+      return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()),
+                                           s.size());
     };
     CheckTable(in, bytes(b.db), bytes(b.px), &b);
     return 0;

@@ -40,9 +40,10 @@ class MemoryPrinter : public output::PrinterTarget {
   std::string* out_;
 };
 
-constexpr console::KeyCode Keys[] = {
-    console::keys::Enter, console::keys::PgDn, console::keys::PgUp, console::keys::AltP,
-    console::keys::Space, console::keys::Home, console::keys::Esc,  console::keys::End};
+constexpr console::KeyCode Keys[] = {console::keys::Enter, console::keys::PgDn,
+                                     console::keys::PgUp,  console::keys::AltP,
+                                     console::keys::Space, console::keys::Home,
+                                     console::keys::Esc,   console::keys::End};
 
 // Text bytes as the table gives them: printable, a few code page 437 letters.
 std::string ItemText(FuzzInput& in, std::size_t maxLength) {
@@ -66,7 +67,9 @@ DateSerial DateNear(FuzzInput& in, DateSerial base) {
     case 1: return static_cast<DateSerial>(LastValidDate - (how >> 3));  // 2078's end
     case 2: return static_cast<DateSerial>(how >> 3);                    // 1900's start
     case 3: return static_cast<DateSerial>(29220 + (how >> 3));          // 1980's start
-    default: return static_cast<DateSerial>(std::clamp<int>(base + static_cast<std::int8_t>(in.Byte()), 0, LastValidDate));
+    default:
+      return static_cast<DateSerial>(
+          std::clamp<int>(base + static_cast<std::int8_t>(in.Byte()), 0, LastValidDate));
   }
 }
 
@@ -94,14 +97,14 @@ void CheckPaper(std::string paper, const ConfigBlock& config, const std::string&
     // down, so a long calendar path pushes the number past column 80.
     std::size_t widest = line.substr(0, 10) == "Calendar: " ? 79 + 5 : 80;
     FUZZ_CHECK(line.size() <= widest, where + ": printed line of " + std::to_string(line.size()) +
-                                      " characters: " + std::string(line));
+                                          " characters: " + std::string(line));
     // The form feed's line and the heading, then at most PageLength - 6
     // body lines, a continuation line included; the rest of a note is
     // written in one piece at the top of a page, however long it is.
     if (pageLength > 6) {
       int most = pageLength + output::MaxNoteLines + 1;
-      FUZZ_CHECK(linesOnPage <= most, where + ": page of more than " + std::to_string(most) +
-                                          " lines");
+      FUZZ_CHECK(linesOnPage <= most,
+                 where + ": page of more than " + std::to_string(most) + " lines");
     }
     pos = end + 2;
   }
@@ -130,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool interactive = !(flags & 32);
   options.CalendarFile = (flags & 64) ? std::string(200, 'C') : "/SK2/TIMEPLAN/APP.DB";
   options.BeginDate = DateNear(in, 34703);
-  options.EndDate = (flags & 128) ? static_cast<DateSerial>(in.U16())
-                                  : static_cast<DateSerial>(std::min<int>(options.BeginDate + in.Byte(), 65535));
+  options.EndDate =
+      (flags & 128) ? static_cast<DateSerial>(in.U16())
+                    : static_cast<DateSerial>(std::min<int>(options.BeginDate + in.Byte(), 65535));
 
   console::RecordingConsole console(screenRows, interactive);
   int keyCount = in.Byte() % 32;
@@ -188,9 +192,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int c = 0; c < copies; ++c) collected.push_back(e);
   }
   if (!unsorted) {
-    std::stable_sort(collected.begin(), collected.end(), [](const AppointmentEntry& a, const AppointmentEntry& b) {
-      return a.Stamp < b.Stamp;
-    });
+    std::stable_sort(collected.begin(), collected.end(),
+                     [](const AppointmentEntry& a, const AppointmentEntry& b) {
+                       return a.Stamp < b.Stamp;
+                     });
   }
   // The collected entries (at most 845), the end marker, then marked items.
   std::size_t taken = 0;
@@ -230,7 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.ScreenRows = console.Rows();
     output::OpenReportChannel(run, channel);
     FUZZ_CHECK(run.NoteLimit() < 0 || run.NoteLimit() <= run.ScreenRows - 10 ||
-                   run.NoteLimit() <= 0, where);
+                   run.NoteLimit() <= 0,
+               where);
     output::WriteReport(run, channel);
     if (run.AlsoPrint) {
       FUZZ_CHECK(output::PrintCopy(run, channel).ok(), where);

@@ -49,9 +49,11 @@ std::string Padded(std::string text, std::size_t width) {
 
 Task ModelTask(const std::string& r) {
   Task t;
-  t.due = static_cast<std::uint16_t>(static_cast<std::uint8_t>(r[51]) | static_cast<std::uint8_t>(r[52]) << 8);
+  t.due = static_cast<std::uint16_t>(static_cast<std::uint8_t>(r[51]) |
+                                     static_cast<std::uint8_t>(r[52]) << 8);
   t.status = static_cast<std::uint8_t>(r[64]);
-  std::string status = t.status == '-' ? "DONE" : "   " + std::string(1, static_cast<char>(t.status));
+  std::string status =
+      t.status == '-' ? "DONE" : "   " + std::string(1, static_cast<char>(t.status));
   t.text = (Padded(Field(r, 0, 50), 49) + Padded(Field(r, 53, 10), 12) + status).substr(0, 65);
   std::string area = r.substr(65, 365);
   std::size_t close = area.find('\x1a');
@@ -132,8 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     std::to_string(last) + " does not sort");
     for (int n = 1; n <= tasks->TaskCount; ++n) {
       if (n >= first && n <= last) continue;
-      const std::uint8_t* raw = reinterpret_cast<const std::uint8_t*>(bytes.data()) + (n - 1) * TaskRecordSize;
-      FUZZ_CHECK(key((*tasks)[n]) == key(DecodeTaskRecord(raw)), where + ": SortTasks moves a record outside its range");
+      const std::uint8_t* raw =
+          reinterpret_cast<const std::uint8_t*>(bytes.data()) + (n - 1) * TaskRecordSize;
+      FUZZ_CHECK(key((*tasks)[n]) == key(DecodeTaskRecord(raw)),
+                 where + ": SortTasks moves a record outside its range");
     }
   }
 
@@ -143,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < prefilled; ++i) c.items.entries.TakeEntry();
   AddTaskManagerTasks(c);
 
-  const bool failed = kit.messages.Text().find("Error Reading Resident TaskManager File!") != std::string::npos;
+  const bool failed =
+      kit.messages.Text().find("Error Reading Resident TaskManager File!") != std::string::npos;
   FUZZ_CHECK(failed == model.empty(), where + ": read failure is " + std::to_string(failed));
   if (model.empty()) {
     FUZZ_CHECK(c.items.entries.EntryCount == prefilled && c.items.entries.SkippedCount == 0, where);
@@ -173,9 +178,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // matching tasks leave room, no order fills the array.
   const bool exact = !options.SearchMode || count < EntryCapacity;
   if (exact) {
-    FUZZ_CHECK(c.items.entries.EntryCount == count, where + ": " + std::to_string(c.items.entries.EntryCount - prefilled) +
-                                                  " tasks merged, expected " + std::to_string(count - prefilled));
-    FUZZ_CHECK(c.items.entries.SkippedCount == skipped, where + ": skipped " + std::to_string(c.items.entries.SkippedCount));
+    FUZZ_CHECK(c.items.entries.EntryCount == count,
+               where + ": " + std::to_string(c.items.entries.EntryCount - prefilled) +
+                   " tasks merged, expected " + std::to_string(count - prefilled));
+    FUZZ_CHECK(c.items.entries.SkippedCount == skipped,
+               where + ": skipped " + std::to_string(c.items.entries.SkippedCount));
   } else {
     FUZZ_CHECK(c.items.entries.EntryCount <= EntryCapacity, where);
   }
@@ -185,18 +192,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int n = prefilled + 1; n <= c.items.entries.EntryCount; ++n) {
     const AppointmentEntry& e = c.items.entries[n];
     have.insert((e.Kind == EntryKind::Task ? "" : "not a task ") + std::to_string(e.Marks) + "|" +
-                std::to_string(e.Date) + "|" + EntryText(e, EndTimeStyle{}) + "|" + NoteText(e.Note));
+                std::to_string(e.Date) + "|" + EntryText(e, EndTimeStyle{}) + "|" +
+                NoteText(e.Note));
     // One day's tasks: seconds 3, 5, 7 ... (gaps where the search left one
     // out), at most 59.
     const int seconds = static_cast<int>(e.Stamp & 0x1F) * 2 + 1;
-    FUZZ_CHECK(e.Stamp == PackDateTime(e.Date, hour, 0, seconds), where + ": stamp of entry " + std::to_string(n));
+    FUZZ_CHECK(e.Stamp == PackDateTime(e.Date, hour, 0, seconds),
+               where + ": stamp of entry " + std::to_string(n));
     if (n > prefilled + 1 && e.Date == lastDue) {
-      FUZZ_CHECK(seconds > lastSeconds || seconds == 59, where + ": seconds of entry " + std::to_string(n));
+      FUZZ_CHECK(seconds > lastSeconds || seconds == 59,
+                 where + ": seconds of entry " + std::to_string(n));
     } else if (n > prefilled + 1) {
       FUZZ_CHECK(e.Date > lastDue, where + ": entry " + std::to_string(n) + " out of order");
     }
     if (!options.SearchMode && (n == prefilled + 1 || e.Date != lastDue)) {
-      FUZZ_CHECK(seconds == 3, where + ": first task of a day at seconds " + std::to_string(seconds));
+      FUZZ_CHECK(seconds == 3,
+                 where + ": first task of a day at seconds " + std::to_string(seconds));
     }
     lastSeconds = seconds;
     lastDue = e.Date;
@@ -204,8 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (exact && skipped == 0) {
     if (want != have) {
       std::string diff;
-      for (const std::string& k : want) if (!have.count(k)) diff += "  missing " + k + "\n";
-      for (const std::string& k : have) if (!want.count(k)) diff += "  extra   " + k + "\n";
+      for (const std::string& k : want)
+        if (!have.count(k)) diff += "  missing " + k + "\n";
+      for (const std::string& k : have)
+        if (!want.count(k)) diff += "  extra   " + k + "\n";
       FUZZ_CHECK(false, where + ": merged tasks differ:\n" + diff);
     }
   }

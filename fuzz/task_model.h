@@ -11,11 +11,11 @@
 namespace agendo::fuzz {
 
 struct TaskModel {
-  std::string text;   // TaskText as its length byte gives it (0..50)
+  std::string text;  // TaskText as its length byte gives it (0..50)
   std::uint16_t due = 0;
   std::string label;  // 0..10
   std::uint8_t status = 0;
-  std::string note;   // the 365-byte note area
+  std::string note;  // the 365-byte note area
 };
 
 inline std::string TaskBytes(const TaskModel& t) {
@@ -37,7 +37,8 @@ inline TaskModel FuzzTask(FuzzInput& in, std::uint16_t around) {
   TaskModel t;
   t.text = in.Text(50);
   std::uint8_t how = in.Byte();
-  t.due = (how & 3) == 0 ? in.U16() : static_cast<std::uint16_t>(around + static_cast<std::int8_t>(in.Byte()));
+  t.due = (how & 3) == 0 ? in.U16()
+                         : static_cast<std::uint16_t>(around + static_cast<std::int8_t>(in.Byte()));
   t.label = in.Text(10);
   static constexpr char Statuses[] = {'-', 'A', '1', ' ', '\0'};
   t.status = (how & 4) ? in.Byte() : static_cast<std::uint8_t>(Statuses[(how >> 3) % 5]);
@@ -45,8 +46,10 @@ inline TaskModel FuzzTask(FuzzInput& in, std::uint16_t around) {
   int lines = (how >> 6);
   std::string area;
   for (int i = 0; i <= lines; ++i) area += note + "\r\n";
-  if (how & 0x20) area = note;  // no closing 26: no note
-  else area += '\x1a';
+  if (how & 0x20)
+    area = note;  // no closing 26: no note
+  else
+    area += '\x1a';
   area.resize(365, '\0');
   t.note = area;
   return t;
@@ -65,7 +68,8 @@ inline std::string ModelTaskText(const TaskModel& t) {
   std::string text = t.text, label = t.label;
   if (text.size() < 49) text.resize(49, ' ');
   if (label.size() < 12) label.resize(12, ' ');
-  std::string status = t.status == '-' ? "DONE" : "   " + std::string(1, static_cast<char>(t.status));
+  std::string status =
+      t.status == '-' ? "DONE" : "   " + std::string(1, static_cast<char>(t.status));
   return (text + label + status).substr(0, 65);
 }
 

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(!fs::exists(path), file);
   }
-  const std::string placed = found == uid && agendos ? path : folder + "/" + exporting::VdirFileName(uid);
+  const std::string placed =
+      found == uid && agendos ? path : folder + "/" + exporting::VdirFileName(uid);
   FUZZ_CHECK(exporting::UidInText(testing::ReadWholeFile(placed)) == uid, file);
   for (const auto& entry : fs::directory_iterator(folder))
     FUZZ_CHECK(entry.path().filename().string().rfind(".agendo-", 0) != 0, file);

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(changes.ruleFirst <= changes.changes.size(), "ruleFirst");
   const std::string text = VtimezoneText(changes, "z");
   FUZZ_CHECK(text.rfind("BEGIN:VTIMEZONE\r\nTZID:z\r\n", 0) == 0, text);
-  FUZZ_CHECK(text.size() >= 15 && text.compare(text.size() - 15, 15, "END:VTIMEZONE\r\n") == 0, text);
+  FUZZ_CHECK(text.size() >= 15 && text.compare(text.size() - 15, 15, "END:VTIMEZONE\r\n") == 0,
+             text);
   return 0;
 }

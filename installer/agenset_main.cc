@@ -39,10 +39,9 @@ int main(int argc, char** argv) {
   const agendo::installer::SettingsPlaces* userPlaces = user ? &*user : nullptr;
   if (agendo::installer::IsSettingsCommand(args)) {
     std::setlocale(LC_CTYPE, "");
-    const auto outcome =
-        agendo::installer::RunSettingsCommand(args, agendo::ProgramConfigBlock(),
-                                              agendo::SearchPlaces::FromProcess(), std::cin,
-                                              userPlaces);
+    const auto outcome = agendo::installer::RunSettingsCommand(args, agendo::ProgramConfigBlock(),
+                                                               agendo::SearchPlaces::FromProcess(),
+                                                               std::cin, userPlaces);
     std::cout << outcome.out << std::flush;
     std::cerr << outcome.err << std::flush;
     return outcome.status;

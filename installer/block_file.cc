@@ -62,8 +62,7 @@ Status OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting, 
   const ErrorCode failed = forWriting ? ErrorCode::Unwritable : ErrorCode::Unreadable;
   // Without O_NONBLOCK opening a FIFO waits for a writer; a regular file
   // is not affected by it.
-  int fd = open(path.c_str(),
-                (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int fd = open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return FailWith(file, errno, failed);
   file.fd = fd;
   struct stat st {};
@@ -96,8 +95,9 @@ Status OpenBlockFile(BlockFile& file, const std::string& path, bool forWriting, 
 }
 
 Status LockBlockFile(BlockFile& file, FileLock lock) {
-  const int operation = lock == FileLock::Exclusive ? LOCK_EX : lock == FileLock::Shared ? LOCK_SH
-                                                                                        : LOCK_UN;
+  const int operation = lock == FileLock::Exclusive ? LOCK_EX
+                        : lock == FileLock::Shared  ? LOCK_SH
+                                                    : LOCK_UN;
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += LockWaitSeconds;
@@ -158,7 +158,8 @@ Status FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t lengt
 
     // A window that does not start at 0 is full, so it has `length` bytes
     // to carry.
-    std::uint64_t next = start > SearchWindowSize - length ? start - (SearchWindowSize - length) : 0;
+    std::uint64_t next =
+        start > SearchWindowSize - length ? start - (SearchWindowSize - length) : 0;
     toRead = static_cast<std::size_t>(start - next);
     carried = length;
     std::memmove(window.get() + toRead, window.get(), carried);
@@ -169,13 +170,12 @@ Status FindBytes(BlockFile& file, const std::uint8_t* pattern, std::size_t lengt
 Status ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::size_t count) {
   ssize_t n = ReadFully(file.fd, position, static_cast<std::uint8_t*>(buffer), count);
   if (n < 0) return FailWith(file, errno, ErrorCode::Unreadable);
-  if (static_cast<std::size_t>(n) < count)
-    return Fail(file, ErrorCode::Damaged, kShortReadReason);
+  if (static_cast<std::size_t>(n) < count) return Fail(file, ErrorCode::Damaged, kShortReadReason);
   return {};
 }
 
-Status WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer,
-                    std::size_t count, const std::uint8_t* expect, std::size_t expectLength) {
+Status WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
+                    const std::uint8_t* expect, std::size_t expectLength) {
   // A file removed or replaced under its name (a new copy moved there) is
   // no longer the executable: writing into the old one would be lost.
   struct stat named {};
@@ -202,8 +202,8 @@ Status WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer,
   if (n > 0) file.written = true;
   if (n < 0) return FailWith(file, errno, ErrorCode::Unwritable);
   if (static_cast<std::size_t>(n) < count) {
-    ssize_t undo = pwrite(file.fd, before.data(), static_cast<std::size_t>(n),
-                          static_cast<off_t>(position));
+    ssize_t undo =
+        pwrite(file.fd, before.data(), static_cast<std::size_t>(n), static_cast<off_t>(position));
     (void)undo;
     fsync(file.fd);
     return Fail(file, ErrorCode::Unwritable,

@@ -39,7 +39,7 @@ struct BlockFile {
   off_t sizeAtOpen = 0;
   timespec modifiedAtOpen{};
   timespec changedAtOpen{};  // the status change time, which no program can set back
-  bool written = false;  // a write reached the file (in part or whole)
+  bool written = false;      // a write reached the file (in part or whole)
 };
 
 // Opens an existing regular file for reading and writing (or only for
@@ -72,8 +72,8 @@ Status ReadBlockAt(BlockFile& file, std::uint64_t position, void* buffer, std::s
 // (expectLength bytes, typically the block as it was read) at the position;
 // otherwise nothing is written (Changed). A short write is undone by writing
 // back the bytes that stood there before.
-Status WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer,
-                    std::size_t count, const std::uint8_t* expect, std::size_t expectLength);
+Status WriteBlockAt(BlockFile& file, std::uint64_t position, const void* buffer, std::size_t count,
+                    const std::uint8_t* expect, std::size_t expectLength);
 
 // Sets the modification time back to its value at opening when something
 // was written, and closes the file. A file that was not written keeps the

@@ -42,28 +42,19 @@ console::EntryField::Kind FieldOf(const FormField& d, std::uint8_t* at,
   console::ChoicePicker picker;
   switch (d.kind) {
     case FieldKind::Text:
-      return console::TextField{*at, {reinterpret_cast<char*>(at + 1), d.capacity},
-                                std::string(d.capacity, d.upper ? '!' : 'X'), d.width};
+      return console::TextField{*at,
+                                {reinterpret_cast<char*>(at + 1), d.capacity},
+                                std::string(d.capacity, d.upper ? '!' : 'X'),
+                                d.width};
     case FieldKind::Number:
       return console::NumberField{*reinterpret_cast<LittleU16*>(at), "999", d.min, d.max};
-    case FieldKind::YesNo:
-      return console::YesNoField{*at};
+    case FieldKind::YesNo: return console::YesNoField{*at};
     case FieldKind::Color:
-    case FieldKind::Background:
-      picker = color;
-      break;
-    case FieldKind::OnOff:
-      picker = OnOffPicker;
-      break;
-    case FieldKind::BeforeAfter:
-      picker = BeforeAfterPicker;
-      break;
-    case FieldKind::TimeFormat:
-      picker = TimeFormatPicker;
-      break;
-    case FieldKind::SortOrder:
-      picker = SortOrderPicker;
-      break;
+    case FieldKind::Background: picker = color; break;
+    case FieldKind::OnOff: picker = OnOffPicker; break;
+    case FieldKind::BeforeAfter: picker = BeforeAfterPicker; break;
+    case FieldKind::TimeFormat: picker = TimeFormatPicker; break;
+    case FieldKind::SortOrder: picker = SortOrderPicker; break;
   }
   return console::ChoiceField{*at, d.width, std::move(picker)};
 }
@@ -91,9 +82,9 @@ void SortOrderPicker(std::uint8_t& value, int, int step, std::string& text) {
   text = value <= 3 ? std::string(names[value]) : OutOfRange(value, 8);
 }
 
-
 void DefaultsForm::ColorPicker(std::uint8_t& value, int field, int step, std::string& text) {
-  const std::uint8_t highest = FormFields()[static_cast<std::size_t>(field)].kind == FieldKind::Background ? 7 : 15;
+  const std::uint8_t highest =
+      FormFields()[static_cast<std::size_t>(field)].kind == FieldKind::Background ? 7 : 15;
   StepInRange(value, step, highest);
   text = value <= highest ? std::string(ColorNames[value]) : OutOfRange(value, 7);
   ColorSamples();
@@ -119,7 +110,8 @@ void DefaultsForm::ColorSamples() {
 
 void DefaultsForm::FieldHelp(int topic) {
   if (topic == 0) return;
-  ShowStatus(canvas_, console::Centred("<ESC> or <Enter> Returns to Editing Defaults", StatusWidth));
+  ShowStatus(canvas_,
+             console::Centred("<ESC> or <Enter> Returns to Editing Defaults", StatusWidth));
   if (form_.CurrentField() > kLastUpperField)
     help_.MoveTo(8, 15);
   else

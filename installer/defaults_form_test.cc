@@ -82,7 +82,8 @@ TEST_F(DefaultsFormTest, LayoutOfTheShippedDefaults) {
       "│              <F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit               │",
       "╘══════════════════════════════════════════════════════════════════════════════╛",
   };
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
   // Prompts in yellow on blue, values in black on cyan (40 columns wide).
   EXPECT_EQ(console.AttrAt(2, 3), 0x1E);
   EXPECT_EQ(console.AttrAt(2, 30), 0x30);
@@ -107,13 +108,13 @@ TEST(PickerTest, StepsAndTexts) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"color", 5, 7, +1, 0, "Black  "},    // a background wraps after 7
+      {"color", 5, 7, +1, 0, "Black  "},  // a background wraps after 7
       {"color", 10, 0, -1, 7, "Lt Gray"},
-      {"color", 4, 0, -1, 15, "BrWhite"},   // a foreground wraps before 0
+      {"color", 4, 0, -1, 15, "BrWhite"},  // a foreground wraps before 0
       {"color", 3, 15, +1, 0, "Black  "},
       {"color", 3, 7, +1, 8, "Gray   "},
       {"color", 9, 13, 0, 13, "LtMagta"},
-      {"color", 5, 9, 0, 9, "9      "},     // out of range: shown as its number
+      {"color", 5, 9, 0, 9, "9      "},  // out of range: shown as its number
       {"color", 5, 9, -1, 7, "Lt Gray"},
       {"color", 5, 9, +1, 0, "Black  "},
       {"sort", 22, 0, -1, 3, "Swed/Fin"},
@@ -195,8 +196,8 @@ TEST_F(DefaultsFormTest, NumberRanges) {
     const char* typed;
     bool accepted;
   };
-  const std::vector<Case> cases = {{1, "365", true}, {1, "366", false}, {1, "0", false},
-                                   {1, "1", true},   {13, "999", true}, {13, "0", true},
+  const std::vector<Case> cases = {{1, "365", true},   {1, "366", false}, {1, "0", false},
+                                   {1, "1", true},     {13, "999", true}, {13, "0", true},
                                    {20, "366", false}, {20, "", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);

@@ -21,7 +21,7 @@ enum class FieldKind {
   BeforeAfter,
   TimeFormat,
   YesNo,
-  SortOrder,   // 0 Ascii, 1 Intl, 2 Nor/Dan, 3 Swed/Fin
+  SortOrder,  // 0 Ascii, 1 Intl, 2 Nor/Dan, 3 Swed/Fin
 };
 
 struct FormField {

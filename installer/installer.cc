@@ -54,9 +54,9 @@ int RunInstaller(console::Console& console, ConfigBlock& block, const SearchPlac
   if (!help.Prepare(HelpTopics(), console::HelpSettings{})) console::ErrorBeep(console);
 
   ExeBlock exe;
-  const Status loaded = LoadExeBlock(path, block, places, exe,
-                                     [&](std::string_view step) { ShowStatus(canvas, step); },
-                                     user == nullptr);
+  const Status loaded = LoadExeBlock(
+      path, block, places, exe, [&](std::string_view step) { ShowStatus(canvas, step); },
+      user == nullptr);
   if (!loaded.ok()) return FailAndExit(console, loaded.message());
   block = exe.loaded;
   ConfigBlock base = exe.loaded;

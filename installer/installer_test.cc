@@ -203,7 +203,8 @@ TEST_F(InstallerTest, FailuresEndWithTheirMessage) {
     EXPECT_EQ(t.RunAgenset({}), ExitError);
     std::string reason = c.reason;
     if (const auto at = reason.find('@'); at != std::string::npos) reason.replace(at, 1, t.exe);
-    EXPECT_EQ(t.console.Messages(), "\nError! " + c.message + "\n" + (reason.empty() ? "" : reason + "\n"));
+    EXPECT_EQ(t.console.Messages(),
+              "\nError! " + c.message + "\n" + (reason.empty() ? "" : reason + "\n"));
     EXPECT_FALSE(t.console.InScreen());
     if (!t.exe.empty()) t.ExpectUntouched(t.exe);
   }
@@ -216,7 +217,8 @@ TEST_F(InstallerTest, ReadOnlyExecutableGivesTheLoadingError) {
   const std::string reason = geteuid() == 0 ? "Operation not permitted" : "Permission denied";
   EXPECT_EQ(console.Messages(),
             "\nError! - Loading AGENDO for Installation. I/O Error or AGENDO.EXE set to "
-            "ReadOnly.\nagenset: " + exe + ": " + reason + "\n");
+            "ReadOnly.\nagenset: " +
+                exe + ": " + reason + "\n");
   ExpectUntouched(exe);
 }
 
@@ -252,8 +254,8 @@ TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
        true},
       {"a byte outside the block", [](Installation&, Bytes& b) { b[0] ^= 1; }, false},
       // Only the status change time, which no program can set back, shows it.
-      {"a byte outside the block, the date set back",
-       [](Installation&, Bytes& b) { b[0] ^= 1; }, true},
+      {"a byte outside the block, the date set back", [](Installation&, Bytes& b) { b[0] ^= 1; },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,8 +274,10 @@ TEST(InstallerChangedFileTest, FileChangedWhileTheFormWasOpenIsNotWritten) {
     EXPECT_EQ(t.RunAgenset({}), ExitError);
     EXPECT_EQ(t.console.Messages(),
               "\nError! - Storing AGENDO for defaults. I/O Error or Disk Write Protected.\n"
-              "agenset: " + t.exe + ": changed by another program since it was loaded; nothing "
-              "was stored\n");
+              "agenset: " +
+                  t.exe +
+                  ": changed by another program since it was loaded; nothing "
+                  "was stored\n");
     EXPECT_EQ(testing::ReadFileBytes(t.exe), changed);
     EXPECT_TRUE(testing::SameTime(testing::Modified(t.exe), otherTime));
   }

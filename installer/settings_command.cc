@@ -31,7 +31,7 @@ bool ReadSettingLine(std::istream& input, std::string& line) {
   input.getline(line.data(), static_cast<std::streamsize>(line.size()));
   const auto got = static_cast<std::size_t>(input.gcount());
   if (input.bad() || (got == 0 && input.eof())) return false;
-  const bool cut = input.fail() && !input.eof();  // the buffer filled before the line's end
+  const bool cut = input.fail() && !input.eof();    // the buffer filled before the line's end
   line.resize(got - (cut || input.eof() ? 0 : 1));  // without the '\n' that ended it
   if (cut) {
     input.clear();
@@ -94,7 +94,8 @@ CommandOutcome RunSettingsCommand(const std::vector<std::string>& args, const Co
   ConfigBlock block = start;
   for (const std::string& assignment : assignments) {
     if (auto refused = ApplySetting(block, assignment))
-      return {ExitError, {},
+      return {ExitError,
+              {},
               refused->message + "\nagenset: " + QuotedLine(assignment) + ": " + refused->accepted +
                   "; nothing was stored\n"};
   }

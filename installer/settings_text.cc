@@ -82,12 +82,8 @@ std::vector<std::string> ChoiceNames(FieldKind kind) {
       for (std::size_t i = 0; i < (kind == FieldKind::Color ? 16u : 8u); ++i)
         names.emplace_back(Trimmed(ColorNames[i]));
       break;
-    case FieldKind::SortOrder:
-      names = {"Ascii", "Intl", "Nor/Dan", "Swed/Fin"};
-      break;
-    default:
-      names = {"off", "on"};
-      break;
+    case FieldKind::SortOrder: names = {"Ascii", "Intl", "Nor/Dan", "Swed/Fin"}; break;
+    default: names = {"off", "on"}; break;
   }
   return names;
 }
@@ -102,8 +98,8 @@ std::string ShowText(std::string_view bytes, bool upper) {
   std::string out;
   bool small = false;
   for (char c : bytes) small = small || (upper && c >= 'a' && c <= 'z');
-  const bool quote = !bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' ' || small ||
-                                        IsQuoted(bytes));
+  const bool quote =
+      !bytes.empty() && (bytes.front() == ' ' || bytes.back() == ' ' || small || IsQuoted(bytes));
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
     const bool digitAfter = i + 1 < bytes.size() && bytes[i + 1] >= '0' && bytes[i + 1] <= '9';
@@ -178,7 +174,8 @@ std::string Accepted(const FormField& field) {
 }
 
 // The value has no blanks at its ends; a quoted text keeps those inside.
-std::optional<Refusal> SetValue(ConfigBlock& block, const FormField& field, std::string_view value) {
+std::optional<Refusal> SetValue(ConfigBlock& block, const FormField& field,
+                                std::string_view value) {
   std::uint8_t* at = FieldBytes(&block, field);
   const auto refuse = [&](std::string_view message) {
     return Refusal{std::string(message), Accepted(field)};
@@ -252,8 +249,8 @@ std::string ShowSettings(const ConfigBlock& block) {
 
 std::optional<Refusal> ApplySetting(ConfigBlock& block, std::string_view assignment) {
   if (assignment.size() > SettingLineLimit)
-    return Refusal{std::string(LongLineMessage), "a setting's line holds at most " +
-                                                     std::to_string(SettingLineLimit) + " bytes"};
+    return Refusal{std::string(LongLineMessage),
+                   "a setting's line holds at most " + std::to_string(SettingLineLimit) + " bytes"};
   const std::string_view line = Trimmed(assignment, kLooseBlanks);
   if (line.empty() || line[0] == '#') return std::nullopt;
   const std::size_t equals = line.find('=');

@@ -72,8 +72,9 @@ void ExpectSameFields(const ConfigBlock& a, const ConfigBlock& b) {
   for (const FormField& field : FormFields()) {
     const std::uint8_t* x = FieldBytes(&a, field);
     const std::uint8_t* y = FieldBytes(&b, field);
-    const std::size_t size = field.kind == FieldKind::Text ? 1u + x[0]
-                             : field.kind == FieldKind::Number ? 2u : 1u;
+    const std::size_t size = field.kind == FieldKind::Text     ? 1u + x[0]
+                             : field.kind == FieldKind::Number ? 2u
+                                                               : 1u;
     EXPECT_EQ(std::string(x, x + size), std::string(y, y + size)) << field.name;
   }
 }
@@ -82,8 +83,12 @@ void ExpectSameFields(const ConfigBlock& a, const ConfigBlock& b) {
 // agendo runs with) are carried over to another block byte for byte.
 TEST_F(SettingsTextTest, ShownSettingsCarryTheSameBytesOver) {
   ConfigBlock odd = detail::MakeShippedConfigBlock();
-  odd.PrinterSetup.Set("\x1b" "E#1\x7f#");  // codes, a # before a digit, a # at the end
-  odd.PrinterReset.Set("\x1b" "5  ");        // a code before a digit, blanks at the end
+  odd.PrinterSetup.Set(
+      "\x1b"
+      "E#1\x7f#");  // codes, a # before a digit, a # at the end
+  odd.PrinterReset.Set(
+      "\x1b"
+      "5  ");                                // a code before a digit, blanks at the end
   odd.TaskDueText.Set("F\x84llig:");         // code page 437 a-umlaut
   odd.PastDueText.Set(" lower ");            // blanks the form would trim
   odd.CalendarPath.Set("/home/ann/app.db");  // small letters in a capitals field
@@ -94,7 +99,7 @@ TEST_F(SettingsTextTest, ShownSettingsCarryTheSameBytesOver) {
   odd.ColorStdBack = 12;  // a bright background
   odd.ColorTask = 200;
   odd.ColorNote = 20;
-  odd.VideoMax = 2;       // a switch that is on, not 1
+  odd.VideoMax = 2;  // a switch that is on, not 1
   odd.PrintEndTimes = 0xFF;
   odd.DefaultDays.Set(400);
   odd.LookAheadDays.Set(0);
@@ -108,13 +113,12 @@ TEST_F(SettingsTextTest, ShownSettingsCarryTheSameBytesOver) {
   }
   std::setlocale(LC_CTYPE, "C.UTF-8");
   const std::string shown = ShowSettings(odd);
-  for (const char* line :
-       {"PrinterSetup=#027E#0351#127#\n", "PrinterReset=\"#0275  \"\n",
-        "TaskDueText=F\xC3\xA4llig:\n", "PastDueText=\" lower \"\n",
-        "CalendarPath=\"/home/ann/app.db\"\n", "OutputFileName=\"\"X\"\"\n",
-        "LookAheadChar=\" \"\n", "SortOrder=#007\n", "ColorStdBack=#012\n", "ColorTask=#200\n",
-        "VideoMax=#002\n", "PrintEndTimes=#255\n", "DefaultDays=#400\n", "LookAheadDays=#0\n",
-        "PageLength=#65535\n"})
+  for (const char* line : {"PrinterSetup=#027E#0351#127#\n", "PrinterReset=\"#0275  \"\n",
+                           "TaskDueText=F\xC3\xA4llig:\n", "PastDueText=\" lower \"\n",
+                           "CalendarPath=\"/home/ann/app.db\"\n", "OutputFileName=\"\"X\"\"\n",
+                           "LookAheadChar=\" \"\n", "SortOrder=#007\n", "ColorStdBack=#012\n",
+                           "ColorTask=#200\n", "VideoMax=#002\n", "PrintEndTimes=#255\n",
+                           "DefaultDays=#400\n", "LookAheadDays=#0\n", "PageLength=#65535\n"})
     EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
   std::setlocale(LC_CTYPE, "C");
   EXPECT_NE(ShowSettings(odd).find("TaskDueText=F#132llig:\n"), std::string::npos);
@@ -174,11 +178,15 @@ TEST_F(SettingsTextTest, TakesValuesAsTheFormDoes) {
       {"CalendarPath=  /home/ann/TimePlan/app.db ", offsetof(ConfigBlock, CalendarPath),
        "\x19/HOME/ANN/TIMEPLAN/APP.DB"},
       {"PrinterSetup=#27(s12H", offsetof(ConfigBlock, PrinterSetup), "\x06\x1b(s12H"},
-      {"PrinterSetup=#0651#x#", offsetof(ConfigBlock, PrinterSetup), "\x05" "A1#x#"},
+      {"PrinterSetup=#0651#x#", offsetof(ConfigBlock, PrinterSetup),
+       "\x05"
+       "A1#x#"},
       {"PrinterReset=", offsetof(ConfigBlock, PrinterReset), std::string(1, '\0')},
       {"ReminderChar= ", offsetof(ConfigBlock, ReminderChar), std::string(1, '\0')},
       {"ReminderChar=\xC3\xA9", offsetof(ConfigBlock, ReminderChar), "\x01\x82"},
-      {"TaskDueText=Due:", offsetof(ConfigBlock, TaskDueText), "\x04" "Due:"},
+      {"TaskDueText=Due:", offsetof(ConfigBlock, TaskDueText),
+       "\x04"
+       "Due:"},
       {"DefaultDays=365", offsetof(ConfigBlock, DefaultDays), "\x6d\x01"},
       {"PageLength=", offsetof(ConfigBlock, PageLength), std::string(2, '\0')},
       {"ColorStdBack=lt gray", offsetof(ConfigBlock, ColorStdBack), "\x07"},

@@ -83,8 +83,8 @@ bool Succeeded(const CupsApi& cups, ipp_t* response) {
 // The queue as the server names it (a printer or a class).
 std::string QueueUri(const CupsApi& cups, const std::string& queue) {
   char uri[HTTP_MAX_URI];
-  cups.assembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                    cups.port(), "/printers/%s", queue.c_str());
+  cups.assembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.port(),
+                    "/printers/%s", queue.c_str());
   return uri;
 }
 
@@ -102,8 +102,8 @@ std::string QueueNotReady(const Connection& connection, const std::string& queue
   const CupsApi& cups = connection.Cups();
   static const char* const wanted[] = {"printer-state", "printer-is-accepting-jobs"};
   ipp_t* request = NewQueueRequest(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
-  cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                  nullptr, wanted);
+  cups.addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                  wanted);
   Ipp response(cups, cups.doRequest(connection.Http(), request, "/"));  // takes the request
   if (response.ipp == nullptr) return connection.LastError();
   if (cups.getStatusCode(response.ipp) == IPP_STATUS_ERROR_NOT_FOUND) return "no such queue";
@@ -123,8 +123,7 @@ Status SubmitJob(const Connection& connection, const std::string& queue, const s
   const CupsApi& cups = connection.Cups();
   http_t* http = connection.Http();
   Ipp request(cups, NewQueueRequest(cups, IPP_OP_PRINT_JOB, queue));
-  cups.addString(request.ipp, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
-                 title.c_str());
+  cups.addString(request.ipp, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
   cups.addString(request.ipp, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                  format);
   const std::string resource = "/printers/" + queue;
@@ -180,9 +179,9 @@ class QueuePrinter final : public PrinterTarget {
     if (connection.Http() == nullptr)
       return NotReady(Name() + " Cannot Be Reached: " + connection.Error());
     const bool text = ChooseJobFormat(report) == JobFormat::Text;
-    const Status sent = SubmitJob(connection, queue_, title_,
-                                  text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW,
-                                  text ? TextJobDocument(report) : report);
+    const Status sent =
+        SubmitJob(connection, queue_, title_, text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW,
+                  text ? TextJobDocument(report) : report);
     if (!sent.ok()) return {sent.code(), Name() + " Did Not Take the Report: " + sent.message()};
     return {};
   }
@@ -308,10 +307,8 @@ std::unique_ptr<PrinterTarget> MakeQueuePrinter(std::string queue, CupsSettings 
   return std::make_unique<QueuePrinter>(std::move(queue), std::move(settings));
 }
 
-std::unique_ptr<PrinterTarget> MakeDefaultPrinter(std::string fallbackPath,
-                                                  CupsSettings settings) {
-  return std::make_unique<DefaultDestinationPrinter>(std::move(fallbackPath),
-                                                     std::move(settings));
+std::unique_ptr<PrinterTarget> MakeDefaultPrinter(std::string fallbackPath, CupsSettings settings) {
+  return std::make_unique<DefaultDestinationPrinter>(std::move(fallbackPath), std::move(settings));
 }
 
 }  // namespace agendo::output

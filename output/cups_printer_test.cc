@@ -53,11 +53,21 @@ TEST(CupsPrinter, QueueNames) {
     std::string name;
     bool valid;
   } cases[] = {
-      {"office", true},       {"HP_LaserJet-4.2", true}, {"q@host", true},
-      {"", false},            {"two words", false},      {"a/b", false},
-      {"../admin", false},    {"a\\b", false},           {"what?", false},
-      {"a#b", false},         {"it's", false},           {"\"q\"", false},
-      {"tab\there", false},   {"del\x7f", false},        {std::string(127, 'q'), true},
+      {"office", true},
+      {"HP_LaserJet-4.2", true},
+      {"q@host", true},
+      {"", false},
+      {"two words", false},
+      {"a/b", false},
+      {"../admin", false},
+      {"a\\b", false},
+      {"what?", false},
+      {"a#b", false},
+      {"it's", false},
+      {"\"q\"", false},
+      {"tab\there", false},
+      {"del\x7f", false},
+      {std::string(127, 'q'), true},
       {std::string(128, 'q'), false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsQueueName(c.name), c.valid) << c.name;
@@ -72,9 +82,13 @@ TEST(CupsPrinter, JobFormat) {
       {"Heading\r\n\tItem\r\n\f\r\n\f", JobFormat::Text},  // shipped PrinterReset
       {"M\x81nchen \x82t\xE9 \xC4\xC4\xFF\r\n", JobFormat::Text},
       {"\x1b(s12H\r\nHeading\r\n", JobFormat::Raw},  // escape in PrinterSetup
-      {"Heading\r\n\x1b" "E", JobFormat::Raw},        // escape in PrinterReset
+      {"Heading\r\n\x1b"
+       "E",
+       JobFormat::Raw},  // escape in PrinterReset
       {std::string("a\0b", 3), JobFormat::Raw},
-      {"\x0e" "wide", JobFormat::Raw},
+      {"\x0e"
+       "wide",
+       JobFormat::Raw},
       {"\x7f", JobFormat::Raw},
   };
   for (const Case& c : cases) {
@@ -101,7 +115,7 @@ TEST(CupsPrinter, AbsentServer) {
   Status error = queue->Close();
   ASSERT_FALSE(error.ok());
   EXPECT_EQ(error.message(), "Print Queue office Cannot Be Reached: no print server answers at " +
-                        dir.File("no-cupsd.sock"));
+                                 dir.File("no-cupsd.sock"));
 
   // The default destination falls back to the device.
   auto fallback = MakeDefaultPrinter(dir.File("lp.out"), Quick);
@@ -151,7 +165,8 @@ TEST(CupsPrinter, LostJobIsAWarning) {
   ChannelEnd end = EndReportChannel(f.run, channel);
   EXPECT_TRUE(end.error.ok());
   ASSERT_FALSE(end.warning.ok());
-  EXPECT_EQ(end.warning.message().rfind("Print Queue office Cannot Be Reached: ", 0), 0u) << end.warning.message();
+  EXPECT_EQ(end.warning.message().rfind("Print Queue office Cannot Be Reached: ", 0), 0u)
+      << end.warning.message();
   EXPECT_EQ(channel.Kind(), ChannelKind::Closed);
 }
 
@@ -174,7 +189,8 @@ TEST(CupsPrinter, SilentServerIsNotReady) {
   queue->Write("report\r\n");
   Status error = queue->Close();
   ASSERT_FALSE(error.ok());
-  EXPECT_EQ(error.message().rfind("Print Queue office Did Not Take the Report: ", 0), 0u) << error.message();
+  EXPECT_EQ(error.message().rfind("Print Queue office Did Not Take the Report: ", 0), 0u)
+      << error.message();
   ::close(fd);
 }
 
@@ -221,7 +237,9 @@ TEST_F(CupsQueue, ReadyFollowsTheQueueState) {
 TEST_F(CupsQueue, RawJobArrivesByteForByte) {
   std::string report = "\x1b(s12H\r\n";
   for (int b = 0; b < 256; ++b) report.push_back(static_cast<char>(b));
-  report += "\r\nLast line\r\n\f\r\n\x1b" "E";
+  report +=
+      "\r\nLast line\r\n\f\r\n\x1b"
+      "E";
   auto queue = MakeQueuePrinter("q");
   ASSERT_TRUE(Print(*queue, "AGENDO 1.03", report).ok());
   std::vector<std::string> jobs = server.WaitForJobs("q", 1);
@@ -255,12 +273,14 @@ TEST_F(CupsQueue, RefusedJobIsReported) {
   auto queue = MakeQueuePrinter("q");
   Status error = Print(*queue, "AGENDO 1.03", "report\r\n");
   ASSERT_FALSE(error.ok());
-  EXPECT_EQ(error.message().rfind("Print Queue q Did Not Take the Report: ", 0), 0u) << error.message();
+  EXPECT_EQ(error.message().rfind("Print Queue q Did Not Take the Report: ", 0), 0u)
+      << error.message();
   EXPECT_NE(error.message().find("not accepting jobs"), std::string::npos) << "the server's reason";
 
   error = Print(*MakeQueuePrinter("nosuch"), "AGENDO 1.03", "report\r\n");
   ASSERT_FALSE(error.ok());
-  EXPECT_EQ(error.message().rfind("Print Queue nosuch Did Not Take the Report: ", 0), 0u) << error.message();
+  EXPECT_EQ(error.message().rfind("Print Queue nosuch Did Not Take the Report: ", 0), 0u)
+      << error.message();
 }
 
 TEST_F(CupsQueue, DefaultDestination) {
@@ -281,7 +301,8 @@ TEST_F(CupsQueue, DefaultDestination) {
   EXPECT_EQ(ReadWholeFile(dir.File("lp.out")), "");
 
   ASSERT_FALSE(server.Command("cupsdisable", {"office"}));
-  EXPECT_EQ(printer->Ready().message(), "the default CUPS destination, Print Queue office: stopped");
+  EXPECT_EQ(printer->Ready().message(),
+            "the default CUPS destination, Print Queue office: stopped");
   {
     ScopedVariable variable("LPDEST", "q");
     EXPECT_TRUE(printer->Ready().ok()) << "LPDEST names the user's default";
@@ -331,7 +352,9 @@ TEST_F(CupsQueue, StartUpWaitsForAStoppedQueue) {
 // Alt-P: the copy after the screen pass goes to the queue with PrinterReset.
 TEST_F(CupsQueue, PrintedCopy) {
   testing::ReportFixture f;
-  f.config.PrinterReset.Set("\x1b" "E");
+  f.config.PrinterReset.Set(
+      "\x1b"
+      "E");
   f.run.MakePrinter = [] { return MakeQueuePrinter("q"); };
   f.Timed(testing::Day(5), 9, 0, "Dentist");
   f.EndMarker();
@@ -344,7 +367,9 @@ TEST_F(CupsQueue, PrintedCopy) {
   EXPECT_EQ(jobs[0], "AGENDO 1.03\tapplication/vnd.cups-raw");
   std::string printed = ReadWholeFile(server.JobFile("q"));
   EXPECT_NE(printed.find("   09:00a Dentist"), std::string::npos) << printed;
-  EXPECT_EQ(printed.substr(printed.size() - 4), "\r\n\x1b" "E");
+  EXPECT_EQ(printed.substr(printed.size() - 4),
+            "\r\n\x1b"
+            "E");
 }
 
 }  // namespace

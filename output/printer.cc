@@ -45,12 +45,12 @@ class DevicePrinter final : public PrinterTarget {
     int fd = OpenForWriting(path_, O_NONBLOCK);
     if (fd < 0) return NotReady(path_ + ": " + Reason(errno));
     std::string why;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode)) {
       int status = 0;
       if (::ioctl(fd, LPGETSTATUS, &status) == 0) {
-        why = LpStatusReason(static_cast<std::uint8_t>(status),
-                             major(st.st_rdev) != UsbPrinterMajor);
+        why =
+            LpStatusReason(static_cast<std::uint8_t>(status), major(st.st_rdev) != UsbPrinterMajor);
       }
     }
     ::close(fd);
@@ -62,7 +62,7 @@ class DevicePrinter final : public PrinterTarget {
     if (fd_ >= 0) return {};
     // A pipe whose reader left after the readiness test is not waited for:
     // it cannot be opened. Its writes wait as a device's do.
-    struct stat st{};
+    struct stat st {};
     const bool pipe = ::stat(path_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
     fd_ = OpenForWriting(path_, pipe ? O_NONBLOCK : 0);
     if (fd_ < 0) {

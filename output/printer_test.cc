@@ -30,16 +30,12 @@ TEST(Printer, StatusByte) {
     bool busyBit;
     const char* reason;  // empty: ready
   } cases[] = {
-      {0xD8, true, ""},          // not busy, acknowledge, selected, no error
-      {0x98, true, ""},
-      {0xB8, true, ""},          // out of paper is not consulted
-      {0x18, true, "busy"},
-      {0x08, true, "busy"},      // busy comes first
-      {0x88, true, "off line"},  // not selected
-      {0x90, true, "in error"},
-      {0x18, false, ""},         // USB: no busy bit
-      {0x10, false, "in error"},
-      {0x08, false, "off line"},
+      {0xD8, true, ""},                                 // not busy, acknowledge, selected, no error
+      {0x98, true, ""},          {0xB8, true, ""},      // out of paper is not consulted
+      {0x18, true, "busy"},      {0x08, true, "busy"},  // busy comes first
+      {0x88, true, "off line"},                         // not selected
+      {0x90, true, "in error"},  {0x18, false, ""},     // USB: no busy bit
+      {0x10, false, "in error"}, {0x08, false, "off line"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LpStatusReason(c.status, c.busyBit), c.reason)
@@ -53,8 +49,7 @@ TEST(Printer, ReadyWhenTheTargetCanBeOpened) {
   EXPECT_TRUE(MakeDevicePrinter(dir.File("lp.out"))->Ready().ok());
   // Not ready: the path and the error of opening it.
   const std::string missing = dir.File("missing/lp.out");
-  EXPECT_EQ(MakeDevicePrinter(missing)->Ready().message(),
-            missing + ": No such file or directory");
+  EXPECT_EQ(MakeDevicePrinter(missing)->Ready().message(), missing + ": No such file or directory");
   EXPECT_EQ(MakeDevicePrinter(dir.path())->Ready().message(), dir.path() + ": Is a directory");
   EXPECT_EQ(MakeDevicePrinter("/dev/agendo-no-such-printer")->Ready().message(),
             "/dev/agendo-no-such-printer: No such file or directory");
@@ -107,7 +102,9 @@ TEST(Printer, PagesLineEndsAndReset) {
   ReportFixture f;
   f.config.PageLength.Set(66);  // 60 body lines a page
   f.config.PrinterSetup.Set("\x1b(s12H");
-  f.config.PrinterReset.Set("\x1b" "E");
+  f.config.PrinterReset.Set(
+      "\x1b"
+      "E");
   testing::WriteWholeFile(f.dir.File("printer.out"), "earlier job\r\n");
   for (int i = 0; i < 70; ++i) f.Timed(Day(5), 8, 0, "Item");
   f.EndMarker();
@@ -117,7 +114,10 @@ TEST(Printer, PagesLineEndsAndReset) {
   ASSERT_EQ(out.substr(0, earlier.size()), earlier) << "a printer file is appended to";
   out.erase(0, earlier.size());
   EXPECT_EQ(out.substr(0, 9), "\x1b(s12H\r\nA");
-  ASSERT_EQ(out.substr(out.size() - 3), "\n\x1b" "E") << "PrinterReset without line end";
+  ASSERT_EQ(out.substr(out.size() - 3),
+            "\n\x1b"
+            "E")
+      << "PrinterReset without line end";
   std::vector<std::string> lines = SplitLines(out.substr(0, out.size() - 2));
   for (const std::string& line : lines) {
     ASSERT_FALSE(line.empty());
@@ -217,8 +217,7 @@ TEST(Printer, PrintedCopyWarnsOnceAndPrints) {
   EXPECT_EQ(readyCalls, 1);
   const std::string warning = std::string(PrinterNotReadyWarning) + "\n" +
                               std::string(PrinterReasonIndent) + "scripted: off\n";
-  EXPECT_EQ(f.console.Messages().substr(0, warning.size() + 79),
-            warning + console::AnyKeyPrompt());
+  EXPECT_EQ(f.console.Messages().substr(0, warning.size() + 79), warning + console::AnyKeyPrompt());
   EXPECT_EQ(f.console.KeysRead(), 1);
   EXPECT_EQ(channel.Kind(), ChannelKind::Printer);
   EXPECT_TRUE(FinishReportChannel(f.run, channel).ok());

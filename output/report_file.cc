@@ -42,7 +42,7 @@ int NewFileMode() {
 // write to, only a link of the user's own or of the folder's owner is
 // followed. The folder of the link and the link itself, from lstat.
 bool LinkMayBeFollowed(const std::string& link, const struct stat& st) {
-  struct stat dir{};
+  struct stat dir {};
   if (::stat(DirectoryOf(link).c_str(), &dir) != 0) return false;
   const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
   return !shared || st.st_uid == ::geteuid() || st.st_uid == dir.st_uid;
@@ -57,7 +57,8 @@ std::string TempPattern(const std::string& target) {
   constexpr std::size_t Added = 8;  // "." and ".XXXXXX"
   std::string base = BaseOf(target);
   if (base.size() + Added > static_cast<std::size_t>(most))
-    base.resize(static_cast<std::size_t>(most) > Added ? static_cast<std::size_t>(most) - Added : 0);
+    base.resize(static_cast<std::size_t>(most) > Added ? static_cast<std::size_t>(most) - Added
+                                                       : 0);
   return dir + "/." + base + ".XXXXXX";
 }
 
@@ -78,7 +79,7 @@ Status ReportFile::Create(std::string_view name) {
   };
   if (target_.empty()) return fail(ENOENT);
 
-  struct stat st{};
+  struct stat st {};
   if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && !LinkMayBeFollowed(target_, st))
     return failWith(ErrorCode::Unwritable, "it is a link of another user in a folder open to all");
 
@@ -127,8 +128,9 @@ Status ReportFile::Create(std::string_view name) {
   RemoveOnSignal(temp_);
   // The new file takes the old one's owner and group, or the old one is
   // written over.
-  struct stat made{};
-  if (existing && ::fstat(fd_, &made) == 0 && (made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+  struct stat made {};
+  if (existing && ::fstat(fd_, &made) == 0 &&
+      (made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
       ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
     Discard();
     return OpenInPlace(0);
@@ -153,7 +155,7 @@ Status ReportFile::OpenInPlace(int error) {
 }
 
 void ReportFile::ReserveInPlace(off_t size) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0) {
     failure_ = std::strerror(errno);
     return;

@@ -54,7 +54,7 @@ class ReportFile {
   std::string temp_;    // the file being written; empty when writing directly
   int fd_ = -1;
   int mode_ = 0;
-  bool inPlace_ = false;  // held whole, written over the old file at Close
+  bool inPlace_ = false;   // held whole, written over the old file at Close
   bool readable_ = false;  // the in-place target is open for reading too
   std::string held_;
   std::string failure_;

@@ -63,9 +63,8 @@ void Install() {
   g_installed = true;
   for (int i = 0; i < kCount; ++i) {
     if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0) continue;
-    if ((g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_IGN)
-      continue;
-    struct sigaction action{};
+    if ((g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
     action.sa_sigaction = OnSignal;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&action.sa_mask);

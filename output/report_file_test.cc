@@ -44,7 +44,7 @@ TEST(ReportFile, ExistingReportReplacedOnlyAtClose) {
   EXPECT_TRUE(channel.Close().ok());
   EXPECT_EQ(ReadWholeFile(path), "new\n");
   EXPECT_EQ(FilesIn(dir.path()), 1);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }

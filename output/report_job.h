@@ -28,7 +28,7 @@ struct ReportJob {
   console::Console& console;
   const ConfigBlock& config;
   const RunOptions& options;
-  const AgendaItems& items;  // the passes only read them
+  const AgendaItems& items;    // the passes only read them
   std::string EndTimePicture;  // "hh:mmt " or "hh:mm  "; empty: by AmPmTime
   DateSerial Today = NoDate;
   std::string AsOfDate;  // "mm/dd/yy "
@@ -54,9 +54,9 @@ struct ReportJob {
 // The walk's state, set afresh for every pass. Screen pages keep a copy of
 // it as it stood at their start, so paging back shows a page as it was.
 struct WalkState {
-  int ItemIndex = 1;        // the item the walk takes next
-  int WeekNumber = 1;       // from 1, into WeekEnds
-  bool DayShown = false;    // a day line was written in this pass
+  int ItemIndex = 1;      // the item the walk takes next
+  int WeekNumber = 1;     // from 1, into WeekEnds
+  bool DayShown = false;  // a day line was written in this pass
   DateSerial LastDayDate = 0;
   bool NotePending = false;  // the rest of Note goes at the top of the next page
   NoteLines Note;

@@ -82,12 +82,8 @@ class Walk {
         TaskLine(item, date);
         ItemNote(item);
         break;
-      case EntryKind::Reminder:
-        body_.Line(cfg.ColorReminder, "Remember :" + Text(item));
-        break;
-      case EntryKind::LookAhead:
-        body_.Line(cfg.ColorReminder, "Coming Up:" + Text(item));
-        break;
+      case EntryKind::Reminder: body_.Line(cfg.ColorReminder, "Remember :" + Text(item)); break;
+      case EntryKind::LookAhead: body_.Line(cfg.ColorReminder, "Coming Up:" + Text(item)); break;
       case EntryKind::Timed:
         if (!DayLineDone(date)) return;
         AppointmentLine(item);
@@ -177,9 +173,8 @@ class Walk {
     if (item.Note == nullptr) return;
     NoteLines& note = state_.Note;
     note = SplitNote(*item.Note, run_.NoteLimit(),
-                     item.Kind == EntryKind::ToDo || item.Kind == EntryKind::Task
-                         ? NoteKind::Task
-                         : NoteKind::File);
+                     item.Kind == EntryKind::ToDo || item.Kind == EntryKind::Task ? NoteKind::Task
+                                                                                  : NoteKind::File);
     note.NoteLinesShown = std::max(0, channel_.PageCapacity - channel_.LinesOnPage);
     int shown = std::min(note.NoteLinesShown, note.NoteLineCount);
     for (int i = 0; i < shown; ++i) NoteLine(i);
@@ -250,8 +245,8 @@ void PageHeading(ReportJob& run, ReportChannel& channel) {
   // IdString, the title, eleven blanks and the author notice.
   HeadingLine(channel, run.config.IdString.Get() + std::string(ReportTitle) + std::string(11, ' ') +
                            std::string(AuthorNotice));
-  std::string title = "Calendar: " + options.CalendarFile + "   As Of: " + run.AsOfDate +
-                      run.AsOfTime;
+  std::string title =
+      "Calendar: " + options.CalendarFile + "   As Of: " + run.AsOfDate + run.AsOfTime;
   title = Cut(Pad(Cut(title, HeadingWidth), 70) + "  Page:", HeadingWidth);
   char page[16];
   std::snprintf(page, sizeof page, "%2d", channel.PageNumber);

@@ -15,8 +15,7 @@ using testing::ReportFixture;
 using testing::SplitLines;
 
 const std::string EndMarkerText = "       ***** End of Selected Appointment Data *****        ";
-const std::string EndOfWeek =
-    "          --------------------- End of Week ---------------------";
+const std::string EndOfWeek = "          --------------------- End of Week ---------------------";
 const std::string Remainder = "          >> (Remainder of Note Not Shown)";
 
 std::string Heading(int page) {
@@ -24,8 +23,8 @@ std::string Heading(int page) {
   title.resize(70, ' ');
   char number[8];
   std::snprintf(number, sizeof number, "%2d", page);
-  return "AGENDO 1.03: AGENDO preview report for SK2           (c) the agendo authors\n" +
-         title + "  Page:" + number + "\n" + std::string(79, '=') + "\n" +
+  return "AGENDO 1.03: AGENDO preview report for SK2           (c) the agendo authors\n" + title +
+         "  Page:" + number + "\n" + std::string(79, '=') + "\n" +
          Padded("  Date/Time    Description", 74) + "Flags\n" + std::string(79, '=') + "\n";
 }
 
@@ -133,8 +132,7 @@ TEST(ReportLayout, RemindersOnly) {
   f.Timed(Day(2), 9, 0, "Dentist");
   f.EndMarker();
   f.Marked(EntryKind::Reminder, Day(2, 12, 1994), "Renew licence !");
-  EXPECT_EQ(Body(f.RunToFile()),
-            std::vector<std::string>{"Remember : 12/02/94   Renew licence !"});
+  EXPECT_EQ(Body(f.RunToFile()), std::vector<std::string>{"Remember : 12/02/94   Renew licence !"});
 
   ReportFixture none;
   none.options.RemindersOnly = true;
@@ -180,8 +178,8 @@ TEST(ReportLayout, WeekSeparators) {
 TEST(ReportLayout, WeekEndsCoverLongSpans) {
   ReportFixture f;
   f.options.WeeklySeparators = true;
-  f.options.BeginDate = Day(1, 1, 1995);  // a Sunday
-  f.options.EndDate = Day(1, 1, 1996);    // 366 days
+  f.options.BeginDate = Day(1, 1, 1995);   // a Sunday
+  f.options.EndDate = Day(1, 1, 1996);     // 366 days
   f.Untimed(Day(1, 3, 1993), "Old task");  // long before the span
   f.Timed(Day(1, 1, 1995), 9, 0, "First");
   f.Timed(Day(1, 1, 1996), 9, 0, "Last");
@@ -200,12 +198,16 @@ TEST(ReportLayout, WeekEndsCoverLongSpans) {
 TEST(ReportLayout, SearchHeaderAndCodePage437) {
   ReportFixture f;
   f.Add(EntryKind::SearchHeading, 0, Day(4), 0, 0, 0, " >>> Searching For: DENT");
-  f.Timed(Day(5), 9, 0, "Dentist \x81" "ber \xB3 caf\x82 \xDB");
+  f.Timed(Day(5), 9, 0,
+          "Dentist \x81"
+          "ber \xB3 caf\x82 \xDB");
   f.EndMarker();
   std::vector<std::string> body = Body(f.RunToFile());
   ASSERT_EQ(body.size(), 6u);
   EXPECT_EQ(body[0], " 4-Jan-95 Wed  >>> Searching For: DENT    ");
-  EXPECT_EQ(body[3], "   09:00a " + Flags("Dentist \x81" "ber \xB3 caf\x82 \xDB", "    "));
+  EXPECT_EQ(body[3], "   09:00a " + Flags("Dentist \x81"
+                                          "ber \xB3 caf\x82 \xDB",
+                                          "    "));
 }
 
 TEST(ReportLayout, LongCalendarPathInTitle) {
@@ -251,8 +253,8 @@ TEST(ReportLayout, NotesAndNoteLimit) {
     int shown;
     bool remainder;
   } cases[] = {
-      {12, 10, 10, true}, {12, 3, 3, true}, {10, 10, 10, false}, {4, 50, 4, false},
-      {12, -1, 12, false}, {55, -1, 50, true}, {55, 52, 50, true}, {50, 50, 50, false},
+      {12, 10, 10, true},  {12, 3, 3, true},   {10, 10, 10, false}, {4, 50, 4, false},
+      {12, -1, 12, false}, {55, -1, 50, true}, {55, 52, 50, true},  {50, 50, 50, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.noteLines << " lines, limit " << c.limit);
@@ -281,9 +283,12 @@ TEST(ReportLayout, NoteLineSplitting) {
       {"empty line inside", "ab\r\n\r\ncd\r\n", {"ab", "", "cd"}},
       {"lone CR at end", "ab\r", {"ab"}},
       {"a task note's closing 0 ends it", std::string("ab\r\ncd\r\n\0", 9), {"ab", "cd"}, true},
-      {"a 0 in a task note is a character", std::string("a\0b\0", 4), {std::string("a\0b", 3)},
+      {"a 0 in a task note is a character",
+       std::string("a\0b\0", 4),
+       {std::string("a\0b", 3)},
        true},
-      {"a 0 in a note file is a character", std::string("a\0b\r\n\0c\0", 8),
+      {"a 0 in a note file is a character",
+       std::string("a\0b\r\n\0c\0", 8),
        {std::string("a\0b", 3), std::string("\0c\0", 3)}},
       {"empty", "", {}},
   };
@@ -305,14 +310,18 @@ TEST(ReportLayout, NoteLineSplitting) {
 TEST(ReportLayout, PrinterLayoutInFileSplitsNoteAcrossPages) {
   ReportFixture f;
   f.config.PageLength.Set(12);  // 6 body lines a page
-  f.config.PrinterSetup.Set("\x1b" "E");
+  f.config.PrinterSetup.Set(
+      "\x1b"
+      "E");
   f.Timed(Day(5), 9, 0, "Dentist", FlagNote).Note = f.Note(NoteOf(8));
   f.Timed(Day(5), 10, 0, "Same day");
   f.EndMarker();
   std::string file = f.RunToFile(/*asPrinter=*/true);
   std::vector<std::string> note = NoteBody(8);
-  std::string want = "\x1b" "E\n" + Heading(1) + " 5-Jan-95 Thu     \n" + "   09:00a " +
-                     Flags("Dentist", "N   ") + "\n";
+  std::string want =
+      "\x1b"
+      "E\n" +
+      Heading(1) + " 5-Jan-95 Thu     \n" + "   09:00a " + Flags("Dentist", "N   ") + "\n";
   for (int i = 0; i < 4; ++i) want += note[i] + "\n";
   want += "\f\n" + Heading(2) + " 5-Jan-95 Thu  <Continued>\n";
   for (int i = 4; i < 8; ++i) want += note[i] + "\n";

@@ -11,7 +11,8 @@ namespace {
 void WarnNotReady(console::Console& console, const Status& readiness) {
   console.MessageLine(PrinterNotReadyWarning);
   // The printer's name and the print server's words come from outside.
-  console.MessageLine(std::string(PrinterReasonIndent) + console::ShowOutsideText(readiness.message()));
+  console.MessageLine(std::string(PrinterReasonIndent) +
+                      console::ShowOutsideText(readiness.message()));
 }
 
 }  // namespace

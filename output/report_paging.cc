@@ -84,9 +84,8 @@ void BeginReportPass(ReportJob& run, ReportChannel& channel, WalkState& walk) {
     channel.PageCapacity = Unbroken;
   }
   if (!screen) {
-    channel.DestinationName = channel.Kind() == ChannelKind::File
-                                  ? options.OutputFile
-                                  : std::string(PrinterDestination);
+    channel.DestinationName =
+        channel.Kind() == ChannelKind::File ? options.OutputFile : std::string(PrinterDestination);
   }
 
   channel.PageNumber = 1;
@@ -101,8 +100,8 @@ void BeginReportPass(ReportJob& run, ReportChannel& channel, WalkState& walk) {
       channel.PageCapacity = Unbroken;  // written through, heading once
     }
   } else {
-    console.ProgressLine(cfg.IdString.Get() + ": AGENDO being routed to: " +
-                        channel.DestinationName);
+    console.ProgressLine(cfg.IdString.Get() +
+                         ": AGENDO being routed to: " + channel.DestinationName);
     // A print queue is named on the line after, as part of the routing line.
     const PrinterTarget* printer = channel.Printer();
     if (printer != nullptr && !printer->QueueName().empty()) {

@@ -23,8 +23,7 @@ using testing::Day;
 using testing::Padded;
 using testing::ReportFixture;
 
-constexpr console::Attr DayColour = 0x1E, StdColour = 0x1F, NoteColour = 0x1D,
-                        PromptColour = 0x70;
+constexpr console::Attr DayColour = 0x1E, StdColour = 0x1F, NoteColour = 0x1D, PromptColour = 0x70;
 
 std::string ItemName(int i) {
   char name[16];
@@ -97,7 +96,8 @@ TEST(ScreenPaging, NextPageBeginsWithContinuationAndTheEndPauses) {
   EXPECT_EQ(c.AttrAt(6, 1), DayColour);
   for (int i = 18; i <= 30; ++i) EXPECT_EQ(Trimmed(c.RowUtf8(7 + i - 18)), ItemRow(i)) << i;
   EXPECT_EQ(c.RowUtf8(20), "");
-  EXPECT_EQ(Trimmed(c.RowUtf8(21)), "11-Jan-95 Wed        ***** End of Selected Appointment Data *****");
+  EXPECT_EQ(Trimmed(c.RowUtf8(21)),
+            "11-Jan-95 Wed        ***** End of Selected Appointment Data *****");
   EXPECT_EQ(c.RowText(25).substr(0, 79), console::PagePrompt()) << "the listing's end pauses";
 
   ReportFixture g;
@@ -114,8 +114,8 @@ TEST(ScreenPaging, PageBack) {
     std::string row6;
     int row7Item;
   } cases[] = {
-      {{PgUp, Esc}, DayRow, 1},                          // page 1 starts over
-      {{Space, Space, PgUp, Esc}, ContinuedRow, 18},     // page 3 back to page 2
+      {{PgUp, Esc}, DayRow, 1},                       // page 1 starts over
+      {{Space, Space, PgUp, Esc}, ContinuedRow, 18},  // page 3 back to page 2
       {{Space, Space, PgUp, PgUp, PgUp, Esc}, DayRow, 1},
       {{Space, Space, PgUp, Space, Esc}, ContinuedRow, 35},  // and on to page 3 again
   };

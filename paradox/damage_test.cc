@@ -23,10 +23,10 @@
 namespace agendo::paradox {
 namespace {
 
-using testing::Bytes;
 using testing::BlockStart;
 using testing::BuildIndex;
 using testing::BuildTable;
+using testing::Bytes;
 using testing::PutLe16;
 using testing::PutLe32;
 using testing::RecordBuilder;
@@ -38,8 +38,9 @@ TableLayout Sound(std::uint8_t version = 0x09) {
   TableLayout layout;
   layout.version = version;
   layout.keyFields = 2;
-  layout.fields = {{FieldType::Short, 0, "Kind"}, {FieldType::Date, 0, "Date"},
-                 {FieldType::Alpha, 20, "Text"}};
+  layout.fields = {{FieldType::Short, 0, "Kind"},
+                   {FieldType::Date, 0, "Date"},
+                   {FieldType::Alpha, 20, "Text"}};
   layout.recordsPerBlock = 5;
   layout.blockOrder = {1, 2, 4, 3, 5, 7, 6, 8};
   layout.cutLastBlock = true;
@@ -102,8 +103,10 @@ TEST(DamagedTables, HeaderValuesOutOfRange) {
       {"record size one more", kRecordSizeAt, 2, recordSize + 1, ErrorCode::Damaged, "record size"},
       {"record size one less", kRecordSizeAt, 2, recordSize - 1, ErrorCode::Damaged, "record size"},
       {"header size past the file", kHeaderSizeAt, 2, 0xFFFF, ErrorCode::Damaged, "cut short"},
-      {"header size inside the field list", kHeaderSizeAt, 2, 0x79, ErrorCode::Damaged, "too small"},
-      {"header size cuts the names", kHeaderSizeAt, 2, 0xE0, ErrorCode::Damaged, "runs past the header"},
+      {"header size inside the field list", kHeaderSizeAt, 2, 0x79, ErrorCode::Damaged,
+       "too small"},
+      {"header size cuts the names", kHeaderSizeAt, 2, 0xE0, ErrorCode::Damaged,
+       "runs past the header"},
       {"block size code 0", kBlockSizeAt, 1, 0, ErrorCode::NotATable, "block size"},
       {"block size code 33", kBlockSizeAt, 1, 33, ErrorCode::NotATable, "block size"},
       {"block size 2K", kBlockSizeAt, 1, 2, ErrorCode::Damaged, ""},
@@ -137,7 +140,8 @@ TEST(DamagedTables, HeaderValuesOutOfRange) {
       {"unknown file type", kFileTypeAt, 1, 9, ErrorCode::NotATable, "file type"},
       {"version 2", kVersionAt, 1, 2, ErrorCode::NotATable, "version"},
       {"version 13", kVersionAt, 1, 13, ErrorCode::NotATable, "version"},
-      {"unknown field type", kFieldList4xAt, 1, 0x07, ErrorCode::Damaged, "field 1 has the unknown type"},
+      {"unknown field type", kFieldList4xAt, 1, 0x07, ErrorCode::Damaged,
+       "field 1 has the unknown type"},
       {"short of 3 bytes", kFieldList4xAt + 1, 1, 3, ErrorCode::Damaged, "field 1 (short number)"},
       {"alpha of 0 bytes", kFieldList4xAt + 5, 1, 0, ErrorCode::Damaged, "field 3 (alpha)"},
       {"encrypted", kEncryption4xAt, 4, 0x12345678, ErrorCode::Encrypted, "encrypted"},
@@ -167,8 +171,9 @@ TEST(DamagedTables, AFileLargerThanAnyTable) {
   std::vector<std::uint8_t> bytes;
   Status s = ReadFileBytes(path, bytes);
   EXPECT_EQ(s.code(), ErrorCode::NotATable);
-  EXPECT_EQ(s.message(), path + ": not a Paradox file (3221225472 bytes, more than a table or "
-                                "index can hold)");
+  EXPECT_EQ(s.message(), path +
+                             ": not a Paradox file (3221225472 bytes, more than a table or "
+                             "index can hold)");
   EXPECT_TRUE(bytes.empty());
   std::unique_ptr<TableFile> file;
   EXPECT_EQ(TableFile::Open(path, file).code(), ErrorCode::NotATable);
@@ -182,8 +187,8 @@ TEST(DamagedTables, Version3Encryption) {
 
 struct BlockCase {
   const char* what;
-  int block;       // block number to change
-  int field;       // 0 next, 2 previous, 4 last record offset
+  int block;  // block number to change
+  int field;  // 0 next, 2 previous, 4 last record offset
   unsigned value;
   const char* text;
 };
@@ -200,7 +205,8 @@ TEST(DamagedTables, BrokenChains) {
       {"next block huge", 3, 0, 0xFFFF, "past the 8 blocks"},
       {"chain ends early", 3, 0, 0, "holds 20 records"},
       {"previous link wrong", 5, 2, 4, "links back"},
-      {"a free block in the chain", 5, 4, static_cast<std::uint16_t>(-static_cast<int>(rs)), "free block"},
+      {"a free block in the chain", 5, 4, static_cast<std::uint16_t>(-static_cast<int>(rs)),
+       "free block"},
       {"offset not a multiple of the record size", 5, 4, rs + 1, "impossible last record offset"},
       {"offset past the block", 5, 4, 0x7FFF, "impossible last record offset"},
       {"offset below a free block", 5, 4, static_cast<std::uint16_t>(-static_cast<int>(rs) - 1),
@@ -240,11 +246,14 @@ TEST(DamagedIndexes, RefusedAndSearchesFollowTheChain) {
       {"root 0", [](Bytes& b) { PutLe16(b, kIndexRootAt, 0); }, "outside"},
       {"no levels", [](Bytes& b) { b[kIndexLevelsAt] = 0; }, "levels"},
       {"one level too many", [](Bytes& b) { b[kIndexLevelsAt] = 3; }, ""},
-      {"one level too few", [](Bytes& b) { b[kIndexLevelsAt] = 1; }, "names 3 of the table's 8 blocks"},
+      {"one level too few", [](Bytes& b) { b[kIndexLevelsAt] = 1; },
+       "names 3 of the table's 8 blocks"},
       {"child repeated", [&](Bytes& b) { shortAt(b, root + entry + 6, 1); }, "reached twice"},
       {"child past the file", [&](Bytes& b) { shortAt(b, root + 6, 99); }, "outside"},
-      {"wrong data block", [&](Bytes& b) { shortAt(b, block1 + entry + 6, 4); }, "data block 4 a second time"},
-      {"wrong count", [&](Bytes& b) { shortAt(b, block1 + 6 + 2, 4); }, "counts 15 records, found 14"},
+      {"wrong data block", [&](Bytes& b) { shortAt(b, block1 + entry + 6, 4); },
+       "data block 4 a second time"},
+      {"wrong count", [&](Bytes& b) { shortAt(b, block1 + 6 + 2, 4); },
+       "counts 15 records, found 14"},
       {"wrong upper count", [&](Bytes& b) { shortAt(b, root + 6 + 2, 14); }, "counts 14 records"},
       {"wrong upper key", [&](Bytes& b) { b[root + entry + 5] ^= 1; }, "parent's key"},
       {"bad entry offset", [](Bytes& b) { PutLe16(b, 0x800 + 4, 0x7FFF); }, "impossible"},
@@ -306,7 +315,8 @@ TEST(DamagedBlocks, FoundWhenReachedAndOnlyThen) {
        "block 7 points to block 8, the index names block 6 after it"},
       {"a block holding other rows than the index counts", true,
        [&](Bytes& db, Bytes&) {
-         PutLe16(db, BlockStart(layout, 3) + 4, 3 * static_cast<unsigned>(testing::RecordSize(layout)));
+         PutLe16(db, BlockStart(layout, 3) + 4,
+                 3 * static_cast<unsigned>(testing::RecordSize(layout)));
        },
        0, 3, 8, 0, 17, "block 3 holds 4 records, the index counts 5"},
       {"an index entry off its block's first key", true,

@@ -57,14 +57,9 @@ std::string FieldTypeText(const Field& field) {
     case FieldType::Blob:
     case FieldType::FormattedMemo:
     case FieldType::Ole:
-    case FieldType::Graphic:
-      text += std::to_string(field.size);
-      break;
-    case FieldType::Bcd:
-      text += std::to_string(field.decimals);
-      break;
-    default:
-      break;
+    case FieldType::Graphic: text += std::to_string(field.size); break;
+    case FieldType::Bcd: text += std::to_string(field.decimals); break;
+    default: break;
   }
   return text;
 }

@@ -30,8 +30,8 @@ enum class FieldType : std::uint8_t {
 struct Field {
   std::string name;  // empty in index files
   FieldType type = FieldType::Alpha;
-  std::uint16_t size = 0;    // bytes in the record
-  std::uint16_t offset = 0;  // from the start of the record
+  std::uint16_t size = 0;     // bytes in the record
+  std::uint16_t offset = 0;   // from the start of the record
   std::uint8_t decimals = 0;  // BCD only
 };
 

@@ -58,33 +58,21 @@ Status CheckField(std::string_view name, int number, std::uint8_t typeCode, std:
   bool sizeOk = false;
   switch (field.type) {
     case FieldType::Alpha:
-    case FieldType::Bytes:
-      sizeOk = sizeByte >= 1;
-      break;
-    case FieldType::Short:
-      sizeOk = sizeByte == 2;
-      break;
+    case FieldType::Bytes: sizeOk = sizeByte >= 1; break;
+    case FieldType::Short: sizeOk = sizeByte == 2; break;
     case FieldType::Date:
     case FieldType::Long:
     case FieldType::AutoIncrement:
-    case FieldType::Time:
-      sizeOk = sizeByte == 4;
-      break;
+    case FieldType::Time: sizeOk = sizeByte == 4; break;
     case FieldType::Money:
     case FieldType::Number:
-    case FieldType::Timestamp:
-      sizeOk = sizeByte == 8;
-      break;
-    case FieldType::Logical:
-      sizeOk = sizeByte == 1;
-      break;
+    case FieldType::Timestamp: sizeOk = sizeByte == 8; break;
+    case FieldType::Logical: sizeOk = sizeByte == 1; break;
     case FieldType::Memo:
     case FieldType::Blob:
     case FieldType::FormattedMemo:
     case FieldType::Ole:
-    case FieldType::Graphic:
-      sizeOk = sizeByte >= 10;
-      break;
+    case FieldType::Graphic: sizeOk = sizeByte >= 10; break;
     case FieldType::Bcd:
       sizeOk = sizeByte <= 32;
       field.decimals = sizeByte;
@@ -205,8 +193,7 @@ Status ParseCommon(std::span<const std::uint8_t> bytes, std::string_view name, H
 
 }  // namespace
 
-Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view name,
-                        Header& h) {
+Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view name, Header& h) {
   h = Header{};
   if (bytes.size() < kFieldList3xAt) {
     return Fail(ErrorCode::NotATable, name,
@@ -255,8 +242,8 @@ Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view na
                 std::to_string(h.keyFields) + " key fields but only " +
                     std::to_string(h.fields.size()) + " fields");
   }
-  h.keySize = h.keyFields > 0 ? static_cast<std::uint16_t>(
-                                    h.fields[h.keyFields - 1].offset + h.fields[h.keyFields - 1].size)
+  h.keySize = h.keyFields > 0 ? static_cast<std::uint16_t>(h.fields[h.keyFields - 1].offset +
+                                                           h.fields[h.keyFields - 1].size)
                               : 0;
 
   // Field names, after the pointers and the table name.
@@ -269,8 +256,7 @@ Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view na
     if (end >= h.headerSize) {
       return Fail(ErrorCode::Damaged, name,
                   "the name of " + FieldLabel(static_cast<int>(i) + 1) +
-                      " runs past the header (header size " + std::to_string(h.headerSize) +
-                      ")");
+                      " runs past the header (header size " + std::to_string(h.headerSize) + ")");
     }
     h.fields[i].name.assign(reinterpret_cast<const char*>(b + p), end - p);
     p = end + 1;
@@ -285,8 +271,7 @@ Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view na
   return {};
 }
 
-Status ParseIndexHeader(std::span<const std::uint8_t> bytes, std::string_view name,
-                        Header& h) {
+Status ParseIndexHeader(std::span<const std::uint8_t> bytes, std::string_view name, Header& h) {
   h = Header{};
   if (bytes.size() < kFieldList3xAt) {
     return Fail(ErrorCode::NotATable, name,

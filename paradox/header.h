@@ -72,18 +72,18 @@ struct Header {
   std::uint16_t recordSize = 0;
   std::uint16_t headerSize = 0;  // the first block starts here
   std::uint8_t fileType = 0;
-  std::uint32_t blockSize = 0;   // bytes
+  std::uint32_t blockSize = 0;    // bytes
   std::uint32_t recordCount = 0;  // index files: entries in all blocks
   std::uint16_t blocksInUse = 0;
   std::uint16_t blocksInFile = 0;
   std::uint16_t firstBlock = 0;
   std::uint16_t lastBlock = 0;
-  bool modified = false;  // not closed cleanly
-  std::uint16_t indexRoot = 0;  // index files
+  bool modified = false;         // not closed cleanly
+  std::uint16_t indexRoot = 0;   // index files
   std::uint8_t indexLevels = 0;  // index files
-  int keyFields = 0;  // the first keyFields fields form the key
-  std::uint16_t keySize = 0;  // their bytes
-  std::uint8_t version = 0;   // 0x03 3.0, 0x04 3.5, 0x05..0x09 4.x, 0x0A..0x0B 5.x, 0x0C 7.x
+  int keyFields = 0;             // the first keyFields fields form the key
+  std::uint16_t keySize = 0;     // their bytes
+  std::uint8_t version = 0;      // 0x03 3.0, 0x04 3.5, 0x05..0x09 4.x, 0x0A..0x0B 5.x, 0x0C 7.x
   std::uint8_t sortOrder = 0;
   int codePage = 437;  // as the header names it, else inferred
   std::vector<Field> fields;
@@ -96,11 +96,9 @@ inline std::uint64_t BlockOffset(const Header& header, std::uint32_t block) {
 
 // Reads the header of a table file; an index file, an encrypted table or
 // anything that is not a table is refused. `name` heads the messages.
-Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view name,
-                        Header& header);
+Status ParseTableHeader(std::span<const std::uint8_t> bytes, std::string_view name, Header& header);
 // Reads the header of a primary index file (.PX).
-Status ParseIndexHeader(std::span<const std::uint8_t> bytes, std::string_view name,
-                        Header& header);
+Status ParseIndexHeader(std::span<const std::uint8_t> bytes, std::string_view name, Header& header);
 
 // "International", "ASCII", ... or the byte in hex.
 std::string SortOrderName(std::uint8_t sortOrder);

@@ -73,12 +73,10 @@ struct PrimaryIndex::Walk {
                             std::to_string(table.blocksInFile) + " blocks of the table");
     }
     if (dataSeen[child]) {
-      return Fail(name, where + " names data block " + std::to_string(child) +
-                            " a second time");
+      return Fail(name, where + " names data block " + std::to_string(child) + " a second time");
     }
-    return Fail(name, where + " counts " + std::to_string(count) +
-                          " records, which data block " + std::to_string(child) +
-                          " cannot hold");
+    return Fail(name, where + " counts " + std::to_string(count) + " records, which data block " +
+                          std::to_string(child) + " cannot hold");
   }
 
   // Checks the subtree of `block`; `firstKey` (or null at the root) is the
@@ -91,7 +89,8 @@ struct PrimaryIndex::Walk {
     if (visited[block]) return Fail(name, BlockLabel(block, level) + " is reached twice");
     visited[block] = true;
     const std::uint64_t offset = BlockOffset(px, block);
-    const int lastOffset = static_cast<std::int16_t>(ReadLe16(bytes.data() + offset + kBlockLastRecordAt));
+    const int lastOffset =
+        static_cast<std::int16_t>(ReadLe16(bytes.data() + offset + kBlockLastRecordAt));
     if (lastOffset < 0 || lastOffset % px.recordSize != 0 ||
         lastOffset + px.recordSize + 6u > px.blockSize) {
       return Fail(name, BlockLabel(block, level) + " has the impossible last entry offset " +
@@ -143,8 +142,8 @@ Status PrimaryIndex::Parse(std::span<const std::uint8_t> bytes, std::string_view
     return Status(ErrorCode::Unsupported, std::string(name) + ": the table is empty");
   }
   if (table.keyFields != px.keyFields) {
-    return Fail(name, "the index has " + std::to_string(px.keyFields) +
-                          " key fields, the table " + std::to_string(table.keyFields));
+    return Fail(name, "the index has " + std::to_string(px.keyFields) + " key fields, the table " +
+                          std::to_string(table.keyFields));
   }
   for (int i = 0; i < px.keyFields; ++i) {
     const Field& a = px.fields[static_cast<std::size_t>(i)];
@@ -177,8 +176,8 @@ Status PrimaryIndex::Parse(std::span<const std::uint8_t> bytes, std::string_view
                           std::to_string(table.blocksInUse) + " blocks");
   }
   if (walk.records != table.recordCount) {
-    return Fail(name, "the index counts " + std::to_string(walk.records) +
-                          " records, the table " + std::to_string(table.recordCount));
+    return Fail(name, "the index counts " + std::to_string(walk.records) + " records, the table " +
+                          std::to_string(table.recordCount));
   }
   if (chain.front().block != table.firstBlock || chain.back().block != table.lastBlock) {
     return Fail(name, "the index runs from block " + std::to_string(chain.front().block) +
@@ -199,7 +198,8 @@ std::size_t PrimaryIndex::StartBlock(const std::uint8_t* key, std::size_t keySiz
     if (level < 1 || block < 1 || block > header_.blocksInFile) return 0;
     const std::uint64_t offset = BlockOffset(header_, block);
     if (offset + kBlockRecordsAt > bytes_.size()) return 0;
-    const int lastOffset = static_cast<std::int16_t>(ReadLe16(bytes_.data() + offset + kBlockLastRecordAt));
+    const int lastOffset =
+        static_cast<std::int16_t>(ReadLe16(bytes_.data() + offset + kBlockLastRecordAt));
     if (lastOffset < 0) return 0;
     const std::size_t count = static_cast<std::size_t>(lastOffset) / entrySize + 1;
     if (offset + kBlockRecordsAt + count * entrySize > bytes_.size()) return 0;

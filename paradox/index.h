@@ -15,10 +15,10 @@ namespace agendo::paradox {
 
 // One data block of a table's chain, in chain order.
 struct ChainBlock {
-  std::uint16_t block = 0;  // block number, from 1
-  std::uint16_t count = 0;  // records in it
+  std::uint16_t block = 0;        // block number, from 1
+  std::uint16_t count = 0;        // records in it
   std::uint32_t firstRecord = 0;  // records before it along the chain
-  std::uint32_t offset = 0;  // of its first record in the file
+  std::uint32_t offset = 0;       // of its first record in the file
 };
 
 class PrimaryIndex {

@@ -61,8 +61,9 @@ TEST_F(PxlibTables, ValueEncodingsMatch) {
 TEST_F(PxlibTables, KeyedTableWithIndexReadsAndSearches) {
   TableLayout layout;
   layout.keyFields = 2;
-  layout.fields = {{FieldType::Short, 0, "Kind"}, {FieldType::Date, 0, "Date"},
-                 {FieldType::Alpha, 60, "Description"}};
+  layout.fields = {{FieldType::Short, 0, "Kind"},
+                   {FieldType::Date, 0, "Date"},
+                   {FieldType::Alpha, 60, "Description"}};
   layout.sortOrder = 0xB7;
   layout.codePage = 850;
   const std::int32_t base = DayCountFromCivil(1996, 5, 4);

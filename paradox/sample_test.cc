@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 fs::path SamplesDir() { return ::agendo::testing::SampleTablesDir(); }
 
-#define REQUIRE_SAMPLES() \
+#define REQUIRE_SAMPLES()                                                                \
   if (const std::string missing = ::agendo::testing::NoSampleTables(); !missing.empty()) \
   GTEST_SKIP() << missing
 
@@ -94,7 +94,8 @@ TEST(SampleTables, TruncatedSamplesAreRefused) {
     ASSERT_TRUE(table.ReachAll().ok());
     const Header& h = table.header();
     std::size_t needed = h.headerSize;
-    if (h.blocksInFile > 0) needed = std::max<std::size_t>(needed, BlockOffset(h, h.blocksInFile) + 6);
+    if (h.blocksInFile > 0)
+      needed = std::max<std::size_t>(needed, BlockOffset(h, h.blocksInFile) + 6);
     for (const ChainBlock& b : table.chain()) {
       needed = std::max<std::size_t>(needed, b.offset + std::size_t{b.count} * h.recordSize);
     }
@@ -232,7 +233,7 @@ TEST(SampleTables, ZipcodesIndexAndChainAgree) {
   ASSERT_TRUE(table.hasIndex()) << file->indexStatus().message();
   EXPECT_EQ(file->table().chain().size(), 686u);
 
-  std::vector<std::vector<std::uint8_t>> keys = {KeyOf(""), KeyOf("0"), KeyOf("00401"),
+  std::vector<std::vector<std::uint8_t>> keys = {KeyOf(""),  KeyOf("0"),     KeyOf("00401"),
                                                  KeyOf("5"), KeyOf("99999"), KeyOf("\xFF")};
   std::mt19937 random(7);
   std::uint32_t n = 0;

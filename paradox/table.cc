@@ -113,8 +113,8 @@ Status Table::StepWalk() const {
     entry.offset = static_cast<std::uint32_t>(offset + kBlockRecordsAt);
     w.records += static_cast<unsigned>(count);
     if (w.records > h.recordCount) {
-      return Fail("the block chain holds more than the header's " +
-                  std::to_string(h.recordCount) + " records (at " + BlockLabel(block) + ")");
+      return Fail("the block chain holds more than the header's " + std::to_string(h.recordCount) +
+                  " records (at " + BlockLabel(block) + ")");
     }
     chain_.push_back(entry);
   }
@@ -126,8 +126,8 @@ Status Table::StepWalk() const {
                 " records, the header counts " + std::to_string(h.recordCount));
   }
   if (w.blocks != h.blocksInUse) {
-    return Fail("the block chain has " + std::to_string(w.blocks) +
-                " blocks, the header counts " + std::to_string(h.blocksInUse) + " in use");
+    return Fail("the block chain has " + std::to_string(w.blocks) + " blocks, the header counts " +
+                std::to_string(h.blocksInUse) + " in use");
   }
   if (block != h.lastBlock) {
     return Fail("the block chain ends at block " + std::to_string(block) +
@@ -258,9 +258,9 @@ Status Table::FindAtOrAfter(std::span<const std::uint8_t> key, int fields, Posit
                             SearchPath path) const {
   found = End();
   if (fields < 1 || fields > header_.keyFields) {
-    return Status(ErrorCode::BadArgument,
-                  name_ + ": a search on " + std::to_string(fields) + " key fields, the table has " +
-                      std::to_string(header_.keyFields));
+    return Status(ErrorCode::BadArgument, name_ + ": a search on " + std::to_string(fields) +
+                                              " key fields, the table has " +
+                                              std::to_string(header_.keyFields));
   }
   const Field& last = header_.fields[static_cast<std::size_t>(fields) - 1];
   const std::size_t keySize = std::size_t{last.offset} + last.size;
@@ -272,10 +272,10 @@ Status Table::FindAtOrAfter(std::span<const std::uint8_t> key, int fields, Posit
   if (header_.sortOrder != SortAscii) {
     for (int i = 0; i < fields; ++i) {
       if (header_.fields[static_cast<std::size_t>(i)].type == FieldType::Alpha) {
-        return Status(ErrorCode::Unsupported,
-                      name_ + ": key field " + std::to_string(i + 1) +
-                          " is alpha and the table's sort order (" +
-                          SortOrderName(header_.sortOrder) + ") is not byte order");
+        return Status(ErrorCode::Unsupported, name_ + ": key field " + std::to_string(i + 1) +
+                                                  " is alpha and the table's sort order (" +
+                                                  SortOrderName(header_.sortOrder) +
+                                                  ") is not byte order");
       }
     }
   }
@@ -295,8 +295,9 @@ Status Table::FindAtOrAfter(std::span<const std::uint8_t> key, int fields, Posit
       // Without an index the chain is followed until a block's first record
       // is at or after the key.
       if (!index_) {
-        while (walk_.next != 0 &&
-               (chain_.empty() || std::memcmp(bytes_.data() + chain_.back().offset, k, keySize) < 0)) {
+        while (
+            walk_.next != 0 &&
+            (chain_.empty() || std::memcmp(bytes_.data() + chain_.back().offset, k, keySize) < 0)) {
           Status s = Reach(chain_.size(), exists);
           if (!s.ok()) return s;
         }
@@ -316,8 +317,7 @@ Status Table::FindAtOrAfter(std::span<const std::uint8_t> key, int fields, Posit
       start = lo > 0 ? lo - 1 : 0;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   for (std::size_t ci = start;; ++ci) {
     Status s = Reach(ci, exists);
@@ -344,7 +344,8 @@ void Cursor::Seek(Position position) {
   const Table& t = *table_;
   recordSize_ = t.header_.recordSize;
   bool exists = false;
-  status_ = position.chainIndex == Table::EndIndex ? Status() : t.Reach(position.chainIndex, exists);
+  status_ =
+      position.chainIndex == Table::EndIndex ? Status() : t.Reach(position.chainIndex, exists);
   record_ = exists ? t.Record(position) : nullptr;
   if (record_ == nullptr) return ToEnd();
   chainIndex_ = position.chainIndex;

@@ -61,12 +61,14 @@ Status OpenRegular(const std::string& path, int& fd, std::size_t& size) {
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return Fail(ErrorCode::NotFound, path, "no such file");
-    return Fail(ErrorCode::Unreadable, path, std::string("cannot be opened: ") + std::strerror(error));
+    return Fail(ErrorCode::Unreadable, path,
+                std::string("cannot be opened: ") + std::strerror(error));
   }
   struct stat st;
   Status status;
   if (::fstat(fd, &st) != 0) {
-    status = Fail(ErrorCode::Unreadable, path, std::string("cannot be read: ") + std::strerror(errno));
+    status =
+        Fail(ErrorCode::Unreadable, path, std::string("cannot be read: ") + std::strerror(errno));
   } else if (S_ISDIR(st.st_mode)) {
     status = Fail(ErrorCode::Unreadable, path, "is a directory, not a table file");
   } else if (!S_ISREG(st.st_mode)) {
@@ -85,7 +87,8 @@ Status OpenRegular(const std::string& path, int& fd, std::size_t& size) {
   return status;
 }
 
-Status ReadOpen(const std::string& path, int fd, std::size_t size, std::vector<std::uint8_t>& bytes) {
+Status ReadOpen(const std::string& path, int fd, std::size_t size,
+                std::vector<std::uint8_t>& bytes) {
   if (!Allocate(bytes, size)) {
     return Fail(ErrorCode::Unreadable, path,
                 "cannot be read: " + std::to_string(size) + " bytes do not fit in memory");
@@ -217,7 +220,8 @@ std::string FindIndexFile(const std::string& tablePath) {
   const fs::path table(tablePath);
   const std::string stem = table.stem().string();
   const std::string extension = table.extension().string();
-  const bool lower = !extension.empty() && std::islower(static_cast<unsigned char>(extension.back()));
+  const bool lower =
+      !extension.empty() && std::islower(static_cast<unsigned char>(extension.back()));
   const fs::path preferred = table.parent_path() / (stem + (lower ? ".px" : ".PX"));
   if (IsRegularFile(preferred.string())) return preferred.string();
 

@@ -53,7 +53,7 @@ class FileBytes {
   void* map_ = nullptr;
   std::size_t size_ = 0;
   std::vector<std::uint8_t> copy_;
-  int fd_ = -1;  // a file loaded on demand
+  int fd_ = -1;                // a file loaded on demand
   std::vector<bool> brought_;  // its pieces read
   bool watched_ = false;       // pieces are mapped from the file, not read
   bool cut_ = false;

@@ -14,9 +14,9 @@
 namespace agendo::paradox {
 namespace {
 
-using testing::Bytes;
 using testing::BuildIndex;
 using testing::BuildTable;
+using testing::Bytes;
 using testing::RecordBuilder;
 using testing::TableLayout;
 
@@ -25,16 +25,16 @@ TableLayout AllTypes(std::uint8_t version, int blockSizeCode) {
   layout.version = version;
   layout.blockSizeCode = blockSizeCode;
   layout.keyFields = 1;
-  layout.fields = {{FieldType::AutoIncrement, 0, "Id"},  {FieldType::Alpha, 12, "Name"},
-                 {FieldType::Short, 0, "Small"},       {FieldType::Long, 0, "Big"},
-                 {FieldType::Date, 0, "Day"},          {FieldType::Number, 0, "Real"},
-                 {FieldType::Money, 0, "Cash"},        {FieldType::Logical, 0, "Flag"},
-                 {FieldType::Time, 0, "Clock"},        {FieldType::Timestamp, 0, "Stamp"},
-                 {FieldType::Bcd, 2, "Packed"},        {FieldType::Bytes, 3, "Raw"}};
+  layout.fields = {{FieldType::AutoIncrement, 0, "Id"}, {FieldType::Alpha, 12, "Name"},
+                   {FieldType::Short, 0, "Small"},      {FieldType::Long, 0, "Big"},
+                   {FieldType::Date, 0, "Day"},         {FieldType::Number, 0, "Real"},
+                   {FieldType::Money, 0, "Cash"},       {FieldType::Logical, 0, "Flag"},
+                   {FieldType::Time, 0, "Clock"},       {FieldType::Timestamp, 0, "Stamp"},
+                   {FieldType::Bcd, 2, "Packed"},       {FieldType::Bytes, 3, "Raw"}};
   if (version <= 0x04) {  // 3.x tables know only A N $ D S
-    layout.fields = {{FieldType::Short, 0, "Id"},   {FieldType::Alpha, 12, "Name"},
-                   {FieldType::Short, 0, "Small"}, {FieldType::Date, 0, "Day"},
-                   {FieldType::Number, 0, "Real"}, {FieldType::Money, 0, "Cash"}};
+    layout.fields = {{FieldType::Short, 0, "Id"},    {FieldType::Alpha, 12, "Name"},
+                     {FieldType::Short, 0, "Small"}, {FieldType::Date, 0, "Day"},
+                     {FieldType::Number, 0, "Real"}, {FieldType::Money, 0, "Cash"}};
   }
   return layout;
 }
@@ -51,7 +51,9 @@ TEST(BuiltTables, EveryVersionRoundTrips) {
         RecordBuilder r(layout);
         if (v3) {
           r.Short(1, static_cast<std::int16_t>(i - 150)).Alpha(2, "row " + std::to_string(i));
-          if (i % 3) r.Short(3, static_cast<std::int16_t>(-i)).Date(4, 1990 + i % 50, 1 + i % 12, 1 + i % 28);
+          if (i % 3)
+            r.Short(3, static_cast<std::int16_t>(-i))
+                .Date(4, 1990 + i % 50, 1 + i % 12, 1 + i % 28);
           if (i % 5) r.Double(5, -1.5 * i).Double(6, 2.25 * i);
         } else {
           r.Long(1, i + 1).Alpha(2, "row " + std::to_string(i));
@@ -156,10 +158,11 @@ TEST(Values, DayCounts) {
     int year, month, day;
     std::int32_t count;
   };
-  const Case cases[] = {{1, 1, 1, 1},          {1900, 1, 1, 693596},  {1996, 5, 4, 728783},
-                        {2000, 2, 29, 730179}, {2018, 1, 1, 736695},  {9999, 12, 31, MaxDayCount}};
+  const Case cases[] = {{1, 1, 1, 1},          {1900, 1, 1, 693596}, {1996, 5, 4, 728783},
+                        {2000, 2, 29, 730179}, {2018, 1, 1, 736695}, {9999, 12, 31, MaxDayCount}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day));
     EXPECT_EQ(DayCountFromCivil(c.year, c.month, c.day), c.count);
     const CivilDate d = CivilFromDayCount(c.count);
     EXPECT_EQ(d.year, c.year);
@@ -183,7 +186,9 @@ TEST(Values, DayCounts) {
 TableLayout KindDateTable(int perKind) {
   TableLayout layout;
   layout.keyFields = 2;
-  layout.fields = {{FieldType::Short, 0, "Kind"}, {FieldType::Date, 0, "Date"}, {FieldType::Alpha, 10, "Text"}};
+  layout.fields = {{FieldType::Short, 0, "Kind"},
+                   {FieldType::Date, 0, "Date"},
+                   {FieldType::Alpha, 10, "Text"}};
   layout.recordsPerBlock = 3;
   for (int kind = 0; kind < 3; ++kind) {
     for (int i = 0; i < perKind; ++i) {

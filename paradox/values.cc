@@ -80,9 +80,7 @@ Value DecodeField(const Field& field, const std::uint8_t* record) {
     case FieldType::Logical:
       if (auto b = DecodeLogical(p)) v.blank = false, v.integer = *b ? 1 : 0;
       break;
-    default:
-      v.blank = AllZero(p, field.size);
-      break;
+    default: v.blank = AllZero(p, field.size); break;
   }
   return v;
 }
@@ -93,9 +91,8 @@ bool CivilDateIsValid(int year, int month, int day) {
 }
 
 std::int32_t DayCountFromCivil(int year, int month, int day) {
-  return static_cast<std::int32_t>(DaysFromCivil(year, static_cast<unsigned>(month),
-                                                 static_cast<unsigned>(day)) -
-                                   DayOneOffset);
+  return static_cast<std::int32_t>(
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - DayOneOffset);
 }
 
 CivilDate CivilFromDayCount(std::int32_t days) {

@@ -105,9 +105,9 @@ inline void EncodeBlank(std::uint8_t* p, std::size_t size) { std::memset(p, 0, s
 struct Value {
   FieldType type = FieldType::Alpha;
   bool blank = true;
-  std::int64_t integer = 0;  // S I + T D; L as 0/1
-  double real = 0;           // N $ @
-  std::string_view text;     // A
+  std::int64_t integer = 0;           // S I + T D; L as 0/1
+  double real = 0;                    // N $ @
+  std::string_view text;              // A
   std::span<const std::uint8_t> raw;  // the field's bytes, for every type
 };
 Value DecodeField(const Field& field, const std::uint8_t* record);
@@ -117,7 +117,7 @@ struct CivilDate {
   int year = 0, month = 0, day = 0;
 };
 inline constexpr std::int32_t MaxDayCount = 3652059;  // 31 December 9999
-bool CivilDateIsValid(int year, int month, int day);   // years 1..9999
+bool CivilDateIsValid(int year, int month, int day);  // years 1..9999
 // The day count of a valid date.
 std::int32_t DayCountFromCivil(int year, int month, int day);
 // The date of a day count 1..MaxDayCount.

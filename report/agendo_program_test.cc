@@ -39,9 +39,10 @@ TEST(AgendoProgramTest, BadBeginDateEndsWithTheErrorAndTheUsageScreen) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            std::string("  *** ERROR! - 13/01/93 Invalid Begin Date Specified.\n"
-                        "      /B takes MM/DD/YY, M/D/YYYY or YYYY-MM-DD, not \"13/01/93\"\n"
-                        "      from 1900-01-01 to 2078-12-31; two-digit years 00-79 are 2000-2079\n\n") +
+            std::string(
+                "  *** ERROR! - 13/01/93 Invalid Begin Date Specified.\n"
+                "      /B takes MM/DD/YY, M/D/YYYY or YYYY-MM-DD, not \"13/01/93\"\n"
+                "      from 1900-01-01 to 2078-12-31; two-digit years 00-79 are 2000-2079\n\n") +
                 kUsageScreen);
 }
 

@@ -29,9 +29,8 @@ std::string NoteOf(const NoteBuffer* note) {
 // The row's stored values: its UID stays while the row stays as it is.
 std::string RowKey(const RowFields& r) {
   std::string key;
-  for (long v : {static_cast<long>(r.RecordKind), long{r.Date}, long{r.Duration},
-                 long{r.LastDate}, long{r.Mark}, static_cast<long>(r.RepeatType), long{r.Holiday},
-                 long{r.Confirmed}})
+  for (long v : {static_cast<long>(r.RecordKind), long{r.Date}, long{r.Duration}, long{r.LastDate},
+                 long{r.Mark}, static_cast<long>(r.RepeatType), long{r.Holiday}, long{r.Confirmed}})
     key += std::to_string(v) + '|';
   return key + r.StartTime + '|' + r.Description + '|' + r.NoteName;
 }
@@ -65,14 +64,14 @@ void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
   const bool timed = row.StartTime != NoStartTimeText;
 
   if (row.RecordKind == RecordKind::ToDo) {
-    if (!o.IncludeTasks || (!all && (row.RepeatType != RepeatType::None || date > o.EndDate))) return;
+    if (!o.IncludeTasks || (!all && (row.RepeatType != RepeatType::None || date > o.EndDate)))
+      return;
     const AppointmentEntry entry = RowEntry(row);
     if (!Found(c, entry)) return;
     TodoItem t;
     t.key = RowKey(row);
     t.due = date;
-    t.priority =
-        entry.TaskPriority == Priority::None ? -1 : static_cast<int>(entry.TaskPriority);
+    t.priority = entry.TaskPriority == Priority::None ? -1 : static_cast<int>(entry.TaskPriority);
     t.text = row.Description;
     if (!row.NoteName.empty()) t.note = NoteOf(ReadNote(c, row.NoteName));
     calendar.todos.push_back(std::move(t));
@@ -137,9 +136,7 @@ ListedItem Listed(const AppointmentEntry& e, const EndTimeStyle& style) {
       break;
     case EntryKind::Untimed:
     case EntryKind::SearchHeading:
-    case EntryKind::EndMarker:
-      item.kind = "untimed";
-      break;
+    case EntryKind::EndMarker: item.kind = "untimed"; break;
     case EntryKind::Task:
       item.kind = "task";
       item.label = e.Label.Get();
@@ -147,7 +144,8 @@ ListedItem Listed(const AppointmentEntry& e, const EndTimeStyle& style) {
       break;
     case EntryKind::ToDo:
       item.kind = "todo";
-      if (e.TaskPriority != Priority::None) item.priority = std::string(1, PriorityLetter(e.TaskPriority));
+      if (e.TaskPriority != Priority::None)
+        item.priority = std::string(1, PriorityLetter(e.TaskPriority));
       item.text.resize(std::min<std::size_t>(item.text.size(), 64));
       break;
     case EntryKind::Reminder:
@@ -161,8 +159,7 @@ ListedItem Listed(const AppointmentEntry& e, const EndTimeStyle& style) {
 
 }  // namespace
 
-Status CollectTableForCalendar(TableCursor& t, Gathering& c,
-                                                     exporting::Calendar& calendar) {
+Status CollectTableForCalendar(TableCursor& t, Gathering& c, exporting::Calendar& calendar) {
   while (!t.EndOfTable) {
     if (Status end = ReadNextRow(t, c); !end.ok()) return end;
     if (!t.rowRead) continue;
@@ -204,8 +201,7 @@ std::vector<ListedItem> ListedItems(const Gathering& c) {
   return items;
 }
 
-Status OpenExportFile(const std::string& name,
-                                          std::unique_ptr<output::ReportFile>& file) {
+Status OpenExportFile(const std::string& name, std::unique_ptr<output::ReportFile>& file) {
   if (name == "-") return {};
   file = std::make_unique<output::ReportFile>();
   return file->Create(name);
@@ -218,8 +214,8 @@ Status WriteExportFile(output::ReportFile* file, const std::string& bytes) {
       const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        return {ErrorCode::Unwritable,
-                std::string(output::StandardOutputName) + " Cannot Be Written: " + std::strerror(errno)};
+        return {ErrorCode::Unwritable, std::string(output::StandardOutputName) +
+                                           " Cannot Be Written: " + std::strerror(errno)};
       }
       done += static_cast<std::size_t>(n);
     }

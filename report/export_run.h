@@ -23,8 +23,7 @@ namespace agendo::report {
 // The whole table read as CollectTable reads it; each row that the options
 // select for the report (with --all every row that has a date) also
 // becomes an item of the calendar.
-Status CollectTableForCalendar(TableCursor& t, Gathering& c,
-                                                     exporting::Calendar& calendar);
+Status CollectTableForCalendar(TableCursor& t, Gathering& c, exporting::Calendar& calendar);
 
 // The task-file tasks the run lists, as to-dos.
 void AddListedTasks(const AgendaItems& items, exporting::Calendar& calendar);
@@ -36,8 +35,7 @@ std::vector<exporting::ListedItem> ListedItems(const Gathering& c);
 // An export's file, opened at start-up as a report file is (written whole
 // or not at all); none for "-", standard output. The message of a file
 // that cannot be created.
-Status OpenExportFile(const std::string& name,
-                                          std::unique_ptr<output::ReportFile>& file);
+Status OpenExportFile(const std::string& name, std::unique_ptr<output::ReportFile>& file);
 
 // Writes the bytes into the file and puts it in place, or without a file to
 // standard output; the message of a file that cannot be written.

@@ -25,8 +25,8 @@ std::string SearchedLine(const SearchPlaces& places) {
   if (places.programDir.empty()) return searched + " and " + PathFolderCount(count, false);
   const std::string beside =
       searched + ", beside agendo (" + console::ShowOutsideText(places.programDir) + ")";
-  for (const std::string& form :
-       {beside + " and " + PathFolderCount(count, false), beside + ", " + PathFolderCount(count, true)}) {
+  for (const std::string& form : {beside + " and " + PathFolderCount(count, false),
+                                  beside + ", " + PathFolderCount(count, true)}) {
     if (form.size() <= kScreenColumns) return form;
   }
   return searched + ", beside agendo and " + PathFolderCount(count, false);

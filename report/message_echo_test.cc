@@ -78,9 +78,7 @@ TEST(MessageEchoTest, GatheringsMessagesAreKeptToo) {
 // Once the echo is gone the console's messages go to nobody else.
 TEST(MessageEchoTest, TheTapEndsWithTheEcho) {
   RecordingConsole terminal(25, true);
-  {
-    MessageEcho echo(terminal);
-  }
+  { MessageEcho echo(terminal); }
   terminal.BeginScreen(false);
   terminal.MessageLine("after");
   EXPECT_EQ(terminal.Messages(), "after\n");

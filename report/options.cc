@@ -138,7 +138,7 @@ namespace {
 std::optional<RunEnd> ExportOption(console::Console& console, const ConfigBlock& block,
                                    const CommandLine& line, const std::string& p, int& index,
                                    RunOptions& o, bool& taken) {
-  std::string* value = p == "--ics" ? &o.IcsFile
+  std::string* value = p == "--ics"    ? &o.IcsFile
                        : p == "--json" ? &o.JsonFile
                        : p == "--vdir" ? &o.VdirFolder
                        : p == "--tz"   ? &o.TimeZone
@@ -210,11 +210,9 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
       o.ToFile = true;
       o.OutputFile = NextPath(line, text, index, block.OutputFileName.Get());
       break;
-    case 'G':
-      break;
+    case 'G': break;
     case 'H':
-    case '?':
-      return ShowUsage(console, block);
+    case '?': return ShowUsage(console, block);
     case 'L': {
       o.LookAheadEnabled = true;
       std::int16_t n = NextNumber(line, index);
@@ -236,12 +234,8 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
       }
       break;
     }
-    case 'P':
-      o.ToPrinter = true;
-      break;
-    case 'R':
-      o.RemindersOnly = true;
-      break;
+    case 'P': o.ToPrinter = true; break;
+    case 'R': o.RemindersOnly = true; break;
     case 'S':
       o.SearchMode = true;
       NextParam(line, text, index, true, false);
@@ -257,12 +251,8 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
       o.IncludeTasks = true;
       o.TaskFile = NextPath(line, text, index, block.TaskFilePath.Get());
       break;
-    case 'V':
-      o.VideoMax = true;
-      break;
-    case 'W':
-      o.WeeklySeparators = true;
-      break;
+    case 'V': o.VideoMax = true; break;
+    case 'W': o.WeeklySeparators = true; break;
     default:
       console.MessageLine("Unrecognized option: " + console::ShowOutsideText(p));
       console::PromptKey(console, console::AnyKeyPrompt());
@@ -336,8 +326,8 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
     o.EndDate = dates.end.size() > kDateTextLength ? NoDate : ReadOptionDate(endText);
     if (o.EndDate == NoDate) {
       return FailWithUsage(console, block,
-                           console::ShowOutsideText(endText) +
-                               " Invalid End Date Specified.\n" + DateReason("/E", dates.end));
+                           console::ShowOutsideText(endText) + " Invalid End Date Specified.\n" +
+                               DateReason("/E", dates.end));
     }
   } else {
     o.EndDate = ShiftDate(o.BeginDate, o.SpanDays - 1, 0, 0);
@@ -348,8 +338,9 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
     o.EndDate = o.BeginDate;
   }
   if ((o.ExportAll || !o.TimeZone.empty()) && !o.Exporting()) {
-    return FailWithUsage(console, block, std::string(o.ExportAll ? "--all" : "--tz") +
-                                             " Needs --ics, --json or --vdir.");
+    return FailWithUsage(console, block,
+                         std::string(o.ExportAll ? "--all" : "--tz") +
+                             " Needs --ics, --json or --vdir.");
   }
   return std::nullopt;
 }

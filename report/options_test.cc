@@ -301,7 +301,8 @@ TEST_F(OptionTableTest, Switches) {
          EXPECT_TRUE(o.RemindersOnly);
        }},
       // Parameters that are not options are passed over without a word.
-      {{"word", "/", "-", "12"}, [](const RunOptions& o) { EXPECT_FALSE(o.ToFile || o.ToPrinter); }},
+      {{"word", "/", "-", "12"},
+       [](const RunOptions& o) { EXPECT_FALSE(o.ToFile || o.ToPrinter); }},
   });
 }
 
@@ -359,7 +360,7 @@ TEST_F(ParseOptionsTest, UnrecognizedOptionLineComesBeforeTheKeyWait) {
   Parsed p = Parse({"/X"});
   ASSERT_FALSE(p.Ended());
   const std::vector<std::string> expected = {
-      "message:Unrecognized option: /X", "message:\n",      "cursor:hidden",
+      "message:Unrecognized option: /X",    "message:\n",          "cursor:hidden",
       "message:" + console::AnyKeyPrompt(), "key:011B unscripted", "cursor:shown",
   };
   EXPECT_EQ(p.console.Events(), expected);
@@ -431,7 +432,8 @@ TEST_F(ParseOptionsTest, Errors) {
       {{"/E", "02/30/95"}, DateError("02/30/95", "End", "/E", "02/30/95")},
       {{"/E"}, DateError("/E", "End", "/E", "/E")},
       {{"/E", "2025-01-01 and more"}, DateError("2025-01-01", "End", "/E", "2025-01-01 and more")},
-      {{"/E", "1/2/25\n  *** forged"}, DateError("1/2/25^J  *", "End", "/E", "1/2/25^J  *** forged")},
+      {{"/E", "1/2/25\n  *** forged"},
+       DateError("1/2/25^J  *", "End", "/E", "1/2/25^J  *** forged")},
       {{"/S"}, "No Search String Specified on Command Line."},
       {{"/S", "\"\""}, "No Search String Specified on Command Line."},
       {{"/S", "\"   \""}, "No Search String Specified on Command Line."},
@@ -459,15 +461,23 @@ TEST_F(ParseOptionsTest, ALongOptionsArgumentIsNoOptionWord) {
     std::vector<std::string> args;
     std::string option;  // whose argument is missing; empty: it parses
   } cases[] = {
-      {{"--ics", "--all"}, "--ics"},          {{"--json", "--ics", "x.ics"}, "--json"},
-      {{"--ics", "/F"}, "--ics"},             {{"--json", "/p"}, "--json"},
-      {{"--ics", "-x.ics"}, "--ics"},         {{"--json", "-"}, ""},
-      {{"--ics", "/tmp/x.ics"}, ""},          {{"--ics", "./-x.ics"}, ""},
-      {{"--json", "//x.json"}, ""},           {{"--ics", "-", "--tz", "--all"}, "--tz"},
+      {{"--ics", "--all"}, "--ics"},
+      {{"--json", "--ics", "x.ics"}, "--json"},
+      {{"--ics", "/F"}, "--ics"},
+      {{"--json", "/p"}, "--json"},
+      {{"--ics", "-x.ics"}, "--ics"},
+      {{"--json", "-"}, ""},
+      {{"--ics", "/tmp/x.ics"}, ""},
+      {{"--ics", "./-x.ics"}, ""},
+      {{"--json", "//x.json"}, ""},
+      {{"--ics", "-", "--tz", "--all"}, "--tz"},
       {{"--ics", "-", "--tz", "Europe/Oslo"}, ""},
-      {{"--vdir", "--all"}, "--vdir"},        {{"--vdir", "-"}, "--vdir"},
-      {{"--vdir", "/S"}, "--vdir"},           {{"--vdir", "/tmp/cal"}, ""},
-      {{"--vdir", "./-cal"}, ""},             {{"--vdir", "cal"}, ""},
+      {{"--vdir", "--all"}, "--vdir"},
+      {{"--vdir", "-"}, "--vdir"},
+      {{"--vdir", "/S"}, "--vdir"},
+      {{"--vdir", "/tmp/cal"}, ""},
+      {{"--vdir", "./-cal"}, ""},
+      {{"--vdir", "cal"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("args " + Joined(c.args));

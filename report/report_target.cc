@@ -15,7 +15,7 @@ namespace agendo::report {
 namespace {
 
 bool SameFile(const struct stat& a, const std::string& path) {
-  struct stat b{};
+  struct stat b {};
   return !path.empty() && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }
@@ -43,8 +43,9 @@ std::optional<std::string> OrganiserFileAt(const RunOptions& options) {
   // The file the name leads to as the file search reads it: in another
   // letter case too, so that a new file never stands before the data's own.
   std::string path;
-  struct stat target{};
-  if (!FileExists(options.OutputFile, &path) || ::stat(path.c_str(), &target) != 0) return std::nullopt;
+  struct stat target {};
+  if (!FileExists(options.OutputFile, &path) || ::stat(path.c_str(), &target) != 0)
+    return std::nullopt;
   if (SameFile(target, options.CalendarFile)) return "calendar table";
   // The index beside the table as named, and beside it where a link leads.
   std::string real = options.CalendarFile;
@@ -68,7 +69,7 @@ std::optional<std::string> OrganiserFileAt(const RunOptions& options) {
 bool SameOutputFile(const std::string& a, const std::string& b) {
   if (a == "-" || b == "-") return a == b;
   std::string pathA = a, pathB = b;
-  struct stat sa{};
+  struct stat sa {};
   if (FileExists(a, &pathA) && FileExists(b, &pathB) && ::stat(pathA.c_str(), &sa) == 0) {
     return SameFile(sa, pathB);
   }

@@ -104,7 +104,7 @@ class ReportProgram {
   std::optional<const RunOptions> options_;
   std::optional<const RunSetup> setup_;
   std::unique_ptr<AgendaItems> items_;  // all 845 entry slots in one piece
-  MessageEcho echo_;  // gathering's messages; what the full screen showed
+  MessageEcho echo_;                    // gathering's messages; what the full screen showed
   std::optional<Gathering> gathering_;  // over setup_, once it is made
   TableCursor cursor_;
   int screenRows_ = 25;
@@ -113,9 +113,9 @@ class ReportProgram {
   Engine engine_;
   std::unique_ptr<output::ReportJob> job_;
   output::ReportChannel channel_;
-  Status printError_;  // the printed copy could not be made
-  exporting::Calendar calendar_;           // --ics
-  console::CodePage page_ = console::CodePage::k437;  // of the table
+  Status printError_;                                       // the printed copy could not be made
+  exporting::Calendar calendar_;                            // --ics
+  console::CodePage page_ = console::CodePage::k437;        // of the table
   std::unique_ptr<output::ReportFile> icsFile_, jsonFile_;  // none for standard output
 };
 
@@ -146,7 +146,8 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   const RunOptions& given = parsed.options;
   console_.SetQuiet(given.Quiet);
   if (given.ExportingCalendar() || !given.TimeZone.empty()) {
-    if (Status s = exporting::LoadIcalModule(); !s.ok()) return FailWithUsage(console_, config_, s.message());
+    if (Status s = exporting::LoadIcalModule(); !s.ok())
+      return FailWithUsage(console_, config_, s.message());
   }
   if (!given.TimeZone.empty() && !exporting::TimeZoneKnown(given.TimeZone)) {
     return FailWithUsage(console_, config_,
@@ -168,7 +169,8 @@ std::optional<RunEnd> ReportProgram::StartUp() {
   // The engine and the table.
   if (auto end = SetUpEngine(found)) return end;
   // The search text as the table's code page writes it.
-  std::string searchText = ConvertSearchText(console_, parsed, line_.Charset(), console_.GetCodePage());
+  std::string searchText =
+      ConvertSearchText(console_, parsed, line_.Charset(), console_.GetCodePage());
 
   // Everything resolved: the options and the setup are fixed from here on.
   options_.emplace(ResolveOptions(parsed, found, std::move(searchText)));
@@ -355,14 +357,15 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
                          "--ics and --json Cannot Both Go to " +
                              (name == "-" ? std::string("Standard Output") : Shown(name)) + ".");
   }
-  const std::pair<const std::string&, std::unique_ptr<output::ReportFile>&> exports[] = {
-      {options_->IcsFile, icsFile_}, {options_->JsonFile, jsonFile_}};
+  const std::pair<const std::string&, std::unique_ptr<output::ReportFile>&> exports[] =
+      {{options_->IcsFile, icsFile_}, {options_->JsonFile, jsonFile_}};
   for (const auto& [name, file] : exports) {
     if (name.empty()) continue;
     RunOptions target = *options_;
     target.OutputFile = name;
     if (auto what = name == "-" ? std::nullopt : OrganiserFileAt(target)) {
-      return FailWithUsage(console_, config_, Shown(name) + " Cannot Be Created: it is the " + *what);
+      return FailWithUsage(console_, config_,
+                           Shown(name) + " Cannot Be Created: it is the " + *what);
     }
     if (Status s = OpenExportFile(name, file); !s.ok())
       return FailWithUsage(console_, config_, Shown(s.message()));

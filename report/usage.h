@@ -26,7 +26,6 @@ RunEnd ShowUsage(console::Console& console, const ConfigBlock& block,
 
 // "  *** ERROR! - " + message, a line end, an empty line, then the usage
 // screen as messages. Gives exit status 2.
-RunEnd FailWithUsage(console::Console& console, const ConfigBlock& block,
-                     std::string_view message);
+RunEnd FailWithUsage(console::Console& console, const ConfigBlock& block, std::string_view message);
 
 }  // namespace agendo::report

@@ -27,8 +27,8 @@ TEST(UsageTest, LongHelpAddsTheDateFormAndLongOptionsBelowTheScreen) {
   const std::string printed = c.Printed(), screen = kUsageScreen;
   ASSERT_EQ(printed.substr(0, screen.size()), screen);
   const std::string added = printed.substr(screen.size());
-  for (const char* text :
-       {"YYYY-MM-DD", "--quiet", "--help", "--version", "--ics", "--json", "--vdir", "--all", "--tz"}) {
+  for (const char* text : {"YYYY-MM-DD", "--quiet", "--help", "--version", "--ics", "--json",
+                           "--vdir", "--all", "--tz"}) {
     EXPECT_NE(added.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(c.Messages(), "");
@@ -39,7 +39,8 @@ TEST(UsageTest, BannerFollowsTheIdStringButTheOptionListDoesNot) {
   block.IdString.Set("AGENDO 2.00");
   block.DefaultDays.Set(14);
   block.OutputFileName.Set("OTHER.RPT");
-  EXPECT_EQ(BannerLine(block), "AGENDO 2.00: AGENDO preview report for SK2  (c) the agendo authors");
+  EXPECT_EQ(BannerLine(block),
+            "AGENDO 2.00: AGENDO preview report for SK2  (c) the agendo authors");
   RecordingConsole c;
   ShowUsage(c, block);
   std::string expected = kUsageScreen;
@@ -51,8 +52,8 @@ TEST(UsageTest, FailWithUsageWritesTheErrorThenTheScreenAsMessages) {
   RecordingConsole c;
   RunEnd end = FailWithUsage(c, ShippedConfigBlock(), "13/01/93 Invalid Begin Date Specified.");
   EXPECT_EQ(end.status, 2);
-  EXPECT_EQ(c.Messages(),
-            std::string("  *** ERROR! - 13/01/93 Invalid Begin Date Specified.\n\n") + kUsageScreen);
+  EXPECT_EQ(c.Messages(), std::string("  *** ERROR! - 13/01/93 Invalid Begin Date Specified.\n\n") +
+                              kUsageScreen);
   EXPECT_EQ(c.Printed(), "");
 }
 

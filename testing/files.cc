@@ -24,8 +24,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
 }
 
 bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
-  return WriteWholeFile(
-      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                               bytes.size()));
 }
 
 void SetModified(const std::string& path, timespec when) {

@@ -24,6 +24,8 @@ inline constexpr timespec kOldTime = {981173106, 500000000};
 
 void SetModified(const std::string& path, timespec when = kOldTime);
 timespec Modified(const std::string& path);
-inline bool SameTime(timespec a, timespec b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+inline bool SameTime(timespec a, timespec b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 }  // namespace agendo::testing

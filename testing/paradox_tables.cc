@@ -17,7 +17,8 @@ int TableHeaderSize(const TableLayout& layout) {
   if (layout.headerSize) return layout.headerSize;
   if (layout.version > 0x04) return 0x800;
   const int n = static_cast<int>(layout.fields.size());
-  int size = static_cast<int>(ListStart(layout)) + 2 * n + 4 + 4 * n + static_cast<int>(kTableNameSize);
+  int size =
+      static_cast<int>(ListStart(layout)) + 2 * n + 4 + 4 * n + static_cast<int>(kTableNameSize);
   for (const FieldLayout& f : layout.fields) size += static_cast<int>(f.name.size()) + 1;
   return size;
 }
@@ -33,7 +34,8 @@ int BlockCount(const TableLayout& layout) {
 }
 
 int ChainBlock(const TableLayout& layout, int position) {
-  return layout.blockOrder.empty() ? position + 1 : layout.blockOrder[static_cast<std::size_t>(position)];
+  return layout.blockOrder.empty() ? position + 1
+                                   : layout.blockOrder[static_cast<std::size_t>(position)];
 }
 
 void PutField(Bytes& h, std::size_t at, const FieldLayout& f) {
@@ -43,7 +45,8 @@ void PutField(Bytes& h, std::size_t at, const FieldLayout& f) {
 
 int KeySize(const TableLayout& layout) {
   int size = 0;
-  for (int i = 0; i < layout.keyFields; ++i) size += FieldBytes(layout.fields[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < layout.keyFields; ++i)
+    size += FieldBytes(layout.fields[static_cast<std::size_t>(i)]);
   return size;
 }
 
@@ -121,8 +124,8 @@ RecordBuilder& RecordBuilder::Logical(int field, bool value) {
 }
 RecordBuilder& RecordBuilder::Alpha(int field, std::string_view text) {
   const std::size_t index = static_cast<std::size_t>(field - 1);
-  const std::size_t end = index + 1 < offsets_.size() ? static_cast<std::size_t>(offsets_[index + 1])
-                                                      : record_.size();
+  const std::size_t end =
+      index + 1 < offsets_.size() ? static_cast<std::size_t>(offsets_[index + 1]) : record_.size();
   EncodeAlpha(text, At(field), end - static_cast<std::size_t>(offsets_[index]));
   return *this;
 }
@@ -180,20 +183,23 @@ Bytes BuildTable(const TableLayout& layout) {
     const std::size_t at = BlockStart(layout, block);
     const int first = i * per;
     const int count = std::min(per, static_cast<int>(layout.records.size()) - first);
-    PutLe16(b, at + kBlockNextAt, i + 1 < used ? static_cast<unsigned>(ChainBlock(layout, i + 1)) : 0);
+    PutLe16(b, at + kBlockNextAt,
+            i + 1 < used ? static_cast<unsigned>(ChainBlock(layout, i + 1)) : 0);
     PutLe16(b, at + kBlockPreviousAt, i > 0 ? static_cast<unsigned>(ChainBlock(layout, i - 1)) : 0);
     PutLe16(b, at + kBlockLastRecordAt, static_cast<std::uint16_t>((count - 1) * recordSize));
     for (int r = 0; r < count; ++r) {
       const Bytes& record = layout.records[static_cast<std::size_t>(first + r)];
-      std::memcpy(b.data() + at + kBlockRecordsAt + static_cast<std::size_t>(r) * recordSize, record.data(),
-                  record.size());
+      std::memcpy(b.data() + at + kBlockRecordsAt + static_cast<std::size_t>(r) * recordSize,
+                  record.data(), record.size());
     }
     if (block == inFile) end = at + kBlockRecordsAt + static_cast<std::size_t>(count) * recordSize;
   }
   for (int block = 1; block <= inFile; ++block) {
     bool inChain = false;
     for (int i = 0; i < used; ++i) inChain = inChain || ChainBlock(layout, i) == block;
-    if (!inChain) PutLe16(b, BlockStart(layout, block) + kBlockLastRecordAt, static_cast<std::uint16_t>(-recordSize));
+    if (!inChain)
+      PutLe16(b, BlockStart(layout, block) + kBlockLastRecordAt,
+              static_cast<std::uint16_t>(-recordSize));
   }
   if (layout.cutLastBlock) b.resize(end);
   return b;
@@ -215,7 +221,8 @@ Bytes BuildIndex(const TableLayout& layout, int entriesPerBlock) {
   std::vector<Entry> level;
   for (int i = 0; i < BlockCount(layout); ++i) {
     const Bytes& first = layout.records[static_cast<std::size_t>(i * recordsPer)];
-    const int count = std::min(recordsPer, static_cast<int>(layout.records.size()) - i * recordsPer);
+    const int count =
+        std::min(recordsPer, static_cast<int>(layout.records.size()) - i * recordsPer);
     level.push_back({Bytes(first.begin(), first.begin() + keySize), ChainBlock(layout, i), count});
   }
   std::vector<std::vector<Entry>> blocks;  // index blocks in block-number order
@@ -225,8 +232,8 @@ Bytes BuildIndex(const TableLayout& layout, int entriesPerBlock) {
     std::vector<Entry> above;
     for (std::size_t i = 0; i < level.size(); i += static_cast<std::size_t>(per)) {
       std::vector<Entry> block(level.begin() + static_cast<std::ptrdiff_t>(i),
-                               level.begin() + static_cast<std::ptrdiff_t>(
-                                                   std::min(level.size(), i + per)));
+                               level.begin() +
+                                   static_cast<std::ptrdiff_t>(std::min(level.size(), i + per)));
       int count = 0;
       for (const Entry& e : block) count += e.count;
       blocks.push_back(block);
@@ -260,7 +267,8 @@ Bytes BuildIndex(const TableLayout& layout, int entriesPerBlock) {
   }
   for (int n = 1; n <= total; ++n) {
     const auto& block = blocks[static_cast<std::size_t>(n - 1)];
-    const std::size_t at = static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(n - 1) * blockSize;
+    const std::size_t at =
+        static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(n - 1) * blockSize;
     PutLe16(b, at + kBlockNextAt, n < total ? static_cast<unsigned>(n + 1) : 0);
     PutLe16(b, at + kBlockPreviousAt, static_cast<unsigned>(n - 1));
     PutLe16(b, at + kBlockLastRecordAt, static_cast<std::uint16_t>((block.size() - 1) * entrySize));

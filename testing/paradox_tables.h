@@ -25,13 +25,13 @@ struct TableLayout {
   std::uint8_t version = 0x09;
   int blockSizeCode = 1;  // KiB
   std::uint8_t sortOrder = 0x00;
-  int codePage = 437;  // written by 4.x and later
-  int headerSize = 0;  // 0: the exact size for 3.x, 0x800 otherwise
+  int codePage = 437;          // written by 4.x and later
+  int headerSize = 0;          // 0: the exact size for 3.x, 0x800 otherwise
   std::vector<Bytes> records;  // raw, in key order
   int recordsPerBlock = 0;     // 0: as many as fit
   // Block number of each chain position (from 1); empty: 1, 2, 3 ...
   std::vector<int> blockOrder;
-  int freeBlocks = 0;        // extra empty blocks at the end of the file
+  int freeBlocks = 0;         // extra empty blocks at the end of the file
   bool cutLastBlock = false;  // the file ends after the last block's records
 };
 

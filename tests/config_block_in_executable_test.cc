@@ -63,7 +63,8 @@ class ConfigBlockInExecutableTest : public ::testing::Test {
 TEST_F(ConfigBlockInExecutableTest, ShippedBlockStandsOnceAtTheIdPattern) {
   const std::string block = ShippedBytes();
   const std::string pattern = block.substr(0, IdPatternSize);
-  ASSERT_EQ(pattern, std::string("\x0B" "AGENDO 1.03"));
+  ASSERT_EQ(pattern, std::string("\x0B"
+                                 "AGENDO 1.03"));
   EXPECT_EQ(CountOccurrences(image_, pattern), 1u);
   std::size_t at = image_.find(block);
   ASSERT_NE(at, std::string::npos);

@@ -15,12 +15,12 @@
 namespace agendo::testing {
 namespace {
 
+using output::testing::ReadWholeFile;
+using output::testing::WriteWholeFile;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-using output::testing::ReadWholeFile;
-using output::testing::WriteWholeFile;
 
 const std::string kUsageStart = kBannerLine + "Usage: AGENDO [Options]\n";
 
@@ -29,16 +29,21 @@ const std::string kUsageStart = kBannerLine + "Usage: AGENDO [Options]\n";
 // between; its output is "status N".
 ProgramRun TermWhen(const std::string& dir, const std::string& args, const std::string& ready,
                     int tries, const std::string& pause) {
-  const std::string script =
-      "cd " + Quoted(dir) + " || exit 1\n" + Quoted(kAgendoBin) + " " + args +
-      " </dev/null >/dev/null 2>&1 &\n"
-      "pid=$!; i=0\n"
-      "until " + ready + "; do\n"
-      "  i=$((i + 1)); [ $i -lt " + std::to_string(tries) +
-      " ] || { kill -KILL $pid; echo no temporary files; exit 1; }\n"
-      "  " + pause + "\n"
-      "done\n"
-      "kill -TERM $pid; wait $pid; echo status $?\n";
+  const std::string script = "cd " + Quoted(dir) + " || exit 1\n" + Quoted(kAgendoBin) + " " +
+                             args +
+                             " </dev/null >/dev/null 2>&1 &\n"
+                             "pid=$!; i=0\n"
+                             "until " +
+                             ready +
+                             "; do\n"
+                             "  i=$((i + 1)); [ $i -lt " +
+                             std::to_string(tries) +
+                             " ] || { kill -KILL $pid; echo no temporary files; exit 1; }\n"
+                             "  " +
+                             pause +
+                             "\n"
+                             "done\n"
+                             "kill -TERM $pid; wait $pid; echo status $?\n";
   return RunProgram("/bin/sh", {"-c", script});
 }
 
@@ -56,8 +61,7 @@ TEST_F(ExportProgramTest, StartUpErrorsLeaveNoFile) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"--ics NO/SUCH/DIR/A.ICS",
-       "NO/SUCH/DIR/A.ICS Cannot Be Created: No such file or directory"},
+      {"--ics NO/SUCH/DIR/A.ICS", "NO/SUCH/DIR/A.ICS Cannot Be Created: No such file or directory"},
       {"--ics APP.DB", "APP.DB Cannot Be Created: it is the calendar table"},
       {"--json APP.PX", "APP.PX Cannot Be Created: it is the calendar table's index"},
       {"--ics A.ICS --tz Mars/Base", "Mars/Base Not Found in the System's Time Zones."},
@@ -101,8 +105,14 @@ TEST_F(ExportProgramTest, TzTakesZoneNamesNeverPaths) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   WriteWholeFile(f.File("TZif"), std::string("TZif2") + std::string(60, '\xFF'));
   const std::string names[] = {
-      "../../../../../../../.." + fifo, fifo, "../../../../../../../.." + f.File("TZif"),
-      f.File("TZif"), "Europe/../UTC", "zone.tab", "Europe/Berlin/", "/UTC",
+      "../../../../../../../.." + fifo,
+      fifo,
+      "../../../../../../../.." + f.File("TZif"),
+      f.File("TZif"),
+      "Europe/../UTC",
+      "zone.tab",
+      "Europe/Berlin/",
+      "/UTC",
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -111,7 +121,8 @@ TEST_F(ExportProgramTest, TzTakesZoneNamesNeverPaths) {
     r.seconds = 10;
     ProgramRun run = RunAgendo(f.Dir(), r);
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, StartsWith("  *** ERROR! - " + name + " Not Found in the System's Time Zones.\n"));
+    EXPECT_THAT(run.err,
+                StartsWith("  *** ERROR! - " + name + " Not Found in the System's Time Zones.\n"));
     EXPECT_FALSE(std::filesystem::exists(f.File("A.ICS")));
   }
 }
@@ -130,7 +141,8 @@ TEST_F(ExportProgramTest, TzUtcWritesUtcTimes) {
 
 // An absolute path, and a name written so that it cannot be an option.
 TEST_F(ExportProgramTest, PathsThatLookLikeNoOptionAreTaken) {
-  for (const std::string& name : {f.File("A.JSON"), std::string("./-b.json"), std::string("//tmp")}) {
+  for (const std::string& name :
+       {f.File("A.JSON"), std::string("./-b.json"), std::string("//tmp")}) {
     SCOPED_TRACE(name);
     const bool root = name == "//tmp";  // a folder: refused by the file, not the word
     ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB --json " + Quoted(name));
@@ -168,7 +180,7 @@ TEST_F(ExportProgramTest, TheIcalendarModuleIsLoadedOnlyForIcs) {
     std::string module;  // the bytes at app/bin/agendo-ical.so; none when empty
     const char* why;
   } cases[] = {
-      {"missing", "", "agendo-ical.so not found: looked for " },
+      {"missing", "", "agendo-ical.so not found: looked for "},
       {"not a library", "junk\n", "agendo-ical.so: file too short"},
       {"another library", ReadWholeFile("/lib/x86_64-linux-gnu/libm.so.6"),
        "agendo-ical.so is not the module of this agendo"},
@@ -258,7 +270,8 @@ TEST_F(ExportProgramTest, TextsAndNotesKeepWhatTheScreenShows) {
 TEST_F(ExportProgramTest, JsonTakesTheEntriesFields) {
   f.WriteData("todo | today | 7 | - | " + std::string(59, 'x') + "Z\n" +
               "todo | today | L | - | Low one\n");
-  const std::string todo = "{\"date\":\"1995-01-05\",\"start\":null,\"end\":null,\"kind\":\"todo\",";
+  const std::string todo =
+      "{\"date\":\"1995-01-05\",\"start\":null,\"end\":null,\"kind\":\"todo\",";
   const std::string low = todo + "\"text\":\"Low one\",\"flags\":[],\"note\":[],\"label\":null," +
                           "\"status\":null,\"priority\":\"L\"}\n";
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB --json -");
@@ -275,7 +288,8 @@ TEST_F(ExportProgramTest, JsonTakesTheEntriesFields) {
 // exports (written to files at once) and leaves every other file as it was.
 TEST_F(ExportProgramTest, ASignalRemovesTheTemporaryFilesOfBothExports) {
   std::string repeats;  // each stepped through a century of days: seconds
-  for (int i = 0; i < 20000; ++i) repeats += "repeat | #1 | 2030-01-01 | 1 | 9:00 | 30 | - | Daily\n";
+  for (int i = 0; i < 20000; ++i)
+    repeats += "repeat | #1 | 2030-01-01 | 1 | 9:00 | 30 | - | Daily\n";
   f.WriteData(repeats);
   const auto before = DirNames(f.Dir());
   ProgramRun run = TermWhen(f.Dir(), "/C APP.DB /B 03/04/24 --ics A.ICS --json A.JSON",
@@ -304,11 +318,12 @@ TEST_F(ExportProgramTest, VdirFolderAtStartUpAndOnASignal) {
   }
 
   std::string rows;
-  for (int i = 0; i < 20000; ++i) rows += "appt | 2030-01-01 | 9:00 | 30 | - | Item " + std::to_string(i) + "\n";
+  for (int i = 0; i < 20000; ++i)
+    rows += "appt | 2030-01-01 | 9:00 | 30 | - | Item " + std::to_string(i) + "\n";
   f.WriteData(rows);
   // A file is a temporary one only for a moment: looked for without a pause.
-  run = TermWhen(f.Dir(), "/C APP.DB --all --vdir CAL", "ls -A CAL | grep -q '^\\.agendo-.*\\.tmp$'",
-                 30000, ":");
+  run = TermWhen(f.Dir(), "/C APP.DB --all --vdir CAL",
+                 "ls -A CAL | grep -q '^\\.agendo-.*\\.tmp$'", 30000, ":");
   EXPECT_EQ(run.out, "status 143\n") << run.err;
   for (const std::string& name : DirNames(f.File("CAL"))) {
     SCOPED_TRACE(name);

@@ -20,9 +20,9 @@ using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
 
 struct GoldenCase {
-  std::string name;                // the report file: tests/golden/NAME.rpt
-  std::string fixture;             // the description: tests/golden/FIXTURE.txt
-  std::vector<std::string> args;   // after /C APP.DB /F APP.RPT
+  std::string name;               // the report file: tests/golden/NAME.rpt
+  std::string fixture;            // the description: tests/golden/FIXTURE.txt
+  std::vector<std::string> args;  // after /C APP.DB /F APP.RPT
   std::function<void(ConfigBlock&)> configure = [](ConfigBlock&) {};
 };
 
@@ -38,18 +38,26 @@ const GoldenCase kCases[] = {
     {"marked", "marked", {"/L"}, ReminderChar},
     {"week_separators", "week_separators", {"/W", "/D", "21"}},
     {"notes_limit", "notes_limit", {"/N", "2"}},
-    {"note_page_break", "note_page_break", {"/P", "/N"},
+    {"note_page_break",
+     "note_page_break",
+     {"/P", "/N"},
      [](ConfigBlock& c) {
        c.PageLength.Set(16);
-       c.PrinterSetup.Set("\x1b" "E");
+       c.PrinterSetup.Set(
+           "\x1b"
+           "E");
      }},
     {"search", "search", {"/S", "meet", "/D", "30"}},
     {"reminders_only", "reminders_only", {"/R", "/L"}, ReminderChar},
     {"times_24h", "times_24h", {}, [](ConfigBlock& c) { c.AmPmTime = 0; }},
     {"cp437", "cp437", {"/N", "/T", "TASKS.RTM"}},
-    {"repeats_tasks_before", "repeats_tasks", {"/D", "14", "/T", "TASKS.RTM"},
+    {"repeats_tasks_before",
+     "repeats_tasks",
+     {"/D", "14", "/T", "TASKS.RTM"},
      [](ConfigBlock& c) { c.TasksBeforeAppointments = 1; }},
-    {"repeats_tasks_after", "repeats_tasks", {"/D", "14", "/T", "TASKS.RTM"},
+    {"repeats_tasks_after",
+     "repeats_tasks",
+     {"/D", "14", "/T", "TASKS.RTM"},
      [](ConfigBlock& c) { c.TasksBeforeAppointments = 0; }},
 };
 

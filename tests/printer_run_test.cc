@@ -16,12 +16,12 @@
 namespace agendo::testing {
 namespace {
 
+using output::testing::ReadWholeFile;
+using output::testing::WriteWholeFile;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-using output::testing::ReadWholeFile;
-using output::testing::WriteWholeFile;
 namespace keys = console::keys;
 
 const std::string kWarning = "  *** Warning: Printer Not Ready - Please Turn On Printer!\n";
@@ -64,7 +64,9 @@ TEST_F(PrinterRunTest, TheQueueIsNamedUnderTheRoutingLine) {
 
 TEST_F(PrinterRunTest, PrinterOutputHasTheSetupStringFormFeedsCrLfAndTheResetString) {
   f.config.PageLength.Set(16);
-  f.config.PrinterSetup.Set("\x1b" "E");
+  f.config.PrinterSetup.Set(
+      "\x1b"
+      "E");
   f.WriteDataFile(SourceDir() + "/tests/golden/note_page_break.txt");
   RunResult r = f.Run({"/C", "APP.DB", "/P", "/N"});
   ASSERT_EQ(r.status, 0) << r.messages;
@@ -89,8 +91,8 @@ TEST_F(PrinterRunTest, NotReadyAtStartAsksAgainUntilEsc) {
   f.console.QueueKeys({console::KeyCode{0x1E61}, keys::Enter, keys::Esc});
   RunResult r = f.Run({"/C", "APP.DB", "/P"});
   EXPECT_EQ(r.status, 2);
-  const std::string once = kWarning + "      " + printer + ": No such file or directory\n" +
-                           kQuitPrompt + "\n";
+  const std::string once =
+      kWarning + "      " + printer + ": No such file or directory\n" + kQuitPrompt + "\n";
   EXPECT_EQ(r.messages, once + once + once);
   EXPECT_EQ(f.console.KeysLeft(), 0u);
   EXPECT_EQ(f.console.BeginScreenCalls(), 0);

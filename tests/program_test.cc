@@ -58,7 +58,8 @@ TEST_F(ProgramTest, FileReport) {
 // still written.
 TEST_F(ProgramTest, AQuietRunWritesOnlyWarningsAndErrors) {
   f.WriteData("appt | today | 9:00 | 60 | - | Item | N1\nnote | N1 | A note\n");
-  const std::string notFound = "  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File Specified.\n";
+  const std::string notFound =
+      "  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File Specified.\n";
   struct Case {
     const char* args;
     int status;
@@ -92,8 +93,10 @@ TEST_F(ProgramTest, PrinterNotReadyEndsAsEscDoes) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "  *** Warning: Printer Not Ready - Please Turn On Printer!\n"
-            "      " + f.File("no/such/lp0") + ": No such file or directory\n"
-            "  *** Press <ESC> to Quit or Press any key to continue..." +
+            "      " +
+                f.File("no/such/lp0") +
+                ": No such file or directory\n"
+                "  *** Press <ESC> to Quit or Press any key to continue..." +
                 std::string(51, ' ') + "\n");
 }
 
@@ -111,10 +114,10 @@ TEST_F(ProgramTest, MissingCalendar) {
   auto run = Agendo("/C MISSING.DB");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_THAT(run.err, ::testing::StartsWith(
-                           "  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File "
-                           "Specified.\n"
-                           "      Searched: as named, beside agendo"));
+  EXPECT_THAT(run.err,
+              ::testing::StartsWith("  *** ERROR! - MISSING.DB Not Found or Invalid Calendar File "
+                                    "Specified.\n"
+                                    "      Searched: as named, beside agendo"));
   // The folders of PATH are counted: "... in the N folders of PATH", or
   // "..., N PATH folders" where agendo's folder leaves no room for more.
   EXPECT_THAT(run.err, ::testing::ContainsRegex("(folders? of PATH|PATH folders?)\n"));
@@ -127,9 +130,10 @@ TEST_F(ProgramTest, MissingCalendar) {
 // The /S text is typed in the locale's character set and searched for in
 // the table's code page; in the C locale its bytes are taken as they stand.
 TEST_F(ProgramTest, SearchTextInTheLocaleCharset) {
-  f.WriteData("appt | today | 13:30 | 30 | - | Lunch with J\\x94rgensen\n"
-              "appt | +1 | 9:00 | 60 | - | Trade fair in K\\x94ln\n"
-              "appt | +2 | 9:00 | 60 | - | Dentist\n");
+  f.WriteData(
+      "appt | today | 13:30 | 30 | - | Lunch with J\\x94rgensen\n"
+      "appt | +1 | 9:00 | 60 | - | Trade fair in K\\x94ln\n"
+      "appt | +2 | 9:00 | 60 | - | Dentist\n");
   struct Case {
     std::string locale, text;
     int status;
@@ -162,11 +166,12 @@ TEST_F(ProgramTest, IsoDates) {
   EXPECT_EQ(iso.out, us.out);
   auto bad = Agendo("/C APP.DB /B 1995-1-5");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_THAT(bad.err, ::testing::StartsWith("  *** ERROR! - 1995-1-5 Invalid Begin Date Specified.\n"
-                                             "      /B takes MM/DD/YY, M/D/YYYY or YYYY-MM-DD, "
-                                             "not \"1995-1-5\"\n"
-                                             "      from 1900-01-01 to 2078-12-31; two-digit "
-                                             "years 00-79 are 2000-2079\n\n"));
+  EXPECT_THAT(bad.err,
+              ::testing::StartsWith("  *** ERROR! - 1995-1-5 Invalid Begin Date Specified.\n"
+                                    "      /B takes MM/DD/YY, M/D/YYYY or YYYY-MM-DD, "
+                                    "not \"1995-1-5\"\n"
+                                    "      from 1900-01-01 to 2078-12-31; two-digit "
+                                    "years 00-79 are 2000-2079\n\n"));
 }
 
 }  // namespace

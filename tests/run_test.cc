@@ -24,8 +24,9 @@ using ::testing::Not;
 using ::testing::StartsWith;
 using Texts = std::vector<std::string>;
 
-const std::string kUsageHead = "AGENDO 1.03: AGENDO preview report for SK2  (c) the agendo authors\n"
-                               "Usage: AGENDO [Options]\n";
+const std::string kUsageHead =
+    "AGENDO 1.03: AGENDO preview report for SK2  (c) the agendo authors\n"
+    "Usage: AGENDO [Options]\n";
 
 // Untimed appointments "D4" .. "D13" on 4 to 13 January.
 const char kTenDays[] =
@@ -282,9 +283,8 @@ TEST(RunTest, SearchModeListsMatchesUnderItsHeader) {
       "appt | +40 | - | 0 | - | Dentist in February\n");
   RunResult r = f.Run(With({"/S", "dentist", "/D", "60"}));
   ASSERT_EQ(r.status, 0) << r.messages;
-  EXPECT_EQ(r.ListedTexts(),
-            (Texts{" >>> Searching For: DENTIST", "Call the dentist", "- 09:30a Dentist again",
-                   "Dentist in February"}));
+  EXPECT_EQ(r.ListedTexts(), (Texts{" >>> Searching For: DENTIST", "Call the dentist",
+                                    "- 09:30a Dentist again", "Dentist in February"}));
   EXPECT_EQ(r.Listed()[0].date, Day(4));
   EXPECT_EQ(r.Listed()[0].Kind(), EntryKind::SearchHeading);
 }
@@ -296,14 +296,13 @@ TEST(RunTest, SearchWithoutMatchesEndsWithStatusOne) {
   RunResult r = f.Run(With({"/S", "nothing"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(r.completed);
-  EXPECT_THAT(r.messages, EndsWith(
-                              "*** ERROR - Looking for: NOTHING\n"
-                              "    Search String Not Found in Time Frame Specified.\n"));
+  EXPECT_THAT(r.messages, EndsWith("*** ERROR - Looking for: NOTHING\n"
+                                   "    Search String Not Found in Time Frame Specified.\n"));
   // The two lines come after the full screen has given the terminal back.
   const auto& events = f.console.Events();
   const auto end = std::find(events.begin(), events.end(), "end");
-  const auto looking = std::find(events.begin(), events.end(),
-                                 "message:*** ERROR - Looking for: NOTHING");
+  const auto looking =
+      std::find(events.begin(), events.end(), "message:*** ERROR - Looking for: NOTHING");
   EXPECT_LT(end, looking);
   // The report file of an earlier run is left as it was.
   EXPECT_EQ(output::testing::ReadWholeFile(f.File("APP.RPT")), "an earlier report\n");
@@ -332,7 +331,8 @@ TEST(RunTest, WithoutTasksTheFirstToDoRowEndsTheReading) {
 
 TEST(RunTest, TheItemAfterTheLastSlotIsSkippedWithAWarning) {
   std::string data;
-  for (int i = 1; i <= 846; ++i) data += "appt | today | 9:00 | 0 | - | Item " + std::to_string(i) + "\n";
+  for (int i = 1; i <= 846; ++i)
+    data += "appt | today | 9:00 | 0 | - | Item " + std::to_string(i) + "\n";
   AgendoFixture f;
   f.WriteData(data);
   RunResult r = f.Run(With({}));
@@ -393,7 +393,8 @@ TEST(RunTest, NotesOnlyWithTheOptionAndAMissingFileWarnsOnce) {
   f.WriteData(data);
   RunResult r = f.Run(With({"/N"}));
   ASSERT_EQ(r.status, 0);
-  const std::string warning = "  *** Warning: Note File(s) are missing! Note Processing Discontinued";
+  const std::string warning =
+      "  *** Warning: Note File(s) are missing! Note Processing Discontinued";
   EXPECT_EQ(r.messages.find(warning), r.messages.rfind(warning));
   EXPECT_THAT(r.messages, HasSubstr(warning));
   for (const Entry& e : r.Listed()) EXPECT_FALSE(e.hasNote) << e.text;  // notes were switched off
@@ -428,12 +429,15 @@ TEST(RunTest, CalendarNotFound) {
   f.places = {"/usr/bin", "/usr/local/bin:/usr/bin:/bin:/usr/games:/a:/b:/c:/d:/e:/f:/g:/h"};
   RunResult r = f.Run({"/C", "\\NOWHERE\\APP.DB"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_THAT(r.messages,
-            StartsWith("  *** ERROR! - \\NOWHERE\\APP.DB Not Found or Invalid Calendar File Specified.\n"
-            "      Searched: as named, beside agendo (/usr/bin) and in the 12 folders of PATH\n"
-            "      Read as /NOWHERE/APP.DB; name it with /C FILE or set it with agenset\n\n" +
-                       kUsageHead));
-  EXPECT_LE(std::count(r.messages.begin(), r.messages.end(), '\n'), 25 - 2);  // the command, the prompt
+  EXPECT_THAT(
+      r.messages,
+      StartsWith(
+          "  *** ERROR! - \\NOWHERE\\APP.DB Not Found or Invalid Calendar File Specified.\n"
+          "      Searched: as named, beside agendo (/usr/bin) and in the 12 folders of PATH\n"
+          "      Read as /NOWHERE/APP.DB; name it with /C FILE or set it with agenset\n\n" +
+          kUsageHead));
+  EXPECT_LE(std::count(r.messages.begin(), r.messages.end(), '\n'),
+            25 - 2);  // the command, the prompt
   EXPECT_EQ(f.console.BeginScreenCalls(), 0);
 }
 

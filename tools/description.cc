@@ -109,7 +109,7 @@ Status ApplySetting(std::string_view setting, Folder& folder) {
 
 namespace {
 
-const char* const kRepeatTypes[] = {"daily", "weekly", "monthly", "yearly",
+const char* const kRepeatTypes[] = {"daily",    "weekly",  "monthly", "yearly",
                                     "biweekly", "weekday", nullptr};
 const char* const kPriorities[] = {"H", "M", "L", nullptr};
 
@@ -190,9 +190,8 @@ class LineParser {
     Row r;
     Marks m;
     r.kind = 0;
-    if (!DateArg(0, r.date) || !Take(ParseStart(Arg(1), r.start)) ||
-        !ShortArg(2, r.duration, 0) || !Take(ParseMarks(Arg(3).value, false, m)) ||
-        !TextArgs(4, r))
+    if (!DateArg(0, r.date) || !Take(ParseStart(Arg(1), r.start)) || !ShortArg(2, r.duration, 0) ||
+        !Take(ParseMarks(Arg(3).value, false, m)) || !TextArgs(4, r))
       return false;
     r.last_date = r.date;
     ApplyMarks(m, r, false);
@@ -204,9 +203,8 @@ class LineParser {
     Row r;
     Marks m;
     r.kind = 1;
-    if (!DateArg(0, r.date) || !DateArg(1, r.last_date) ||
-        !Take(ParseStart(Arg(3), r.start)) || !ShortArg(4, r.duration, 0) ||
-        !Take(ParseMarks(Arg(5).value, false, m)) || !TextArgs(6, r))
+    if (!DateArg(0, r.date) || !DateArg(1, r.last_date) || !Take(ParseStart(Arg(3), r.start)) ||
+        !ShortArg(4, r.duration, 0) || !Take(ParseMarks(Arg(5).value, false, m)) || !TextArgs(6, r))
       return false;
     ApplyMarks(m, r, false);
     if (!Take(ParseNamed(Arg(2), kRepeatTypes, 1, r.type))) return false;
@@ -223,8 +221,7 @@ class LineParser {
     if (!DateArg(0, r.date) || !Take(ParseMarks(Arg(2).value, true, m)) || !TextArgs(3, r))
       return false;
     r.mark = 0;
-    if (!Arg(1).value.empty() && !Take(ParseNamed(Arg(1), kPriorities, 0, r.mark)))
-      return false;
+    if (!Arg(1).value.empty() && !Take(ParseNamed(Arg(1), kPriorities, 0, r.mark))) return false;
     r.last_date = r.date;
     ApplyMarks(m, r, true);
     folder_.rows.push_back(std::move(r));

@@ -11,7 +11,7 @@
 namespace mkappdb {
 
 struct ParseContext {
-  std::int32_t today = 0;  // Paradox day number that relative dates count from
+  std::int32_t today = 0;              // Paradox day number that relative dates count from
   std::string source = "description";  // named in error messages
 };
 

@@ -29,7 +29,9 @@ Status TakeEscape(std::string_view line, std::size_t& i, std::string& out) {
   char c = line[i + 1];
   i += 2;
   switch (c) {
-    case '\\': case '|': case '"': out += c; return {};
+    case '\\':
+    case '|':
+    case '"': out += c; return {};
     case 't': out += '\t'; return {};
     case 'r': out += '\r'; return {};
     case 'n': out += '\n'; return {};
@@ -40,8 +42,7 @@ Status TakeEscape(std::string_view line, std::size_t& i, std::string& out) {
         return {};
       }
       return {ErrorCode::BadArgument, "\\x needs two hex digits"};
-    default:
-      return {ErrorCode::BadArgument, std::string("unknown escape \\") + c};
+    default: return {ErrorCode::BadArgument, std::string("unknown escape \\") + c};
   }
 }
 
@@ -68,8 +69,7 @@ Status SplitFields(std::string_view line, std::vector<Field>& fields) {
       }
       while (i < n && IsBlank(line[i])) ++i;
       if (!closed || (i < n && line[i] != '|')) {
-        return {ErrorCode::BadArgument,
-                closed ? "text after a closing quote" : "quote not closed"};
+        return {ErrorCode::BadArgument, closed ? "text after a closing quote" : "quote not closed"};
       }
     } else {
       std::size_t keep = 0;  // escaped blanks are kept, trailing plain ones dropped
@@ -132,8 +132,7 @@ Status ParseStart(const Field& f, std::string& out) {
     for (std::size_t k = 0; ok && k < v.size(); ++k)
       ok = k == colon || (v[k] >= '0' && v[k] <= '9');
     if (!ok) {
-      return {ErrorCode::BadArgument,
-              "start '" + v + "' is not H:MM, HH:MM, - or a quoted text"};
+      return {ErrorCode::BadArgument, "start '" + v + "' is not H:MM, HH:MM, - or a quoted text"};
     }
     out = std::string(5 - v.size(), ' ') + v;
   }
@@ -154,10 +153,14 @@ Status ParseMarks(const std::string& text, bool todo, Marks& m) {
   if (text == "-") return {};
   for (char c : text) {
     char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (u == 'A' && !todo) m.a = true;
-    else if (u == 'H') m.holiday = true;
-    else if (u == '?') m.unconfirmed = true;
-    else if (u == 'X' && todo) m.hidden = true;
+    if (u == 'A' && !todo)
+      m.a = true;
+    else if (u == 'H')
+      m.holiday = true;
+    else if (u == '?')
+      m.unconfirmed = true;
+    else if (u == 'X' && todo)
+      m.hidden = true;
     else {
       return {ErrorCode::BadArgument,
               std::string("mark '") + c + "' is not one of " + (todo ? "H ? X" : "A H ?")};
@@ -194,9 +197,11 @@ Status ParseDateValue(std::string_view t, std::int32_t today, Date& date) {
     date.reset();
   } else if (t == "today" || t == "0") {
     date = today;
-  } else if (!t.empty() && (t[0] == '+' || t[0] == '-') && detail::ParseInt(t, -3000000, 3000000, v)) {
+  } else if (!t.empty() && (t[0] == '+' || t[0] == '-') &&
+             detail::ParseInt(t, -3000000, 3000000, v)) {
     date = static_cast<std::int32_t>(today + v);
-  } else if (!t.empty() && t[0] == '#' && detail::ParseInt(t.substr(1), -2147483647L, 2147483647L, v)) {
+  } else if (!t.empty() && t[0] == '#' &&
+             detail::ParseInt(t.substr(1), -2147483647L, 2147483647L, v)) {
     date = static_cast<std::int32_t>(v);
   } else {
     int y = -1, m = -1, d = -1;
@@ -213,6 +218,5 @@ Status ParseDateValue(std::string_view t, std::int32_t today, Date& date) {
   }
   return {};
 }
-
 
 }  // namespace mkappdb

@@ -21,8 +21,8 @@ std::string Show(const Row& r) {
   std::ostringstream s;
   s << Show(r.kind) << "|" << ShowDate(r.date) << "|" << r.start << "|" << Show(r.duration) << "|"
     << r.spare5 << "|" << ShowDate(r.last_date) << "|" << Show(r.mark) << "|" << Show(r.type) << "|"
-    << Show(r.spare9) << "|" << Show(r.holiday) << "|" << Show(r.confirmed) << "|" << r.text
-    << "|" << r.note;
+    << Show(r.spare9) << "|" << Show(r.holiday) << "|" << Show(r.confirmed) << "|" << r.text << "|"
+    << r.note;
   return s.str();
 }
 
@@ -40,20 +40,16 @@ TEST(Description, ItemsGiveRows) {
   const Case cases[] = {
       {"appt | +0 | 9:30 | 90 | A | Dentist | DENT",
        "0|" + T + "| 9:30|90||" + T + "|1|0|0|0|1|Dentist|DENT"},
-      {"appt | 1995-01-05 | -",
-       "0|#728298|   -1|0||#728298|0|0|0|0|1||"},
-      {"APPT|-10|14:05|~|h?|x",
-       "0|" + Day(-10) + "|14:05|~||" + Day(-10) + "|0|0|0|1|0|x|"},
+      {"appt | 1995-01-05 | -", "0|#728298|   -1|0||#728298|0|0|0|0|1||"},
+      {"APPT|-10|14:05|~|h?|x", "0|" + Day(-10) + "|14:05|~||" + Day(-10) + "|0|0|0|1|0|x|"},
       {R"(appt | #5 | "09:3" | 0 | - | "  two  blanks " |)",
        "0|#5|09:3|0||#5|0|0|0|0|1|  two  blanks |"},
       {R"(appt | today | ~ | 5 | | Caf\x82\x01 \| pipe\x20)",
        "0|" + T + "||5||" + T + "|0|0|0|0|1|Caf\x82\x01 | pipe |"},
       {"repeat | -14 | +300 | weekly | 10:30 | 60 | A | Team | TEAM",
        "1|" + Day(-14) + "|10:30|60||" + Day(300) + "|1|2|0|0|1|Team|TEAM"},
-      {"repeat | 1992-01-06 | 1992-03-31 | weekday | -",
-       "1|#727203|   -1|0||#727288|0|6|0|0|1||"},
-      {"repeat | +1 | ~ | 9 | 8:00",
-       "1|" + Day(1) + "| 8:00|0||~|0|9|0|0|1||"},
+      {"repeat | 1992-01-06 | 1992-03-31 | weekday | -", "1|#727203|   -1|0||#727288|0|6|0|0|1||"},
+      {"repeat | +1 | ~ | 9 | 8:00", "1|" + Day(1) + "| 8:00|0||~|0|9|0|0|1||"},
       {"todo | +2 | M | ?X | Order paper @ | PAPER",
        "2|" + Day(2) + "|   -1|0||" + Day(2) + "|1|1|0|0|0|Order paper @|PAPER"},
       {"todo | -30 | L", "2|" + Day(-30) + "|   -1|0||" + Day(-30) + "|2|0|0|0|1||"},
@@ -79,9 +75,14 @@ TEST(Description, DatesAreAbsoluteRelativeOrRaw) {
     const char* text;
     Date date;
   };
-  const Case cases[] = {{"2078-12-31", kParadoxDay1900 + 65378}, {"+3", kToday + 3},
-                        {"-10", kToday - 10}, {"0", kToday}, {"today", kToday},
-                        {"#-7", -7}, {"~", std::nullopt}, {"2000-02-29", 730179}};
+  const Case cases[] = {{"2078-12-31", kParadoxDay1900 + 65378},
+                        {"+3", kToday + 3},
+                        {"-10", kToday - 10},
+                        {"0", kToday},
+                        {"today", kToday},
+                        {"#-7", -7},
+                        {"~", std::nullopt},
+                        {"2000-02-29", 730179}};
   for (const Case& c : cases) {
     Date date = 12345;
     EXPECT_TRUE(Succeeded(ParseDateValue(c.text, kToday, date))) << c.text;
@@ -95,25 +96,26 @@ TEST(Description, DatesAreAbsoluteRelativeOrRaw) {
 
 TEST(Description, CommentsBlankLinesAndCrLf) {
   Folder folder;
-  ASSERT_TRUE(Succeeded(Parse("# a comment\r\n\r\n   \n  # indented | comment\nappt | 0 | - | 0 | | x\r\n",
-                    folder)));
+  ASSERT_TRUE(Succeeded(
+      Parse("# a comment\r\n\r\n   \n  # indented | comment\nappt | 0 | - | 0 | | x\r\n", folder)));
   ASSERT_EQ(folder.rows.size(), 1u);
   EXPECT_EQ(folder.rows[0].text, "x");
 }
 
 TEST(Description, NotesAndTasks) {
   Folder folder;
-  ASSERT_TRUE(Succeeded(Parse("note | DENT | Bring the X-rays\n"
-                    "note | MEET\n"
-                    "noteraw | DENT | no end\\x1A\n"
-                    "note | DENT | \"  indented\"\n"
-                    "task | Call the printer man | 1996-05-07 | OFFICE | A\n"
-                    "tasknote | Number is on\n"
-                    "tasknote | the invoice\n"
-                    "task | Done one | #0 | | -\n"
-                    "task | Raw | +0\n"
-                    "taskraw | \\x1Aafter\n",
-                    folder)));
+  ASSERT_TRUE(
+      Succeeded(Parse("note | DENT | Bring the X-rays\n"
+                      "note | MEET\n"
+                      "noteraw | DENT | no end\\x1A\n"
+                      "note | DENT | \"  indented\"\n"
+                      "task | Call the printer man | 1996-05-07 | OFFICE | A\n"
+                      "tasknote | Number is on\n"
+                      "tasknote | the invoice\n"
+                      "task | Done one | #0 | | -\n"
+                      "task | Raw | +0\n"
+                      "taskraw | \\x1Aafter\n",
+                      folder)));
   ASSERT_EQ(folder.notes.size(), 2u);
   EXPECT_EQ(folder.notes[0].name, "DENT");
   EXPECT_EQ(folder.notes[0].bytes, "Bring the X-rays\r\nno end\x1A  indented\r\n");
@@ -131,15 +133,18 @@ TEST(Description, NotesAndTasks) {
   EXPECT_EQ(folder.tasks[1].status, '-');
   EXPECT_EQ(folder.tasks[2].status, ' ');
   EXPECT_EQ(folder.tasks[2].due, kToday - kParadoxDay1900);
-  EXPECT_EQ(folder.tasks[2].note, "\x1A" "after");
+  EXPECT_EQ(folder.tasks[2].note,
+            "\x1A"
+            "after");
   EXPECT_TRUE(folder.tasks[2].raw_note);
 }
 
 TEST(Description, TableSettings) {
   Folder folder;
-  ASSERT_TRUE(Succeeded(Parse("table | index=no | sort=0xB7 | codepage=865 | block=4 | version=4 | "
-                    "fill=3,1 | name=app.db | pxblock=8\n",
-                    folder)));
+  ASSERT_TRUE(
+      Succeeded(Parse("table | index=no | sort=0xB7 | codepage=865 | block=4 | version=4 | "
+                      "fill=3,1 | name=app.db | pxblock=8\n",
+                      folder)));
   const TableOptions& o = folder.table;
   EXPECT_FALSE(o.write_index);
   EXPECT_EQ(o.sort_order, 0xB7);

@@ -30,8 +30,8 @@ bool DateIsValid(int year, int month, int day) {
 }
 
 bool IsPlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
 }
 
 // Task record, 430 bytes: 0 length byte and 50 characters of text; 51 due

@@ -19,7 +19,7 @@ namespace mkappdb {
 using agendo::ErrorCode;
 using agendo::Status;
 
-using Short = std::optional<int>;       // S field; nullopt = blank
+using Short = std::optional<int>;          // S field; nullopt = blank
 using Date = std::optional<std::int32_t>;  // D field: day 1 = 1 January of year 1
 
 struct Row {
@@ -47,12 +47,12 @@ inline constexpr std::size_t kStartWidth = agendo::AppointmentFieldOf(agendo::Fi
 struct TableOptions {
   std::string name = "APP.DB";  // the .PX takes the same name with .PX / .px
   bool write_index = true;
-  int sort_order = 0x00;   // header byte 0x29
+  int sort_order = 0x00;  // header byte 0x29
   int code_page = 437;
-  int block_kib = 2;       // data block size
+  int block_kib = 2;        // data block size
   int index_block_kib = 0;  // 0: chosen so that the index reaches every block
-  int version = 7;         // 7: version byte 0x0C, 4: 0x09
-  std::vector<int> fill;   // records per data block, cycled; empty: full blocks
+  int version = 7;          // 7: version byte 0x0C, 4: 0x09
+  std::vector<int> fill;    // records per data block, cycled; empty: full blocks
 };
 
 struct NoteFile {
@@ -60,8 +60,8 @@ struct NoteFile {
   std::string bytes;  // the file's bytes as they stand
 };
 
-inline constexpr std::size_t kTaskRecordSize = 430, kTaskTextWidth = 50,
-                             kTaskLabelWidth = 10, kTaskNoteArea = 365;
+inline constexpr std::size_t kTaskRecordSize = 430, kTaskTextWidth = 50, kTaskLabelWidth = 10,
+                             kTaskNoteArea = 365;
 
 struct Task {
   std::string text;

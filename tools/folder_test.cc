@@ -67,14 +67,15 @@ TEST(TaskRecord, WidthsAndTheNoteArea) {
 
 TEST(WriteFolder, WritesTheTableNotesAndTaskFile) {
   Folder folder;
-  ASSERT_TRUE(Succeeded(ParseDescription("appt | 0 | 9:00 | 30 | | Dentist | DENT\n"
-                               "note | DENT | Bring the X-rays\n"
-                               "note | DENT | Caf\\x82\n"
-                               "noteraw | RAW | a\\nb\n"
-                               "task | One | +1\n"
-                               "tasknote | line\n"
-                               "task | Two | +2 | L | -\n",
-                               ParseContext{ParadoxDay(1996, 5, 4), "desc"}, folder)));
+  ASSERT_TRUE(
+      Succeeded(ParseDescription("appt | 0 | 9:00 | 30 | | Dentist | DENT\n"
+                                 "note | DENT | Bring the X-rays\n"
+                                 "note | DENT | Caf\\x82\n"
+                                 "noteraw | RAW | a\\nb\n"
+                                 "task | One | +1\n"
+                                 "tasknote | line\n"
+                                 "task | Two | +2 | L | -\n",
+                                 ParseContext{ParadoxDay(1996, 5, 4), "desc"}, folder)));
   TempDir dir;
   std::string out = dir.File("sub/folder");  // made when missing
   ASSERT_TRUE(Succeeded(WriteFolder(folder, out)));

@@ -29,15 +29,22 @@ class Draw {
   std::uint64_t state_;
 };
 
-const char* const kActions[] = {"Meeting with", "Call", "Lunch with", "Review with",
-                                "Visit", "Dinner with", "Interview", "Write to"};
-const char* const kPeople[] = {"Smith", "Jones", "Hansen", "Berg", "Olsen", "Miller",
-                               "Larsen", "Brown", "J\x94rgensen", "M\x81ller"};
-const char* const kTails[] = {"", " about the budget", " re: contract", " at the office",
-                              " (bring notes)", " in K\x94ln", ""};
-const char* const kSingles[] = {"Dentist", "Board meeting", "Haircut", "Car service",
-                                "Pay the rent", "Flight to Z\x81rich", "Caf\x82 with the team"};
-const char* const kRepeatTexts[] = {"Team meeting", "Gym", "Status report", "Birthday",
+const char* const kActions[] = {"Meeting with", "Call",        "Lunch with", "Review with",
+                                "Visit",        "Dinner with", "Interview",  "Write to"};
+const char* const kPeople[] = {"Smith",  "Jones",  "Hansen", "Berg",         "Olsen",
+                               "Miller", "Larsen", "Brown",  "J\x94rgensen", "M\x81ller"};
+const char* const kTails[] = {
+    "", " about the budget", " re: contract", " at the office", " (bring notes)", " in K\x94ln",
+    ""};
+const char* const kSingles[] = {"Dentist",
+                                "Board meeting",
+                                "Haircut",
+                                "Car service",
+                                "Pay the rent",
+                                "Flight to Z\x81rich",
+                                "Caf\x82 with the team"};
+const char* const kRepeatTexts[] = {"Team meeting",     "Gym",
+                                    "Status report",    "Birthday",
                                     "Backup the files", "Choir practice"};
 const char* const kToDoTexts[] = {"Order paper", "Renew passport", "File the invoices",
                                   "Book the hotel", "Answer the letters"};
@@ -49,8 +56,7 @@ const char* Pick(Draw& d, T (&list)[N]) {
 }
 
 std::string NoteName(int k) {
-  return "MEMO" + std::string(1, static_cast<char>('0' + k / 10)) +
-         static_cast<char>('0' + k % 10);
+  return "MEMO" + std::string(1, static_cast<char>('0' + k / 10)) + static_cast<char>('0' + k % 10);
 }
 
 std::string StartText(int hour, int minute) {
@@ -60,8 +66,10 @@ std::string StartText(int hour, int minute) {
 
 std::string Decorate(Draw& d, std::string text) {
   int r = d.Per1000();
-  if (r < 20) text = "@ " + text;
-  else if (r < 30) text += " !";
+  if (r < 20)
+    text = "@ " + text;
+  else if (r < 30)
+    text += " !";
   if (text.size() > kTextWidth) text.resize(kTextWidth);
   return text;
 }
@@ -80,9 +88,9 @@ void OneTime(std::uint64_t seed, std::size_t i, std::int32_t date, Row& r) {
   r.spare9 = 0;
   r.holiday = d.Chance(1) ? 1 : 0;
   r.confirmed = d.Chance(5) ? 0 : 1;
-  std::string text = d.Chance(30) ? std::string(Pick(d, kSingles))
-                                  : std::string(Pick(d, kActions)) + " " + Pick(d, kPeople) +
-                                        Pick(d, kTails);
+  std::string text =
+      d.Chance(30) ? std::string(Pick(d, kSingles))
+                   : std::string(Pick(d, kActions)) + " " + Pick(d, kPeople) + Pick(d, kTails);
   r.text = Decorate(d, text);
   if (d.Chance(3)) r.note = NoteName(d.Below(kNoteNames));
 }
@@ -159,9 +167,12 @@ Status WriteLargeFolder(const LargeOptions& large, TableOptions table, const std
   std::vector<Row> todo_rows = Sorted(ToDos(d, todos, large.today));
   const std::uint64_t seed = d.Next();
   RowSource source{static_cast<std::size_t>(large.rows), [&](std::size_t i, Row& row) {
-                     if (i < one_time) OneTime(seed, i, dates[i], row);
-                     else if (i < one_time + repeat_rows.size()) row = repeat_rows[i - one_time];
-                     else row = todo_rows[i - one_time - repeat_rows.size()];
+                     if (i < one_time)
+                       OneTime(seed, i, dates[i], row);
+                     else if (i < one_time + repeat_rows.size())
+                       row = repeat_rows[i - one_time];
+                     else
+                       row = todo_rows[i - one_time - repeat_rows.size()];
                    }};
   if (Status s = WriteTable(table, source, dir); !s.ok()) return s;
   for (int k = 0; k < kNoteNames; ++k) {

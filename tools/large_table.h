@@ -15,7 +15,7 @@ inline constexpr long kLargeMin = 10000, kLargeMax = 2000000;
 struct LargeOptions {
   long rows = kLargeMin;
   std::uint64_t seed = 1;
-  std::int32_t today = 0;   // Paradox day number
+  std::int32_t today = 0;    // Paradox day number
   bool choose_block = true;  // take larger blocks when the given ones do not reach
 };
 

@@ -18,9 +18,8 @@ using testing::TableBytes;
 using testing::TempDir;
 
 int DecodeShort(const std::string& b) {
-  return static_cast<std::int16_t>(
-      static_cast<std::uint16_t>((static_cast<unsigned char>(b[0]) << 8 |
-                                  static_cast<unsigned char>(b[1])) ^ 0x8000));
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(
+      (static_cast<unsigned char>(b[0]) << 8 | static_cast<unsigned char>(b[1])) ^ 0x8000));
 }
 std::int32_t DecodeDate(const std::string& b) {
   std::uint32_t v = 0;

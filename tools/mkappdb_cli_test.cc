@@ -38,10 +38,10 @@ TEST(MkappdbProgram, HelpDescribesTheFormat) {
 TEST(MkappdbProgram, WritesQuietlyWithDatesFromToday) {
   TempDir dir;
   std::string desc = dir.Write("d.txt",
-                           "table | sort=0xB7 | codepage=865\n"
-                           "appt | +3 | 9:00 | 30 | | in three days\n"
-                           "appt | -1 | - | | | yesterday\n"
-                           "task | t | +1\n");
+                               "table | sort=0xB7 | codepage=865\n"
+                               "appt | +3 | 9:00 | 30 | | in three days\n"
+                               "appt | -1 | - | | | yesterday\n"
+                               "task | t | +1\n");
   Outcome run = Mkappdb({"--today", "1996-05-04", "--set", "sort=0xF0", desc, dir.File("out")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
@@ -99,8 +99,8 @@ TEST(MkappdbProgram, ErrorsEndWithStatus2AndAMessage) {
 
 TEST(MkappdbProgram, LargeTableWithSeed) {
   TempDir dir;
-  Outcome a = Mkappdb({"--today", "1996-05-04", "--large", "10000", "--seed", "5",
-                        "--set", "index=no", dir.File("a")});
+  Outcome a = Mkappdb({"--today", "1996-05-04", "--large", "10000", "--seed", "5", "--set",
+                       "index=no", dir.File("a")});
   Outcome b = Mkappdb({"--today", "1996-05-04", "--large", "10000", "--seed", "5", dir.File("b")});
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(b.status, 0) << b.err;
@@ -116,8 +116,9 @@ TEST(MkappdbProgram, LargeTableWithSeed) {
 
 TEST(MkappdbProgram, TheDemoDescriptionBuilds) {
   TempDir dir;
-  Outcome run = Mkappdb({"--today", "1996-05-04",
-                          std::string(AGENDO_SOURCE_DIR) + "/tools/demo/demo.txt", dir.File("demo")});
+  Outcome run =
+      Mkappdb({"--today", "1996-05-04", std::string(AGENDO_SOURCE_DIR) + "/tools/demo/demo.txt",
+               dir.File("demo")});
   ASSERT_EQ(run.status, 0) << run.err;
   TableBytes t;
   ASSERT_TRUE(LoadTable(dir.File("demo/APP.DB"), t));

@@ -74,10 +74,14 @@ int main(int argc, char** argv) {
       return agendo::ExitDone;
     } else if (arg == "--today" || arg == "--large" || arg == "--seed" || arg == "--set") {
       if (!value(v)) return Fail(arg + " needs a value (see --help)");
-      if (arg == "--today") today_text = v;
-      else if (arg == "--large") large_text = v;
-      else if (arg == "--seed") seed_text = v;
-      else settings.push_back(v);
+      if (arg == "--today")
+        today_text = v;
+      else if (arg == "--large")
+        large_text = v;
+      else if (arg == "--seed")
+        seed_text = v;
+      else
+        settings.push_back(v);
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       return Fail("unknown option " + arg + " (see --help)");
     } else {
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
       return Fail(written.message());
     return agendo::ExitDone;
   }
-  if (auto written = mkappdb::WriteFolder(folder, out); !written.ok()) return Fail(written.message());
+  if (auto written = mkappdb::WriteFolder(folder, out); !written.ok())
+    return Fail(written.message());
   return agendo::ExitDone;
 }

@@ -57,7 +57,7 @@ std::size_t PxMemoryDoc::WriteAt(const void* buffer, std::size_t n) {
 }
 
 bool PxMemoryDoc::SeekTo(long long offset, int whence) {
-  long long base = whence == SEEK_SET ? 0
+  long long base = whence == SEEK_SET   ? 0
                    : whence == SEEK_CUR ? static_cast<long long>(pos_)
                                         : static_cast<long long>(bytes_.size());
   if (base + offset < 0) return false;
@@ -74,9 +74,7 @@ std::size_t PxMemoryDoc::Write(pxdoc_t* doc, pxstream_t*, std::size_t n, void* b
 int PxMemoryDoc::Seek(pxdoc_t* doc, pxstream_t*, long offset, int whence) {
   return Of(doc)->SeekTo(offset, whence) ? 0 : -1;
 }
-long PxMemoryDoc::Tell(pxdoc_t* doc, pxstream_t*) {
-  return static_cast<long>(Of(doc)->pos_);
-}
+long PxMemoryDoc::Tell(pxdoc_t* doc, pxstream_t*) { return static_cast<long>(Of(doc)->pos_); }
 
 ssize_t PxMemoryDoc::CookieRead(void* self, char* buffer, std::size_t n) {
   return static_cast<ssize_t>(static_cast<PxMemoryDoc*>(self)->ReadAt(buffer, n));

@@ -15,8 +15,8 @@ std::uint16_t Word(std::string_view b, std::size_t at) {
 }
 
 std::uint32_t Long(std::string_view b, std::size_t at) {
-  return static_cast<std::uint32_t>(Word(b, at)) |
-         static_cast<std::uint32_t>(Word(b, at + 2)) << 16;
+  return static_cast<std::uint32_t>(Word(b, at)) | static_cast<std::uint32_t>(Word(b, at + 2))
+                                                       << 16;
 }
 
 namespace {
@@ -62,7 +62,8 @@ Status ParseHeader(std::string_view b, RawHeader& h) {
   h.version = static_cast<unsigned char>(b[paradox::kVersionAt]);
   const bool index = h.file_type == 1;
   const std::size_t end = std::min<std::size_t>(b.size(), h.header_size);
-  const std::size_t list = (index || h.version < 5) ? paradox::kFieldList3xAt : paradox::kFieldList4xAt;
+  const std::size_t list =
+      (index || h.version < 5) ? paradox::kFieldList3xAt : paradox::kFieldList4xAt;
   if (h.field_count < 1 || h.field_count > 255 || list + 2 * h.field_count + 4 > end) {
     return {ErrorCode::Damaged,
             "header: field count " + std::to_string(h.field_count) + " does not fit"};
@@ -86,8 +87,8 @@ Status ParseHeader(std::string_view b, RawHeader& h) {
   for (int i = 0; i < h.field_count; ++i) {
     std::string name;
     if (!TakeName(b, at, end, name)) {
-      return {ErrorCode::Damaged, "header: field name " + std::to_string(i + 1) +
-                                      " is not ended within the header"};
+      return {ErrorCode::Damaged,
+              "header: field name " + std::to_string(i + 1) + " is not ended within the header"};
     }
     h.field_names.push_back(name);
   }
@@ -201,8 +202,8 @@ struct IndexWalk {
         return false;
       }
       if (child_records != under) {
-        error = where + ": " + std::to_string(under) + " records, block " +
-                std::to_string(child) + " holds " + std::to_string(child_records);
+        error = where + ": " + std::to_string(under) + " records, block " + std::to_string(child) +
+                " holds " + std::to_string(child_records);
         return false;
       }
       if (i == 0) first_key = key;
@@ -224,8 +225,8 @@ Status CheckPrimaryIndex(std::string_view db, std::string_view px) {
   }
   for (int i = 0; i < w.dbh.key_fields; ++i) w.key_size += w.dbh.fields[i].size;
   if (static_cast<std::size_t>(w.pxh.record_size) != w.key_size + 6) {
-    return {ErrorCode::Damaged, "index: record size " + std::to_string(w.pxh.record_size) +
-                                    " is not key size + 6"};
+    return {ErrorCode::Damaged,
+            "index: record size " + std::to_string(w.pxh.record_size) + " is not key size + 6"};
   }
   std::string first;
   long records = 0;
@@ -237,8 +238,8 @@ Status CheckPrimaryIndex(std::string_view db, std::string_view px) {
   for (const RawBlock& c : w.chain) chain_blocks.push_back(c.number);
   if (w.data_children != chain_blocks) {
     return {ErrorCode::Damaged, "index: level 1 names " + std::to_string(w.data_children.size()) +
-            " blocks, the chain has " + std::to_string(chain_blocks.size()) +
-            " (or another order)"};
+                                    " blocks, the chain has " +
+                                    std::to_string(chain_blocks.size()) + " (or another order)"};
   }
   return {};
 }

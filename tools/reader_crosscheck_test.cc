@@ -129,15 +129,15 @@ TEST(ReaderCrossCheck, DescribedTables) {
     bool index;
   };
   const Case cases[] = {
-      {7, 0x00, 437, 2, {}, true},     {4, 0xB7, 437, 1, {3, 1}, true},
-      {4, 0x82, 865, 4, {}, false},    {7, 0xF0, 850, 1, {1}, true},
-      {4, 0xE6, 865, 2, {}, true},
+      {7, 0x00, 437, 2, {}, true},  {4, 0xB7, 437, 1, {3, 1}, true}, {4, 0x82, 865, 4, {}, false},
+      {7, 0xF0, 850, 1, {1}, true}, {4, 0xE6, 865, 2, {}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "version " << c.version << " sort " << c.sort
-                                      << " block " << c.block);
+    SCOPED_TRACE(::testing::Message()
+                 << "version " << c.version << " sort " << c.sort << " block " << c.block);
     Folder folder;
-    ASSERT_TRUE(Succeeded(ParseDescription(kDescription, ParseContext{ParadoxDay(1996, 5, 4), "d"}, folder)));
+    ASSERT_TRUE(Succeeded(
+        ParseDescription(kDescription, ParseContext{ParadoxDay(1996, 5, 4), "d"}, folder)));
     folder.table.version = c.version;
     folder.table.sort_order = c.sort;
     folder.table.code_page = c.code_page;
@@ -156,7 +156,8 @@ TEST(ReaderCrossCheck, DescribedTables) {
 // numbers from.
 TEST(ReaderCrossCheck, OneLayoutOfTheAppointmentTable) {
   Folder folder;
-  ASSERT_TRUE(Succeeded(ParseDescription(kDescription, ParseContext{ParadoxDay(1996, 5, 4), "d"}, folder)));
+  ASSERT_TRUE(
+      Succeeded(ParseDescription(kDescription, ParseContext{ParadoxDay(1996, 5, 4), "d"}, folder)));
   TempDir dir;
   ASSERT_TRUE(Succeeded(WriteTable(folder.table, folder.rows, dir.path())));
   const std::string db = ReadWholeFile(dir.path() + "/" + folder.table.name);

@@ -29,9 +29,7 @@ const std::vector<PxFieldLayout>& TableFields() {
   return fields;
 }
 
-std::uint32_t Enc16(const Short& v) {
-  return v ? (static_cast<std::uint16_t>(*v) ^ 0x8000u) : 0u;
-}
+std::uint32_t Enc16(const Short& v) { return v ? (static_cast<std::uint16_t>(*v) ^ 0x8000u) : 0u; }
 std::uint32_t Enc32(const Date& v) {
   return v ? (static_cast<std::uint32_t>(*v) ^ 0x80000000u) : 0u;
 }
@@ -83,8 +81,7 @@ long BlocksNeeded(const TableOptions& o, std::size_t rows) {
     return static_cast<long>((rows + per - 1) / per);
   }
   long blocks = 0;
-  for (std::size_t done = 0; done < rows; ++blocks)
-    done += o.fill[blocks % o.fill.size()];
+  for (std::size_t done = 0; done < rows; ++blocks) done += o.fill[blocks % o.fill.size()];
   return blocks;
 }
 
@@ -154,8 +151,7 @@ Status CheckOptions(const TableOptions& o) {
     if (f < 1 || f > RecordsPerBlock(o))
       return fail("fill " + std::to_string(f) + " is not 1 to " +
                   std::to_string(RecordsPerBlock(o)) + " records a block");
-  if (o.name.empty() || o.name.find('/') != std::string::npos || o.name == "." ||
-      o.name == "..")
+  if (o.name.empty() || o.name.find('/') != std::string::npos || o.name == "." || o.name == "..")
     return fail("table name '" + o.name + "' is not a plain file name");
   return {};
 }

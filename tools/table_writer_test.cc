@@ -49,7 +49,7 @@ TEST(TableWriter, HeaderCarriesTheOptions) {
     bool index;
   };
   const Case cases[] = {
-      {0x00, 437, 2, 7, true},  {0xB7, 437, 1, 7, true},  {0x82, 865, 4, 4, true},
+      {0x00, 437, 2, 7, true},  {0xB7, 437, 1, 7, true},   {0x82, 865, 4, 4, true},
       {0xE6, 865, 2, 4, false}, {0xF0, 437, 16, 7, false}, {0x4C, 1252, 32, 4, true},
   };
   for (const Case& c : cases) {
@@ -105,11 +105,11 @@ TEST(TableWriter, HeaderCarriesTheOptions) {
 TEST(TableWriter, ValuesAreStoredBigEndianWithTheTopBitFlipped) {
   Row r;
   r.kind = 2;
-  r.date = ParadoxDay(1996, 5, 4);        // 728783
+  r.date = ParadoxDay(1996, 5, 4);  // 728783
   r.start = " 9:30";
   r.duration = -5;
   r.spare5 = "Z";
-  r.last_date = ParadoxDay(1900, 1, 1);   // 693596
+  r.last_date = ParadoxDay(1900, 1, 1);  // 693596
   r.mark = 1;
   r.type = 32767;
   r.holiday = -32768;
@@ -123,12 +123,12 @@ TEST(TableWriter, ValuesAreStoredBigEndianWithTheTopBitFlipped) {
   ASSERT_EQ(t.records.size(), 1u);
   const std::string& rec = t.records[0];
   const std::pair<int, const char*> expected[] = {
-      {1, "80 02"},          {2, "80 0B 1E CF"},    {3, "20 39 3A 33 30"},
-      {4, "7F FB"},          {5, "5A"},             {6, "80 0A 95 5C"},
-      {7, "80 01"},          {8, "FF FF"},          {9, "00 00"},
-      {10, "00 00"},         {11, "80 00"},
+      {1, "80 02"}, {2, "80 0B 1E CF"}, {3, "20 39 3A 33 30"}, {4, "7F FB"},
+      {5, "5A"},    {6, "80 0A 95 5C"}, {7, "80 01"},          {8, "FF FF"},
+      {9, "00 00"}, {10, "00 00"},      {11, "80 00"},
   };
-  for (auto [field, hex] : expected) EXPECT_EQ(Hex(FieldBytes(rec, field)), hex) << "field " << field;
+  for (auto [field, hex] : expected)
+    EXPECT_EQ(Hex(FieldBytes(rec, field)), hex) << "field " << field;
   EXPECT_EQ(FieldBytes(rec, 12), r.text + std::string(53, '\0'));
   EXPECT_EQ(FieldBytes(rec, 13), std::string("DENT\0\0\0\0", 8));
 }
@@ -155,9 +155,10 @@ TEST(TableWriter, RowsGoInKeyOrderAndEqualKeysKeepTheirOrder) {
     r.text = std::move(text);
     return r;
   };
-  std::vector<Row> rows = {row(2, d, "todo"),        row(0, d + 1, "b1"), row(1, d - 900, "rep"),
-                           row(0, d + 1, "b2"),      row(0, d, "a"),      row(0, std::nullopt, "blank date"),
-                           row(-1, d, "negative"),   row(0, d + 1, "b3"), row(std::nullopt, d, "blank kind")};
+  std::vector<Row> rows = {
+      row(2, d, "todo"),      row(0, d + 1, "b1"), row(1, d - 900, "rep"),
+      row(0, d + 1, "b2"),    row(0, d, "a"),      row(0, std::nullopt, "blank date"),
+      row(-1, d, "negative"), row(0, d + 1, "b3"), row(std::nullopt, d, "blank kind")};
   TempDir dir;
   TableOptions o;
   o.block_kib = 1;

@@ -22,7 +22,6 @@ inline ::testing::AssertionResult Succeeded(const Status& status) {
   return ::testing::AssertionFailure() << status.message();
 }
 
-
 inline std::string Hex(std::string_view bytes) {
   static const char* d = "0123456789ABCDEF";
   std::string out;
@@ -50,8 +49,9 @@ inline ::testing::AssertionResult LoadTable(const std::string& path, TableBytes&
   t.records.clear();
   for (const RawBlock& b : t.chain)
     for (int i = 0; i < b.count; ++i)
-      t.records.push_back(t.file.substr(b.records + static_cast<std::size_t>(i) * t.header.record_size,
-                                        t.header.record_size));
+      t.records.push_back(
+          t.file.substr(b.records + static_cast<std::size_t>(i) * t.header.record_size,
+                        t.header.record_size));
   return ::testing::AssertionSuccess();
 }
 

@@ -23,8 +23,7 @@ using ::agendo::testing::TempDir;
 
 class CollectTest : public ::testing::Test {
  protected:
-  CollectTest()
-      : config(ShippedConfigBlock()), kit(config, options), c(kit.gathering) {
+  CollectTest() : config(ShippedConfigBlock()), kit(config, options), c(kit.gathering) {
     c.engine = &engine;
     kit.setup.places = SearchPlaces{};  // no program folder, no PATH
     options.BeginDate = D(1, 1, 1992);

@@ -143,10 +143,12 @@ std::optional<std::string> CupsServer::Start() {
   folder_ = pattern;
   socket_ = folder_ + "/run/cups.sock";
   std::error_code error;
-  fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec, error);
-  for (const char* sub : {"etc", "spool", "cache", "log", "run", "state", "bin/backend", "out",
-                          "home"}) {
+  fs::permissions(folder_,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  error);
+  for (const char* sub :
+       {"etc", "spool", "cache", "log", "run", "state", "bin/backend", "out", "home"}) {
     fs::create_directories(folder_ + "/" + sub, error);
     if (error) return "cannot make " + folder_ + "/" + sub + ": " + error.message();
   }
@@ -160,17 +162,19 @@ std::optional<std::string> CupsServer::Start() {
   fs::permissions(backend, fs::perms::owner_all, error);  // 0700: runs as root
 
   WriteFile(folder_ + "/etc/cupsd.conf",
-            "Listen " + socket_ + "\nLogLevel info\nBrowsing No\nWebInterface No\n"
-            "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-            "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n");
+            "Listen " + socket_ +
+                "\nLogLevel info\nBrowsing No\nWebInterface No\n"
+                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n");
   const std::string& d = folder_;
   WriteFile(d + "/etc/cups-files.conf",
             "ServerRoot " + d + "/etc\nRequestRoot " + d + "/spool\nCacheDir " + d +
                 "/cache\nStateDir " + d + "/state\nTempDir " + d + "/spool\nErrorLog " + d +
                 "/log/error_log\nAccessLog " + d + "/log/access_log\nPageLog " + d +
-                "/log/page_log\nServerBin " + d + "/bin\nDataDir /usr/share/cups\n"
-                "SystemGroup root\nPrintcap " + d + "/state/printcap\nServerKeychain " + d +
-                "/state/ssl\n");
+                "/log/page_log\nServerBin " + d +
+                "/bin\nDataDir /usr/share/cups\n"
+                "SystemGroup root\nPrintcap " +
+                d + "/state/printcap\nServerKeychain " + d + "/state/ssl\n");
 
   // This process and the commands it runs use the private server only.
   for (const char* name : {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME", "LPDEST", "PRINTER"}) {

@@ -42,8 +42,8 @@ ReportFixture::ReportFixture() : config(ShippedConfigBlock()) {
   run.ScreenRows = 25;
 }
 
-AppointmentEntry& ReportFixture::Add(EntryKind kind, std::uint8_t marks, DateSerial date,
-                                     int hour, int minute, int second, std::string_view text) {
+AppointmentEntry& ReportFixture::Add(EntryKind kind, std::uint8_t marks, DateSerial date, int hour,
+                                     int minute, int second, std::string_view text) {
   AppointmentEntry* e = entries.TakeEntry();
   if (e == nullptr) throw std::runtime_error("entry array full");
   e->Kind = kind;
@@ -59,13 +59,12 @@ AppointmentEntry& ReportFixture::Untimed(DateSerial date, std::string_view text,
   return Add(EntryKind::Untimed, marks, date, 0, 0, 0, Padded(text));
 }
 
-AppointmentEntry& ReportFixture::Timed(DateSerial date, int hour, int minute,
-                                       std::string_view text, std::uint8_t marks) {
+AppointmentEntry& ReportFixture::Timed(DateSerial date, int hour, int minute, std::string_view text,
+                                       std::uint8_t marks) {
   return Add(EntryKind::Timed, marks, date, hour, minute, 56, Padded(text));
 }
 
-AppointmentEntry& ReportFixture::Task(DateSerial date, std::string_view text,
-                                      std::uint8_t marks) {
+AppointmentEntry& ReportFixture::Task(DateSerial date, std::string_view text, std::uint8_t marks) {
   return Add(EntryKind::ToDo, marks, date, 0, 0, 3, Padded(text));
 }
 

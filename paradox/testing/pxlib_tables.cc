@@ -49,8 +49,8 @@ std::string WriteWithPxlib(const TableLayout& layout, const std::string& dbPath,
   }
   if (error.empty() && layout.keyFields > 0 && !pxPath.empty()) {
     pxdoc_t* index = PX_new();
-    if (PX_create_file(index, Fields(index, layout, layout.keyFields), layout.keyFields, pxPath.c_str(),
-                       pxfFileTypPrimIndex) < 0) {
+    if (PX_create_file(index, Fields(index, layout, layout.keyFields), layout.keyFields,
+                       pxPath.c_str(), pxfFileTypPrimIndex) < 0) {
       error = "pxlib cannot create " + pxPath;
     } else if (PX_write_primary_index(doc, index) < 0) {
       error = "pxlib cannot write the index " + pxPath;

@@ -13,10 +13,10 @@ namespace agendo::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using output::testing::ReadWholeFile;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-using output::testing::ReadWholeFile;
 
 const std::string kNoteMissing = "Note File(s) are missing!";
 
@@ -35,9 +35,10 @@ class LongPathsTest : public ::testing::Test {
 TEST_F(LongPathsTest, ALongPathIsUsedWhole) {
   const std::string folder = std::string(100, 'd') + "/" + std::string(200, 'e');
   fs::create_directories(f.File(folder));
-  f.WriteData("appt | today | 9:00 | 60 | - | Dentist | N1\nnote | N1 | Bring the card\n"
-              "task | Call the office | +1 | OFFICE | A\n",
-              folder);
+  f.WriteData(
+      "appt | today | 9:00 | 60 | - | Dentist | N1\nnote | N1 | Bring the card\n"
+      "task | Call the office | +1 | OFFICE | A\n",
+      folder);
   for (const std::string& table : {f.File(folder + "/APP.DB"), folder + "/APP.DB"}) {
     SCOPED_TRACE(table.size());
     ProgramRun run =

@@ -47,7 +47,9 @@ class ModuleTest : public ::testing::Test {
   const std::string bin = f.File("app/bin");
 };
 
-void Chmod(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
+void Chmod(const std::string& path, mode_t mode) {
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
 
 // A module beside agendo where someone else could have put it: refused,
 // the place and the reason named; the same module in a trusted place works.
@@ -96,8 +98,8 @@ TEST_F(ModuleTest, AModuleOthersCanChangeIsNotLoaded) {
       continue;
     }
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, StartsWith(kNotAvailable + module +
-                                    " is not a trusted place: " + c.why + "\n"));
+    EXPECT_THAT(run.err,
+                StartsWith(kNotAvailable + module + " is not a trusted place: " + c.why + "\n"));
     EXPECT_FALSE(fs::exists(f.File("A.ICS")));
   }
 }
@@ -112,7 +114,8 @@ TEST_F(ModuleTest, ATruncatedModuleEndsTheRunWithTheReason) {
     ProgramRun run = Export();
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_THAT(run.err, StartsWith(kNotAvailable + bin + "/agendo-ical.so: "));
-    EXPECT_THAT(run.err, ::testing::AnyOf(HasSubstr("file too short"), HasSubstr("file is truncated")));
+    EXPECT_THAT(run.err,
+                ::testing::AnyOf(HasSubstr("file too short"), HasSubstr("file is truncated")));
     EXPECT_FALSE(fs::exists(f.File("A.ICS")));
   }
 }

@@ -21,10 +21,10 @@ namespace agendo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
-using ::testing::Not;
 using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kNotesWarning =
     "  *** Warning: Note File(s) are missing! Note Processing Discontinued\n";
@@ -34,7 +34,6 @@ std::string TaskWarning(const std::string& name) {
          "      File Name: " +
          name + "\n";
 }
-
 
 // All byte values but the line ends and 0, twice, in lines of 70.
 std::string Garbage() {
@@ -164,8 +163,7 @@ TEST_F(NotesTasksTest, ATaskFileThatCannotBeReadIsLeftOut) {
     const std::string args = "/C APP.DB /T TASKS.RTM";
     ProgramRun run = bad.asNobody ? RunAgendoAsNobody(g.Dir(), args) : RunAgendo(g.Dir(), args);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err,
-              kBannerLine + TaskWarning("TASKS.RTM"));
+    EXPECT_EQ(run.err, kBannerLine + TaskWarning("TASKS.RTM"));
     EXPECT_THAT(run.out, HasSubstr("Item"));
   }
 }
@@ -175,8 +173,7 @@ TEST_F(NotesTasksTest, ATaskFileWithoutAWholeRecordIsLeftOut) {
   WriteWholeFile(f.File("SHORT.RTM"), std::string(429, 'x'));
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /T SHORT.RTM");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err,
-            kBannerLine + TaskWarning("SHORT.RTM"));
+  EXPECT_EQ(run.err, kBannerLine + TaskWarning("SHORT.RTM"));
 }
 
 // A task file of 4 GiB: its first 150 records are read; garbage records are

@@ -24,12 +24,12 @@ namespace agendo::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using output::testing::ReadWholeFile;
+using output::testing::WriteWholeFile;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-using output::testing::ReadWholeFile;
-using output::testing::WriteWholeFile;
 
 const std::string kOldReport = "the report of an earlier run\n";
 const std::string kUsageStart = kBannerLine + "Usage: AGENDO [Options]\n";
@@ -39,7 +39,7 @@ std::string CannotBeCreated(const std::string& name, const std::string& reason) 
 }
 
 int Mode(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
@@ -116,8 +116,9 @@ TEST_F(OutputTest, AReportRewrittenInPlace) {
 // The report file never takes the place of a file the run reads, under
 // whatever name it is given.
 TEST_F(OutputTest, TheReportNeverReplacesTheDataItIsMadeFrom) {
-  f.WriteData("appt | today | 9:00 | 60 | - | Dentist | N1\nnote | N1 | Bring the card\n"
-              "task | Call | +1 | OFFICE | A\n");
+  f.WriteData(
+      "appt | today | 9:00 | 60 | - | Dentist | N1\nnote | N1 | Bring the card\n"
+      "task | Call | +1 | OFFICE | A\n");
   fs::create_symlink("APP.DB", f.File("LINK.DB"));
   fs::create_hard_link(f.File("APP.PX"), f.File("HARD.PX"));
   fs::create_symlink("N1.TPN", f.File("NOTE.LNK"));
@@ -150,9 +151,9 @@ TEST_F(OutputTest, TheReportNeverReplacesTheDataItIsMadeFrom) {
     ProgramRun run = RunAgendo(f.Dir(), c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, StartsWith("  *** ERROR! - " + std::string(c.name) +
-                                    " Cannot Be Created: it is the " + c.what + "\n\n" +
-                                    kUsageStart));
+    EXPECT_THAT(run.err,
+                StartsWith("  *** ERROR! - " + std::string(c.name) +
+                           " Cannot Be Created: it is the " + c.what + "\n\n" + kUsageStart));
   }
   EXPECT_EQ(ReadWholeFile(f.File("APP.DB")), table);
   EXPECT_EQ(ReadWholeFile(f.File("APP.PX")), index);
@@ -198,21 +199,21 @@ TEST_F(OutputTest, AReportFileOnAFullDevice) {
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F FULL.RPT");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_THAT(run.err, EndsWith(kBannerLine +
-                                "  *** ERROR! - FULL.RPT Cannot Be Written: "
-                                "No space left on device\n"));
+  EXPECT_THAT(run.err, EndsWith(kBannerLine + "  *** ERROR! - FULL.RPT Cannot Be Written: "
+                                              "No space left on device\n"));
 }
 
 // The report file is a pipe whose reader takes 100 bytes and leaves.
 TEST_F(OutputTest, APipeWhoseReaderGoesAway) {
-  f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day, the first\n"
-              "repeat | -10 | +400 | daily | 11:30 | 60 | | Every day, the second\n");
+  f.WriteData(
+      "repeat | -10 | +400 | daily | 10:30 | 60 | | Every day, the first\n"
+      "repeat | -10 | +400 | daily | 11:30 | 60 | | Every day, the second\n");
   LeavingReader reader(f.File("PIPE.RPT"), 100);
   ASSERT_TRUE(reader.Ready());
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /D 365 /F PIPE.RPT");
   EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.err, EndsWith(kBannerLine +
-                                "  *** ERROR! - PIPE.RPT Cannot Be Written: Broken pipe\n"));
+  EXPECT_THAT(run.err,
+              EndsWith(kBannerLine + "  *** ERROR! - PIPE.RPT Cannot Be Written: Broken pipe\n"));
   EXPECT_THAT(reader.Got(), StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
 }
 
@@ -276,7 +277,7 @@ TEST_F(OutputTest, AReplacedReportKeepsOwnerGroupAndLinks) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(ReadWholeFile(f.File(name)), HasSubstr("Dentist"));
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(f.File("THEIRS.RPT").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 65534u);
   EXPECT_EQ(st.st_gid, 65534u);
@@ -317,7 +318,8 @@ TEST_F(OutputTest, APipeWithoutReaderAndALongName) {
   ProgramRun run = RunAgendo(f.Dir(), pipe);
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.err, StartsWith("  *** ERROR! - NOBODY.RPT Cannot Be Created: "
-                                  "a pipe that nobody reads\n\n" + kUsageStart));
+                                  "a pipe that nobody reads\n\n" +
+                                  kUsageStart));
 
   const std::string longName(NAME_MAX, 'R');
   run = RunAgendo(f.Dir(), "/C APP.DB /F " + longName);
@@ -331,9 +333,9 @@ TEST_F(OutputTest, APipeWithoutReaderAndALongName) {
 // under faketime, whose library takes the free descriptor first.)
 TEST_F(OutputTest, AClosedStandardDescriptorStaysOutOfTheReport) {
   auto run = [&](const std::string& closing) {
-    return RunProgram("/bin/sh", {"-c", "cd " + Quoted(f.Dir()) + " && exec timeout -k 5 20 " +
-                                            Quoted(kAgendoBin) + " /C APP.DB /F OUT.RPT " +
-                                            closing});
+    return RunProgram("/bin/sh",
+                      {"-c", "cd " + Quoted(f.Dir()) + " && exec timeout -k 5 20 " +
+                                 Quoted(kAgendoBin) + " /C APP.DB /F OUT.RPT " + closing});
   };
   // The report without its "As Of" line, which holds the clock's minute.
   auto report = [&] {
@@ -356,8 +358,9 @@ TEST_F(OutputTest, AClosedStandardDescriptorStaysOutOfTheReport) {
 // The report on standard output that does not get there: the error in the
 // report file's words and status 2.
 TEST_F(OutputTest, AReportOnStandardOutputThatCannotBeWritten) {
-  f.WriteData("repeat | -10 | +400 | daily | 10:30 | 60 | | Every day, the first\n"
-              "repeat | -10 | +400 | daily | 11:30 | 60 | | Every day, the second\n");
+  f.WriteData(
+      "repeat | -10 | +400 | daily | 10:30 | 60 | | Every day, the first\n"
+      "repeat | -10 | +400 | daily | 11:30 | 60 | | Every day, the second\n");
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB >/dev/full");
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.err, EndsWith("  *** ERROR! - Standard Output Cannot Be Written: "
@@ -394,9 +397,8 @@ TEST_F(FullDiskTest, AReportThatDoesNotFitKeepsTheOldOne) {
   ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB /F DISK/OLD.RPT");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_THAT(run.err, EndsWith(kBannerLine +
-                                "  *** ERROR! - DISK/OLD.RPT Cannot Be Written: "
-                                "No space left on device\n"));
+  EXPECT_THAT(run.err, EndsWith(kBannerLine + "  *** ERROR! - DISK/OLD.RPT Cannot Be Written: "
+                                              "No space left on device\n"));
   EXPECT_EQ(ReadWholeFile(f.File("DISK/OLD.RPT")), kOldReport);
   EXPECT_EQ(DirNames(f.File("DISK")), before);
 }

@@ -28,12 +28,12 @@ namespace agendo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::EndsWith;
-using ::testing::HasSubstr;
-using ::testing::Not;
 using output::testing::CupsServer;
 using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kWarning = "  *** Warning: Printer Not Ready - Please Turn On Printer!\n";
 const std::string kQuit = "  *** Press <ESC> to Quit or " + kAnyKey + "\n";
@@ -110,7 +110,8 @@ TEST_F(PrinterTest, APipeWhoseReaderGoesAway) {
   ASSERT_TRUE(reader.Ready());
   ProgramRun run = Print(fifo, "/C APP.DB /P /D 365");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.err, EndsWith(kRouted + "  *** Warning: " + fifo + " Write Failed: Broken pipe\n"));
+  EXPECT_THAT(run.err,
+              EndsWith(kRouted + "  *** Warning: " + fifo + " Write Failed: Broken pipe\n"));
   EXPECT_THAT(reader.Got(), ::testing::StartsWith("AGENDO 1.03: AGENDO preview report for SK2"));
 }
 
@@ -121,7 +122,8 @@ TEST_F(PrinterTest, APrinterDeviceThatIsFull) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_THAT(run.err,
-              EndsWith(kRouted + "  *** Warning: /dev/full Write Failed: No space left on device\n"));
+              EndsWith(kRouted +
+                       "  *** Warning: /dev/full Write Failed: No space left on device\n"));
 }
 
 // The printer is a file on a disk that fills while the report is printed:
@@ -163,15 +165,14 @@ TEST_F(PrinterQueueTest, WhyAQueueIsNotReady) {
   struct Case {
     std::string printer;  // empty: the default destination
     std::string reason;
-    const char* stop = nullptr;  // a command on q before the run
+    const char* stop = nullptr;   // a command on q before the run
     const char* start = nullptr;  // and after it
     std::string env;
   } cases[] = {
       {"nosuch", "Print Queue nosuch: no such queue", nullptr, nullptr, ""},
       {"q", "Print Queue q: stopped", "cupsdisable", "cupsenable", ""},
       {"q", "Print Queue q: not accepting jobs", "cupsreject", "cupsaccept", ""},
-      {"", "the default CUPS destination: no default destination" + fallback, nullptr, nullptr,
-       ""},
+      {"", "the default CUPS destination: no default destination" + fallback, nullptr, nullptr, ""},
       {"", "the default CUPS destination: no print server answers at " + noServer + fallback,
        nullptr, nullptr, "CUPS_SERVER=" + Quoted(noServer)},
   };
@@ -232,8 +233,10 @@ TEST_F(PrinterTest, WithoutLibcups) {
   run = Print("office");
   ::umount2(info.dli_fname, MNT_DETACH);
   EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.err, HasSubstr(kWarning + "      Print Queue office: CUPS library cannot be "
-                                            "loaded: " + info.dli_fname + ": file too short\n"));
+  EXPECT_THAT(run.err, HasSubstr(kWarning +
+                                 "      Print Queue office: CUPS library cannot be "
+                                 "loaded: " +
+                                 info.dli_fname + ": file too short\n"));
 }
 
 }  // namespace

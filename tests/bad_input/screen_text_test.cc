@@ -14,9 +14,9 @@
 namespace agendo::testing {
 namespace {
 
+using output::testing::ReadWholeFile;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using output::testing::ReadWholeFile;
 
 class ScreenTextTest : public ::testing::Test {
  protected:
@@ -90,7 +90,9 @@ TEST_F(ScreenTextTest, MessagesShowControlCharactersOfOutsideTexts) {
     std::string args;
     std::string shown;
   } cases[] = {
-      {"a table name", "/C " + Quoted("x\x1b]0;T\a\rü\x7f\xc2\x9b" "1m/APP.DB"),
+      {"a table name",
+       "/C " + Quoted("x\x1b]0;T\a\rü\x7f\xc2\x9b"
+                      "1m/APP.DB"),
        "x^[]0;T^G^Mü^?<U+009B>1m/APP.DB Not Found"},
       {"an option word", Quoted("/Q\x1b[2J"), "Unrecognized option: /Q^[[2J"},
       {"a begin date", "/C APP.DB /B " + Quoted("1\x1b[31m"), "1^[[31m Invalid Begin Date"},

@@ -16,10 +16,10 @@ namespace agendo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
-using ::testing::Not;
 using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class SetIdTest : public ::testing::Test {
  protected:
@@ -74,10 +74,10 @@ TEST_F(SetIdTest, NoReportFileInARootOnlyFolder) {
 
 TEST_F(SetIdTest, AgensetCannotRewriteARootOnlyAgendo) {
   const std::string target = f.File("sbin/agendo"), before = ReadWholeFile(target);
-  ProgramRun run = RunProgram(
-      "/bin/sh", {"-c", "exec setpriv --reuid=65534 --regid=65534 --clear-groups " +
-                            Quoted(f.File("sbin/agenset")) + " --set DefaultDays=14 " +
-                            Quoted(target) + " </dev/null"});
+  ProgramRun run =
+      RunProgram("/bin/sh", {"-c", "exec setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                                       Quoted(f.File("sbin/agenset")) + " --set DefaultDays=14 " +
+                                       Quoted(target) + " </dev/null"});
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_THAT(run.err, HasSubstr("Permission denied"));
   EXPECT_EQ(ReadWholeFile(target), before);

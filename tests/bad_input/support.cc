@@ -47,12 +47,13 @@ ProgramRun RunAgendo(const std::string& dir, const AgendoRun& run) {
   const std::string clock = "env FAKETIME=" + std::string(offset >= 0 ? "+" : "") +
                             std::to_string(offset) +
                             " LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1' ";
-  return RunProgram(
-      "/bin/sh",
-      {"-c", "cd " + Quoted(dir) +
-                 " && exec env ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
-                 run.env + " timeout -k 5 " + std::to_string(run.seconds) + " " + asNobody +
-                 clock + Quoted(run.program.empty() ? kAgendoBin : run.program) + " " + run.args});
+  return RunProgram("/bin/sh",
+                    {"-c",
+                     "cd " + Quoted(dir) +
+                         " && exec env ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
+                         run.env + " timeout -k 5 " + std::to_string(run.seconds) + " " + asNobody +
+                         clock + Quoted(run.program.empty() ? kAgendoBin : run.program) + " " +
+                         run.args});
 }
 
 ProgramRun RunAgendo(const std::string& dir, const std::string& args) {
@@ -138,13 +139,15 @@ SmallDisk::SmallDisk(const std::string& dir, int kib, DiskKind kind) : dir_(dir)
   if (kind == DiskKind::Ext2) {
     // mount runs in this namespace; its loop device goes with the mount.
     const std::string image = dir + ".img";
-    ProgramRun made = RunProgram(
-        "/bin/sh",
-        {"-c", "command -v mke2fs >/dev/null || { echo mke2fs is not installed; exit 1; }; "
-               "truncate -s " + std::to_string(kib) + "K " + Quoted(image) +
-                   " && mke2fs -q -F -t ext2 -b 1024 -m 0 " + Quoted(image) +
-                   " && mount -o loop,nosuid,nodev -t ext2 " + Quoted(image) + " " + Quoted(dir) +
-                   " && chmod 0777 " + Quoted(dir)});
+    ProgramRun made =
+        RunProgram("/bin/sh",
+                   {"-c",
+                    "command -v mke2fs >/dev/null || { echo mke2fs is not installed; exit 1; }; "
+                    "truncate -s " +
+                        std::to_string(kib) + "K " + Quoted(image) +
+                        " && mke2fs -q -F -t ext2 -b 1024 -m 0 " + Quoted(image) +
+                        " && mount -o loop,nosuid,nodev -t ext2 " + Quoted(image) + " " +
+                        Quoted(dir) + " && chmod 0777 " + Quoted(dir)});
     if (made.status != 0) {
       failure_ = "ext2 cannot be mounted on a loop device: " + made.out + made.err;
       return;
@@ -153,8 +156,8 @@ SmallDisk::SmallDisk(const std::string& dir, int kib, DiskKind kind) : dir_(dir)
     return;
   }
   const std::string options = "size=" + std::to_string(kib) + "k,mode=0777";
-  if (::mount("agendo-small-disk", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-              options.c_str()) != 0) {
+  if (::mount("agendo-small-disk", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) !=
+      0) {
     failure_ = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
     return;
   }

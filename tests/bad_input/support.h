@@ -26,11 +26,11 @@ inline const std::string kAnyKey = "Press any key to continue..." + std::string(
 inline constexpr int kTimedOut = 124;
 
 struct AgendoRun {
-  std::string args;         // as for the shell: quoted where needed
-  std::string env;          // VAR=value ... for the program
-  bool asNobody = false;    // run as user and group 65534
-  int seconds = 20;         // the time limit
-  std::string program;      // another agendo file; empty: the built one
+  std::string args;       // as for the shell: quoted where needed
+  std::string env;        // VAR=value ... for the program
+  bool asNobody = false;  // run as user and group 65534
+  int seconds = 20;       // the time limit
+  std::string program;    // another agendo file; empty: the built one
 };
 
 // True when faketime is there (the runs need it).

@@ -21,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace px = agendo::paradox;
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using output::testing::ReadWholeFile;
 using output::testing::WriteWholeFile;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 const std::string kOldReport = "the report of an earlier run\n";
 
@@ -53,7 +53,8 @@ std::string TwoFieldTable() {
   px::testing::TableLayout layout;
   layout.keyFields = 2;
   layout.fields = {{px::FieldType::Short, 0, "Kind"}, {px::FieldType::Date, 0, "Date"}};
-  layout.records.push_back(px::testing::RecordBuilder(layout).Short(1, 0).Date(2, 1995, 1, 5).Build());
+  layout.records.push_back(
+      px::testing::RecordBuilder(layout).Short(1, 0).Date(2, 1995, 1, 5).Build());
   return Bytes(px::testing::BuildTable(layout));
 }
 
@@ -99,8 +100,8 @@ TEST_F(TablesTest, ATableTheEngineCannotReadEndsWithItsReason) {
     ProgramRun run = RunAgendo(f.Dir(), "/C BAD.DB /F OLD.RPT");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, (c.whileReading ? kBannerLine : "") + "Engine error: BAD.DB: " +
-                           c.reason + "\n");
+    EXPECT_EQ(run.err,
+              (c.whileReading ? kBannerLine : "") + "Engine error: BAD.DB: " + c.reason + "\n");
     EXPECT_EQ(ReadWholeFile(f.File("BAD.DB")), bad);
     EXPECT_EQ(ReadWholeFile(f.File("OLD.RPT")), kOldReport);
     EXPECT_EQ(DirNames(f.Dir()), before);
@@ -115,8 +116,9 @@ TEST_F(TablesTest, AFileLargerThanAnyTable) {
   ProgramRun run = RunAgendo(f.Dir(), "/C HUGE.DB");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Engine error: HUGE.DB: not a Paradox file (3221225472 bytes, more than a "
-                     "table or index can hold)\n");
+  EXPECT_EQ(run.err,
+            "Engine error: HUGE.DB: not a Paradox file (3221225472 bytes, more than a "
+            "table or index can hold)\n");
 }
 
 TEST_F(TablesTest, ThePrimaryIndexGivenAsTheTable) {
@@ -130,9 +132,10 @@ TEST_F(TablesTest, AnotherSortOrderEndsWithTheSortOrderError) {
   f.WriteData("table | sort=0xB7\nappt | today | 9:00 | 60 | - | Dentist\n", "NORDIC");
   ProgramRun run = RunAgendo(f.Dir(), "/C NORDIC/APP.DB");
   EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.err, StartsWith("  *** ERROR! - NORDIC/APP.DB's Sort Order Not = AGENDO Defaults\n"
-                                  "      Change Sort Order in AGENSET\n\n" +
-                                  kBannerLine + "Usage: AGENDO [Options]\n"));
+  EXPECT_THAT(run.err,
+              StartsWith("  *** ERROR! - NORDIC/APP.DB's Sort Order Not = AGENDO Defaults\n"
+                         "      Change Sort Order in AGENSET\n\n" +
+                         kBannerLine + "Usage: AGENDO [Options]\n"));
 }
 
 // Only a regular file is a table: a directory, a FIFO (which would never
@@ -161,8 +164,10 @@ TEST_F(TablesTest, WhatIsNoFileIsNotFound) {
 TEST_F(TablesTest, AnIndexThatCannotBeUsedIsNotNeeded) {
   if (std::string why = NobodyRunsUnavailable(); !why.empty()) GTEST_SKIP() << why;
   const std::string index = ReadWholeFile(f.File("APP.PX"));
-  f.WriteData("table | fill=1\nappt | +5 | 9:00 | 60 | - | Other index\n"
-              "appt | +6 | 9:00 | 60 | - | Other index\n", "MORE");
+  f.WriteData(
+      "table | fill=1\nappt | +5 | 9:00 | 60 | - | Other index\n"
+      "appt | +6 | 9:00 | 60 | - | Other index\n",
+      "MORE");
   const std::string otherIndex = ReadWholeFile(f.File("MORE/APP.PX"));
   // Garbage, empty, cut short, the index of another table, a directory, a
   // FIFO, unreadable.

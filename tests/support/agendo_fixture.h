@@ -27,7 +27,7 @@ struct Entry {
   std::uint8_t marks = 0;
   PackedDateTime stamp = 0;
   DateSerial date = NoDate;  // EntryDate
-  std::string text;  // the description column, as the report shows it
+  std::string text;          // the description column, as the report shows it
   bool hasNote = false;
   std::string note;
 
@@ -38,7 +38,7 @@ struct Entry {
 
 struct RunResult {
   int status = -1;
-  bool completed = false;  // the entry array was completed
+  bool completed = false;      // the entry array was completed
   std::vector<Entry> entries;  // entry n at [n - 1]
   int firstAppended = 0;
   int skipped = 0;
