@@ -41,6 +41,10 @@ struct RunOptions {
   bool Exporting() const { return !IcsFile.empty() || !JsonFile.empty() || !VdirFolder.empty(); }
   // The exports made from the calendar items (--ics, --vdir).
   bool ExportingCalendar() const { return !IcsFile.empty() || !VdirFolder.empty(); }
+  // --json --all: the JSON lines are the calendar items, not the listing.
+  bool JsonRows() const { return ExportAll && !JsonFile.empty(); }
+  // The rows read become calendar items.
+  bool GatheringItems() const { return ExportingCalendar() || JsonRows(); }
 };
 
 }  // namespace agendo

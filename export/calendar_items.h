@@ -23,12 +23,13 @@ struct Marks {
 
 // A one-time or repeating appointment row.
 struct EventItem {
-  std::string key;           // the row's stored values: the same row, the same UID
-  DateSerial date = NoDate;  // the (first) date
-  int startMinute = -1;      // minutes after midnight; -1: no time (all day)
-  int duration = 0;          // minutes
-  int repeatType = 0;        // 0 one-time, else 1..6
-  Recurrence recurrence;     // of a repeat
+  std::string key;               // the row's stored values: the same row, the same UID
+  DateSerial date = NoDate;      // the (first) date
+  int startMinute = -1;          // minutes after midnight; -1: no time (all day)
+  int duration = 0;              // minutes
+  int repeatType = 0;            // 0 one-time, else 1..6 (or another stored value)
+  DateSerial lastDate = NoDate;  // a repeat's stored last date
+  Recurrence recurrence;         // of a repeat
   Marks marks;
   bool reminder = false;  // listed by the report as a reminder: a VALARM at its start
   std::string text;
@@ -44,6 +45,11 @@ struct TodoItem {
   bool done = false;
   std::string text;
   std::string note;
+  bool row = false;              // a ToDo row; else a task of the task file
+  int repeatType = 0;            // a ToDo row's stored field 8: 0 listed
+  DateSerial lastDate = NoDate;  // a ToDo row's stored last date
+  Marks marks;                   // a ToDo row's
+  std::string status;            // a task's: done, open or its status character
 };
 
 struct Calendar {

@@ -209,7 +209,12 @@ std::vector<std::string> Uids(const std::string& ics) {
 TEST(WriteCalendar, UidsStableAndDistinct) {
   Calendar cal;
   cal.events = {Timed("row a"), Timed("row a"), Timed("row b")};
-  cal.todos.push_back({"row a", Day(2025, 1, 8), 0, "", false, "Call", ""});
+  TodoItem todo;
+  todo.key = "row a";
+  todo.due = Day(2025, 1, 8);
+  todo.priority = 0;
+  todo.text = "Call";
+  cal.todos.push_back(todo);
   std::string first, second;
   ASSERT_TRUE(WriteCalendar(cal, first).ok());
   cal.stamp = 86400 * 365;

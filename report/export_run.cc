@@ -52,6 +52,11 @@ AppointmentEntry RowEntry(const RowFields& row) {
   return e;
 }
 
+exporting::Marks MarksOf(const RowFields& row) {
+  const std::uint8_t marks = MarkFlags(row);
+  return {(marks & FlagMarkA) != 0, (marks & FlagHoliday) != 0, (marks & FlagMarkQuery) != 0};
+}
+
 bool InSpan(const RunOptions& o, DateSerial d) {
   return d != NoDate && d >= o.BeginDate && d <= o.EndDate;
 }
@@ -70,7 +75,12 @@ void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
     if (!Found(c, entry)) return;
     TodoItem t;
     t.key = RowKey(row);
+    t.row = true;
     t.due = date;
+    t.repeatType = static_cast<int>(row.RepeatType);
+    t.lastDate = RowDate(c, row.LastDate);
+    t.marks = MarksOf(row);
+    t.marks.markA = false;  // the row's mark field is its priority
     t.priority = entry.TaskPriority == Priority::None ? -1 : static_cast<int>(entry.TaskPriority);
     t.text = row.Description;
     if (!row.NoteName.empty()) t.note = NoteOf(ReadNote(c, row.NoteName));
@@ -81,8 +91,8 @@ void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
 
   EventItem e;
   if (row.RecordKind == RecordKind::Repeat) {
-    const std::vector<DateSerial> dates =
-        SeriesDates(date, RowDate(c, row.LastDate), row.RepeatType);
+    e.lastDate = RowDate(c, row.LastDate);
+    const std::vector<DateSerial> dates = SeriesDates(date, e.lastDate, row.RepeatType);
     const auto first = std::lower_bound(dates.begin(), dates.end(), o.BeginDate);
     if (dates.empty() || (!all && (first == dates.end() || *first > o.EndDate))) return;
     e.repeatType = static_cast<int>(row.RepeatType);
@@ -98,8 +108,7 @@ void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
     e.startMinute = entry.Start / 60;  // not a time: listed at 00:00
     e.duration = entry.Duration;
   }
-  const std::uint8_t marks = MarkFlags(row);
-  e.marks = {(marks & FlagMarkA) != 0, (marks & FlagHoliday) != 0, (marks & FlagMarkQuery) != 0};
+  e.marks = MarksOf(row);
   e.text = row.Description;
   if (!row.NoteName.empty()) e.note = NoteOf(ReadNote(c, row.NoteName));
   calendar.events.push_back(std::move(e));
@@ -181,6 +190,7 @@ void AddListedTasks(const AgendaItems& items, exporting::Calendar& calendar) {
                std::string(1, char(t.Status)) + '|' + t.Note;
     item.due = t.Due;
     item.label = t.Label;
+    item.status = TaskStatusName(t.Status);
     item.done = t.Status == '-';
     item.text = t.Text;
     item.note = t.Note;

@@ -275,7 +275,7 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
 std::optional<RunEnd> ReportProgram::Gather() {
   if (seams_.BeforeCollection) seams_.BeforeCollection(cursor_);
   // Row by row; the collectors give their own progress lines.
-  if (auto end = EndForEngine(!options_->ExportingCalendar()
+  if (auto end = EndForEngine(!options_->GatheringItems()
                                   ? CollectTable(cursor_, *gathering_)
                                   : CollectTableForCalendar(cursor_, *gathering_, calendar_)))
     return end;
@@ -303,7 +303,8 @@ std::optional<RunEnd> ReportProgram::CompleteEntries() {
   if (job_) output::BuildWeekEnds(*job_);
   // Items that found no slot (the calendar export is not bound by the
   // array, the listing is).
-  if (!options_->Exporting() || !options_->JsonFile.empty()) WarnIfSkipped(c);
+  if (!options_->Exporting() || (!options_->JsonFile.empty() && !options_->ExportAll))
+    WarnIfSkipped(c);
   if (seams_.AfterCompletion)
     seams_.AfterCompletion(
         GatheredRun{*setup_, *items_, cursor_, job_ ? job_->NoteLimit() : options_->NoteLimit});
@@ -380,7 +381,7 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
 int ReportProgram::WriteExports() {
   Status error;
   const console::CodePage page = page_;
-  if (options_->ExportingCalendar()) {
+  if (options_->GatheringItems()) {
     AddListedTasks(*items_, calendar_);
     calendar_.page = page;
     calendar_.timeZone = options_->TimeZone;
@@ -397,8 +398,15 @@ int ReportProgram::WriteExports() {
   }
   if (error.ok() && !options_->JsonFile.empty()) {
     std::string bytes;
-    for (const exporting::ListedItem& item : ListedItems(*gathering_))
-      bytes += exporting::JsonLine(item, page);
+    if (options_->JsonRows()) {
+      for (const exporting::EventItem& e : calendar_.events)
+        bytes += exporting::JsonRowLine(e, page);
+      for (const exporting::TodoItem& t : calendar_.todos)
+        bytes += exporting::JsonTodoLine(t, page);
+    } else {
+      for (const exporting::ListedItem& item : ListedItems(*gathering_))
+        bytes += exporting::JsonLine(item, page);
+    }
     error = WriteExportFile(jsonFile_.get(), bytes);
   }
   if (!error.ok()) console_.MessageLine("  *** ERROR! - " + Shown(error.message()));
