@@ -13,6 +13,8 @@ import subprocess
 import sys
 import tempfile
 
+from checks import check, failures
+
 try:
     import icalendar
     import recurring_ical_events
@@ -25,15 +27,6 @@ AGENDO, MKAPPDB, DESCRIPTION = sys.argv[1:4]
 # No settings file of the machine's users changes the reports.
 os.environ["AGENDO_SETTINGS"] = ""
 WEEK = ["/B", "1/6/2025", "/D", "7", "/T", "TASKS.RTM"]
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
 def agendo(folder, *args):
     r = subprocess.run([AGENDO, "/C", "APP.DB", *args], cwd=folder, capture_output=True,
                        stdin=subprocess.DEVNULL)

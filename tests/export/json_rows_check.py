@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+from checks import check, failures
+
 AGENDO, MKAPPDB = sys.argv[1:3]
 # No settings file of the machine's users changes the exports.
 os.environ["AGENDO_SETTINGS"] = ""
@@ -28,15 +30,6 @@ ROW = {"record": int, "kind": str, "date": str, "last_date": (str, type(None)), 
        "priority": (str, type(None))}
 TASK = {"kind": str, "due": str, "text": str, "label": str, "status": str,
         "priority": (str, type(None)), "note": list}
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
 def description():
     lines = ["table | codepage=850"]
     for i in range(APPOINTMENTS):

@@ -17,6 +17,8 @@ import subprocess
 import sys
 import tempfile
 
+from checks import check, failures
+
 try:
     import icalendar
     import recurring_ical_events
@@ -35,15 +37,6 @@ repeat | 1901-01-07 | 1901-03-25 | weekly | 23:30 | 30 | - | Old weekly
 repeat | 1999-01-31 | 1999-12-31 | monthly | 8:00 | 15 | - | Month end
 """
 LEAP_DAYS = {D(1992, 2, 29)} | {D(y, 3, 1) for y in range(1993, 2011)}
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
 def run(args, **kw):
     return subprocess.run(args, capture_output=True, stdin=subprocess.DEVNULL, **kw)
 

@@ -18,6 +18,8 @@ import sys
 import tempfile
 import unicodedata
 
+from checks import check, failures
+
 try:
     import icalendar
     import vobject
@@ -33,15 +35,6 @@ EVERY_BYTE = bytes(range(256))
 # The characters the screen shows for the low bytes and 0x7F.
 LOW = "\0☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
 LABELS = ["LAB,EL;X", "A\\B,C;D", ",;\\"]
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
 def escaped(data):
     return "".join("\\x%02X" % b for b in data)
 

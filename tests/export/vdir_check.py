@@ -21,6 +21,8 @@ import sys
 import tempfile
 import time
 
+from checks import check, failures
+
 TOOLS = ["/usr/bin/khal", "/usr/bin/todoman", "/usr/bin/vdirsyncer", "/usr/bin/radicale"]
 if not all(os.access(t, os.X_OK) for t in TOOLS):
     sys.exit(77)
@@ -33,15 +35,6 @@ FOREIGN = (b"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VEVE
            b"UID:not-agendos-1\r\nDTSTAMP:20250101T000000Z\r\nDTSTART;VALUE=DATE:20310101\r\n"
            b"SUMMARY:Not agendo's\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
 TIMEOUT = 60
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
 def run(args, **kw):
     return subprocess.run(args, capture_output=True, stdin=subprocess.DEVNULL, timeout=TIMEOUT, **kw)
 

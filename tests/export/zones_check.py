@@ -27,6 +27,8 @@ import tempfile
 import zoneinfo
 from bisect import bisect_right
 
+from checks import check, failures
+
 try:
     import icalendar
     import vobject
@@ -44,15 +46,6 @@ ZONES = ["Australia/Lord_Howe", "Pacific/Chatham", "Africa/Casablanca", "Asia/Te
          # closing rules whose changes fall outside a day: -1:00, 26:00
          "America/Nuuk", "Asia/Jerusalem"]
 UTC = datetime.timezone.utc
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
-
 def changes(zone):
     """(instant, offset before, offset after) of every change 1900-2078, by zdump."""
     out = subprocess.run(["zdump", "-v", "-c", "1900,2079", zone], capture_output=True,
