@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from checks import check, failures
+from checks import check, failures, khal_config
 
 try:
     import icalendar
@@ -102,11 +102,7 @@ def check_khal(folder, ics, report):
     home = os.path.join(folder, "khal")
     os.makedirs(os.path.join(home, "cal"))
     with open(os.path.join(home, "config"), "w") as f:
-        f.write("[calendars]\n[[agendo]]\npath = %s/cal\ntype = calendar\n"
-                "[locale]\nlocal_timezone = UTC\ndefault_timezone = UTC\ntimeformat = %%H:%%M\n"
-                "dateformat = %%Y-%%m-%%d\nlongdateformat = %%Y-%%m-%%d\n"
-                "datetimeformat = %%Y-%%m-%%d %%H:%%M\nlongdatetimeformat = %%Y-%%m-%%d %%H:%%M\n"
-                "[sqlite]\npath = %s/khal.db\n" % (home, home))
+        f.write(khal_config(home + "/cal", "agendo", home))
     khal = ["khal", "-c", os.path.join(home, "config")]
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home)
     r = subprocess.run(khal + ["import", "--batch", ics], capture_output=True, env=env)

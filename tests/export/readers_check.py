@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-from checks import check, failures
+from checks import check, failures, khal_config
 
 try:
     import icalendar
@@ -46,11 +46,7 @@ def khal_list(folder, ics, *span):
     os.makedirs(os.path.join(home, "cal"), exist_ok=True)
     config = os.path.join(home, "config")
     with open(config, "w") as f:
-        f.write("[calendars]\n[[agendo]]\npath = %s/cal\ntype = calendar\n"
-                "[locale]\nlocal_timezone = UTC\ndefault_timezone = UTC\ntimeformat = %%H:%%M\n"
-                "dateformat = %%Y-%%m-%%d\nlongdateformat = %%Y-%%m-%%d\n"
-                "datetimeformat = %%Y-%%m-%%d %%H:%%M\nlongdatetimeformat = %%Y-%%m-%%d %%H:%%M\n"
-                "[sqlite]\npath = %s/khal.db\n" % (home, home))
+        f.write(khal_config(home + "/cal", "agendo", home))
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home)
     if not os.listdir(os.path.join(home, "cal")):
         r = run(["khal", "-c", config, "import", "--batch", ics], env=env)

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from checks import check, failures
+from checks import check, failures, khal_config
 
 TOOLS = ["/usr/bin/khal", "/usr/bin/todoman", "/usr/bin/vdirsyncer", "/usr/bin/radicale"]
 if not all(os.access(t, os.X_OK) for t in TOOLS):
@@ -94,11 +94,7 @@ def check_files(vdir, ics):
 def check_khal(home, vdir, listing):
     config = os.path.join(home, "khal.conf")
     with open(config, "w") as f:
-        f.write("[calendars]\n[[agenda]]\npath = %s\ntype = calendar\n"
-                "[locale]\nlocal_timezone = UTC\ndefault_timezone = UTC\ntimeformat = %%H:%%M\n"
-                "dateformat = %%Y-%%m-%%d\nlongdateformat = %%Y-%%m-%%d\n"
-                "datetimeformat = %%Y-%%m-%%d %%H:%%M\nlongdatetimeformat = %%Y-%%m-%%d %%H:%%M\n"
-                "[sqlite]\npath = %s/khal.db\n" % (vdir, home))
+        f.write(khal_config(vdir, "agenda", home))
     r = run(["/usr/bin/khal", "-c", config, "list", "--format",
              "{start-date}|{start-time}|{end-time}|{title}", "--day-format", "", "2025-01-06", "7d"],
             env=dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home))
