@@ -63,14 +63,6 @@ wait_for 'status=0' || fail "/V: a key after the last month did not end the run"
 check_normal "/V" 'Press <ESC> Exit'
 
 # --- Made smaller while January waits: February is laid out for 20 rows.
-resize_to() {  # ROWS
-  T resize-window -t t -x 80 -y "$1"
-  tty=$(T display -p -t t '#{pane_tty}')
-  deadline=$(( $(now_ms) + 30000 ))
-  while [ "$(stty -F "$tty" size 2>/dev/null)" != "$1 80" ] && [ "$(now_ms)" -lt "$deadline" ]; do
-    sleep 0.02
-  done
-}
 start_session 80 25
 fresh
 run "$MONTHS; echo status=\$?"
