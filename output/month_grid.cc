@@ -277,8 +277,8 @@ std::vector<DayItem> GridItems(const ReportJob& run) {
   std::vector<DayItem> items;
   for (int n = 1; n <= entries.EntryCount; ++n) {
     const AppointmentEntry& e = entries[n];
-    const bool appended = n >= run.items.firstAppendedIndex;
-    if (e.Kind == EntryKind::SearchHeading || e.Kind == EntryKind::EndMarker || appended != marked)
+    const bool noted = e.Kind == EntryKind::Reminder || e.Kind == EntryKind::LookAhead;
+    if (e.Kind == EntryKind::SearchHeading || e.Kind == EntryKind::EndMarker || noted != marked)
       continue;
     items.push_back(ItemOf(e, amPm));
   }
