@@ -218,7 +218,7 @@ TEST_F(PrinterQueueTest, MonthGridsReachAQueueAsText) {
   const std::size_t feed = job.find('\f');
   ASSERT_NE(feed, std::string::npos);
   EXPECT_THAT(job.substr(0, feed), HasSubstr("January 1995"));
-  EXPECT_THAT(job.substr(0, feed), HasSubstr("\u2502" "9:00a Dent\u2502"));
+  EXPECT_THAT(job.substr(0, feed), HasSubstr("\u25029:00a Dent\u2502"));
   EXPECT_THAT(job.substr(feed), HasSubstr("February 1995"));
 }
 
