@@ -31,6 +31,8 @@ struct RunOptions {
   bool LookAheadEnabled = false;
   std::int16_t LookAheadDays = 45;
   bool Quiet = false;  // --quiet: no progress lines, not even on a terminal
+  // --month: the span as calendar grids, widened to whole months.
+  bool MonthGrid = false;
   // The exports: instead of the report, an iCalendar object (--ics) and the
   // listing as JSON lines (--json) into these files ("-" standard output).
   std::string IcsFile;

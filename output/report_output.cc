@@ -46,7 +46,7 @@ ChannelOpening OpenReportChannel(ReportJob& run, ReportChannel& channel) {
   return opening;
 }
 
-Status PrintCopy(ReportJob& run, ReportChannel& channel) {
+Status PrintCopy(ReportJob& run, ReportChannel& channel, ReportPass pass) {
   console::Console& console = run.console;
   if (console.InScreen()) {
     console.SetWindow(1, 1, console::ScreenColumns, run.ScreenRows);
@@ -61,7 +61,7 @@ Status PrintCopy(ReportJob& run, ReportChannel& channel) {
   }
   printer->SetJobTitle(run.config.IdString.Get());
   if (Status opened = channel.OpenPrinter(std::move(printer)); !opened.ok()) return opened;
-  WriteReport(run, channel);
+  pass(run, channel);
   return {};
 }
 

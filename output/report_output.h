@@ -19,6 +19,7 @@
 
 #include "output/report_channel.h"
 #include "output/report_job.h"
+#include "output/report_layout.h"
 
 namespace agendo::output {
 
@@ -43,10 +44,14 @@ struct ChannelOpening {
 // a non-negative NoteLimit is capped at ScreenRows - 10 (screenNoteCap).
 ChannelOpening OpenReportChannel(ReportJob& run, ReportChannel& channel);
 
+// A whole pass of the report to a channel: WriteReport, or the months of
+// WriteMonthReport.
+using ReportPass = void (*)(ReportJob& run, ReportChannel& channel);
+
 // The printed copy after a screen pass with Alt-P: the screen is cleared,
 // the channel closed, the printer waited for once, and a second pass goes
 // to the printer. A failure when the printer cannot be opened.
-Status PrintCopy(ReportJob& run, ReportChannel& channel);
+Status PrintCopy(ReportJob& run, ReportChannel& channel, ReportPass pass = WriteReport);
 
 // Exit: PrinterReset goes to the printer after printed output (a printer
 // channel), never into a disk file; then the channel is closed, which

@@ -57,6 +57,17 @@ int FirstItemOfPass(const ReportJob& run) {
   return run.options.RemindersOnly ? std::max(int{run.items.firstAppendedIndex}, 1) : 1;
 }
 
+void RoutingLines(ReportJob& run, ReportChannel& channel) {
+  console::Console& console = run.console;
+  console.ProgressLine(run.config.IdString.Get() +
+                       ": AGENDO being routed to: " + channel.DestinationName);
+  // A print queue is named on the line after, as part of the routing line.
+  const PrinterTarget* printer = channel.Printer();
+  if (printer != nullptr && !printer->QueueName().empty()) {
+    console.ProgressLine(std::string(PrinterReasonIndent) + printer->Name());
+  }
+}
+
 void BeginReportPass(ReportJob& run, ReportChannel& channel, WalkState& walk) {
   const ConfigBlock& cfg = run.config;
   const RunOptions& options = run.options;
@@ -100,13 +111,7 @@ void BeginReportPass(ReportJob& run, ReportChannel& channel, WalkState& walk) {
       channel.PageCapacity = Unbroken;  // written through, heading once
     }
   } else {
-    console.ProgressLine(cfg.IdString.Get() +
-                         ": AGENDO being routed to: " + channel.DestinationName);
-    // A print queue is named on the line after, as part of the routing line.
-    const PrinterTarget* printer = channel.Printer();
-    if (printer != nullptr && !printer->QueueName().empty()) {
-      console.ProgressLine(std::string(PrinterReasonIndent) + printer->Name());
-    }
+    RoutingLines(run, channel);
   }
   channel.LinesOnPage = 0;
   channel.History.Clear();

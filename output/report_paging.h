@@ -18,6 +18,10 @@ const std::string& PrintConfirmPrompt();
 // The item a pass starts with: 1, or items.firstAppendedIndex for RemindersOnly.
 int FirstItemOfPass(const ReportJob& run);
 
+// Off the screen: the progress line that names where the report goes, and
+// the print queue on the line after it.
+void RoutingLines(ReportJob& run, ReportChannel& channel);
+
 // Sets up the page variables, writes the first heading and, off screen, the
 // routing message; walk is set to the start of the pass.
 void BeginReportPass(ReportJob& run, ReportChannel& channel, WalkState& walk);

@@ -2,6 +2,7 @@
 // given (a later option wins), then the dates and the span, which are
 // computed only after the last parameter so the options' order does not
 // matter for them.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -166,6 +167,7 @@ std::optional<RunEnd> ExportOption(console::Console& console, const ConfigBlock&
 // The texts of /B, /E and /S as typed, which only parsing reads.
 struct ArgumentTexts {
   std::string begin, end, search;
+  bool days = false;  // /D gave a number of days
 };
 
 // The path after /F or /T (text is the option's word), whole; the setting's
@@ -200,6 +202,7 @@ std::optional<RunEnd> ReadLetterOption(console::Console& console, const ConfigBl
       break;
     case 'D':
       o.SpanDays = NextNumber(line, index);
+      dates.days = o.SpanDays >= 1;
       if (o.SpanDays < 1) index = remembered;
       break;
     case 'E':
@@ -277,6 +280,10 @@ std::optional<RunEnd> ReadOptionWords(console::Console& console, const ConfigBlo
       o.Quiet = true;
       continue;
     }
+    if (p == "--month") {
+      o.MonthGrid = true;
+      continue;
+    }
     bool exportOption = false;
     if (auto end = ExportOption(console, block, line, p, index, o, exportOption)) return *end;
     if (exportOption) continue;
@@ -292,6 +299,23 @@ std::string DateReason(std::string_view option, std::string_view argument) {
   return "      " + std::string(option) + " takes MM/DD/YY, M/D/YYYY or YYYY-MM-DD, not \"" +
          console::ShowOutsideText(argument) +
          "\"\n      from 1900-01-01 to 2078-12-31; two-digit years 00-79 are 2000-2079";
+}
+
+// --month: the span widened to whole months. Without /D and /E it is the
+// month of the begin date (today's without /B).
+std::optional<RunEnd> WholeMonths(console::Console& console, const ConfigBlock& block,
+                                  const ArgumentTexts& dates, RunOptions& o) {
+  if (o.Exporting()) {
+    return FailWithUsage(console, block,
+                         "--month Cannot Go with --ics, --json or --vdir.\n"
+                         "      The grids are a report: export without --month.");
+  }
+  const bool spanGiven = dates.days || !dates.end.empty();
+  const Dmy first = DmyFromDate(o.BeginDate);
+  const Dmy last = DmyFromDate(spanGiven ? std::min(o.EndDate, LastValidDate) : o.BeginDate);
+  o.BeginDate = DateFromDmy(1, first.month, first.year);
+  o.EndDate = DateFromDmy(MonthLength(last.month, last.year), last.month, last.year);
+  return std::nullopt;
 }
 
 // The completion of the span once every word is read: the begin date, a
@@ -342,6 +366,7 @@ std::optional<RunEnd> CompleteSpan(console::Console& console, const ConfigBlock&
                          std::string(o.ExportAll ? "--all" : "--tz") +
                              " Needs --ics, --json or --vdir.");
   }
+  if (o.MonthGrid) return WholeMonths(console, block, dates, o);
   return std::nullopt;
 }
 

@@ -587,6 +587,45 @@ TEST_F(OptionTableTest, SpanFromDates) {
   });
 }
 
+// --month widens the span to whole months: without /D and /E to the month
+// of the begin date (today's, 15 June 1995, without /B).
+TEST_F(OptionTableTest, MonthGridsTakeWholeMonths) {
+  auto months = [](DateSerial b, DateSerial e) {
+    return [=](const RunOptions& o) {
+      EXPECT_TRUE(o.MonthGrid);
+      EXPECT_EQ(o.BeginDate, b);
+      EXPECT_EQ(o.EndDate, e);
+    };
+  };
+  const DateSerial june1 = DateFromDmy(1, 6, 1995), june30 = DateFromDmy(30, 6, 1995);
+  RunCases({
+      {{"--month"}, months(june1, june30)},
+      {{"--month", "/B", "01/31/25"}, months(DateFromDmy(1, 1, 2025), DateFromDmy(31, 1, 2025))},
+      // A week from 28 June reaches into July.
+      {{"--month", "/B", "06/28/95", "/D", "7"}, months(june1, DateFromDmy(31, 7, 1995))},
+      {{"/D", "90", "--month"}, months(june1, DateFromDmy(30, 9, 1995))},
+      {{"--month", "/B", "1/5/25", "/D", "90"},
+       months(DateFromDmy(1, 1, 2025), DateFromDmy(30, 4, 2025))},
+      {{"--month", "/E", "08/02/95"}, months(june1, DateFromDmy(31, 8, 1995))},
+      {{"--month", "/B", "1900-02-10"}, months(DateFromDmy(1, 2, 1900), DateFromDmy(28, 2, 1900))},
+      // The last month there is: the span does not run past its end.
+      {{"--month", "/B", "2078-12-05", "/D", "60"},
+       months(DateFromDmy(1, 12, 2078), LastValidDate)},
+  });
+}
+
+TEST_F(ParseOptionsTest, MonthGridsAreNoExport) {
+  for (const char* option : {"--ics", "--json", "--vdir"}) {
+    SCOPED_TRACE(option);
+    Parsed p = Parse({"--month", option, "out"});
+    ASSERT_TRUE(p.Ended());
+    EXPECT_EQ(p.Status(), 2);
+    EXPECT_EQ(p.console.Messages(),
+              ErrorScreen("--month Cannot Go with --ics, --json or --vdir.\n"
+                          "      The grids are a report: export without --month."));
+  }
+}
+
 TEST_F(ParseOptionsTest, EndBeforeBeginIsForcedEqualAfterAKey) {
   Parsed p = Parse({"/B", "12/25/93", "/E", "12/24/93"});
   ASSERT_FALSE(p.Ended());

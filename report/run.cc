@@ -43,6 +43,7 @@
 #include "export/ics_writer.h"
 #include "export/json_writer.h"
 #include "export/vdir_export.h"
+#include "output/month_report.h"
 #include "output/report_layout.h"
 #include "output/report_output.h"
 #include "report/failure_reasons.h"
@@ -312,9 +313,11 @@ std::optional<RunEnd> ReportProgram::CompleteEntries() {
 }
 
 void ReportProgram::Report() {
-  output::WriteReport(*job_, channel_);
+  const output::ReportPass pass =
+      options_->MonthGrid ? output::WriteMonthReport : output::WriteReport;
+  pass(*job_, channel_);
   // The printed copy ordered with Alt-P during screen paging.
-  if (job_->AlsoPrint) printError_ = output::PrintCopy(*job_, channel_);
+  if (job_->AlsoPrint) printError_ = output::PrintCopy(*job_, channel_, pass);
 }
 
 int ReportProgram::FinishRun(int status) {

@@ -33,6 +33,7 @@ static_assert(std::size(kUsageLines) == 17);
 constexpr const char* kLongHelpLines[] = {
     "Dates for /B and /E may also be written YYYY-MM-DD (1900-01-01 to 2078-12-31).",
     "   --quiet        {No Progress Lines}    Default=Shown on a Terminal",
+    "   --month        {Month Grids}          Default=Day by Day Report",
     "   --help         {Help}                 This Help Screen and These Lines",
     "   --version      {Version}              The Identification Text",
     "   --ics file     {iCalendar Export}     Default=Report, - Is Standard Output",

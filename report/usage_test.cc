@@ -27,8 +27,8 @@ TEST(UsageTest, LongHelpAddsTheDateFormAndLongOptionsBelowTheScreen) {
   const std::string printed = c.Printed(), screen = kUsageScreen;
   ASSERT_EQ(printed.substr(0, screen.size()), screen);
   const std::string added = printed.substr(screen.size());
-  for (const char* text : {"YYYY-MM-DD", "--quiet", "--help", "--version", "--ics", "--json",
-                           "--vdir", "--all", "--tz"}) {
+  for (const char* text : {"YYYY-MM-DD", "--quiet", "--month", "--help", "--version", "--ics",
+                           "--json", "--vdir", "--all", "--tz"}) {
     EXPECT_NE(added.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(c.Messages(), "");

@@ -206,6 +206,22 @@ TEST_F(PrinterQueueTest, ANamedOrDefaultQueueTakesTheReport) {
   EXPECT_THAT(ReadWholeFile(server.JobFile("office")), HasSubstr("09:00a - 10:00a Dentist"));
 }
 
+// --month on a queue: one text job, the months' box lines as UTF-8 (CUPS
+// reads text so), a form feed between the months.
+TEST_F(PrinterQueueTest, MonthGridsReachAQueueAsText) {
+  ProgramRun run = Print("q", "/C APP.DB /P --month /D 40");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> jobs = server.WaitForJobs("q", 1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_THAT(jobs[0], EndsWith("text/plain"));
+  const std::string job = ReadWholeFile(server.JobFile("q"));
+  const std::size_t feed = job.find('\f');
+  ASSERT_NE(feed, std::string::npos);
+  EXPECT_THAT(job.substr(0, feed), HasSubstr("January 1995"));
+  EXPECT_THAT(job.substr(0, feed), HasSubstr("\u25029:00a Dent\u2502"));
+  EXPECT_THAT(job.substr(feed), HasSubstr("February 1995"));
+}
+
 // libcups made unreadable for this test process and the runs it starts (a
 // mount namespace of its own): a device prints as before, a queue is not
 // ready and says why.

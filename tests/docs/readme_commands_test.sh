@@ -221,6 +221,8 @@ check_result() {
       grep -q "^RRULE:" "$ics" 2>/dev/null || fail "'$cmd': $ics holds no repeat" ;;
     *agendo*--json*)
       grep -q "Dentist" "$out" || fail "'$cmd' listed no item" ;;
+    *agendo*--month*)
+      grep -qF '* today  H holiday  ! task or ToDo due' "$out" || fail "'$cmd' drew no month grid" ;;
     *agendo*/H*)
       grep -qF "Usage: AGENDO [Options]" "$out" || fail "'$cmd' showed no usage screen" ;;
     *agendo*/P*)

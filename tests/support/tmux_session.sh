@@ -7,6 +7,7 @@
 #   . tests/support/tmux_session.sh
 #   tmux_required                  exit 77 (skipped) when tmux is missing
 #   start_session COLS ROWS [WRAP] a new server and a shell session "t"
+#   resize_to ROWS                 the pane made 80 x ROWS, once its terminal has it
 #   run COMMAND...                 types the command and Enter
 #   fresh                          clears the pane down to the prompt
 #   wait_for TEXT [SECONDS]        true once the pane shows TEXT
@@ -100,6 +101,16 @@ modes() {
 ' #{e|-:#{pane_height},#{scroll_region_lower}}'
 }
 run() { T send-keys -t t "$*" Enter; }
+# resize_to ROWS: the window made 80 columns by ROWS. tmux hands a new size
+# on to the terminal a little later; this waits for it.
+resize_to() {
+  T resize-window -t t -x 80 -y "$1"
+  tty=$(T display -p -t t '#{pane_tty}')
+  deadline=$(( $(now_ms) + 30000 ))
+  while [ "$(stty -F "$tty" size 2>/dev/null)" != "$1 80" ] && [ "$(now_ms)" -lt "$deadline" ]; do
+    sleep 0.02
+  done
+}
 # fresh: an empty pane with only the shell's prompt, so that no text of an
 # earlier run can satisfy a wait.
 fresh() {

@@ -78,16 +78,7 @@ while [ "$(cursor_line)" != '$' ] && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0
 check_normal "after the prompt"
 
 # --- Resized during paging: the next page has the terminal's rows, its
-# prompt on the last one and no item lost between the pages. tmux hands a
-# new size on to the terminal a little later; the key waits for it.
-resize_to() {  # ROWS
-  T resize-window -t t -x 80 -y "$1"
-  tty=$(T display -p -t t '#{pane_tty}')
-  deadline=$(( $(now_ms) + 30000 ))
-  while [ "$(stty -F "$tty" size 2>/dev/null)" != "$1 80" ] && [ "$(now_ms)" -lt "$deadline" ]; do
-    sleep 0.02
-  done
-}
+# prompt on the last one and no item lost between the pages.
 start_program "$DAY"
 wait_for 'Item 17' || fail "resize: first page"
 screen | grep -qF 'Item 18' && fail "resize: the first page holds 18 items"
