@@ -1,0 +1,73 @@
+#include "report/export_stream.h"
+
+#include <utility>
+
+#include "export/json_writer.h"
+
+namespace agendo::report {
+
+using exporting::EventItem;
+using exporting::TodoItem;
+
+StreamedExports::StreamedExports(const exporting::Calendar& settings, bool ics,
+                                 output::ReportFile* icsFile, bool json,
+                                 output::ReportFile* jsonFile)
+    : settings_(settings), ics_(ics), json_(json), icsOut_(icsFile), jsonOut_(jsonFile) {}
+
+Status StreamedExports::Open() {
+  if (!ics_) return {};
+  std::string head;
+  error_ = stream_.Open(settings_, head);
+  if (error_.ok()) icsOut_.Write(head);
+  return error_;
+}
+
+int StreamedExports::Number(const std::string& key, std::uint64_t group) {
+  if (!grouped_ || group != group_) {
+    numbers_.clear();
+    grouped_ = true;
+    group_ = group;
+  }
+  return ++numbers_[exporting::KeyHash(key)];
+}
+
+void StreamedExports::Event(EventItem&& event, std::uint64_t group) {
+  if (json_) jsonOut_.Write(exporting::JsonRowLine(event, settings_.page));
+  if (!ics_ || !error_.ok()) return;
+  event.uidNumber = Number(event.key, group);
+  bytes_.clear();
+  error_ = stream_.Event(event, bytes_);
+  icsOut_.Write(bytes_);
+}
+
+void StreamedExports::Todo(TodoItem&& todo, std::uint64_t group) {
+  if (json_) jsonOut_.Write(exporting::JsonTodoLine(todo, settings_.page));
+  if (!ics_ || !error_.ok()) return;
+  todo.uidNumber = Number(todo.key, group);
+  bytes_.clear();
+  error_ = stream_.Todo(todo, bytes_);
+  icsOut_.Write(bytes_);
+}
+
+bool StreamedExports::Stopped() const {
+  return !error_.ok() || icsOut_.Failed() || jsonOut_.Failed();
+}
+
+Status StreamedExports::Finish(std::vector<TodoItem>&& tasks) {
+  // The tasks are one group of their own after every row.
+  grouped_ = false;
+  for (TodoItem& task : tasks) {
+    if (Stopped()) break;
+    Todo(std::move(task), 0);
+  }
+  // A file is put in place only when it was written whole, the iCalendar
+  // object first, as the gathered exports do.
+  if (!error_.ok()) return error_;
+  if (ics_) {
+    icsOut_.Write(exporting::IcsStream::End);
+    if (Status s = icsOut_.Finish(); !s.ok()) return s;
+  }
+  return json_ ? jsonOut_.Finish() : Status();
+}
+
+}  // namespace agendo::report
