@@ -31,22 +31,22 @@ int StreamedExports::Number(const std::string& key, std::uint64_t group) {
   return ++numbers_[exporting::KeyHash(key)];
 }
 
-void StreamedExports::Event(EventItem&& event, std::uint64_t group) {
-  if (json_) jsonOut_.Write(exporting::JsonRowLine(event, settings_.page));
+template <typename Item, typename JsonOf, typename WriteOf>
+void StreamedExports::Put(Item& item, std::uint64_t group, JsonOf json, WriteOf write) {
+  if (json_) jsonOut_.Write(json(item, settings_.page));
   if (!ics_ || !error_.ok()) return;
-  event.uidNumber = Number(event.key, group);
+  item.uidNumber = Number(item.key, group);
   bytes_.clear();
-  error_ = stream_.Event(event, bytes_);
+  error_ = (stream_.*write)(item, bytes_);
   icsOut_.Write(bytes_);
 }
 
+void StreamedExports::Event(EventItem&& event, std::uint64_t group) {
+  Put(event, group, exporting::JsonRowLine, &exporting::IcsStream::Event);
+}
+
 void StreamedExports::Todo(TodoItem&& todo, std::uint64_t group) {
-  if (json_) jsonOut_.Write(exporting::JsonTodoLine(todo, settings_.page));
-  if (!ics_ || !error_.ok()) return;
-  todo.uidNumber = Number(todo.key, group);
-  bytes_.clear();
-  error_ = stream_.Todo(todo, bytes_);
-  icsOut_.Write(bytes_);
+  Put(todo, group, exporting::JsonTodoLine, &exporting::IcsStream::Todo);
 }
 
 bool StreamedExports::Stopped() const {

@@ -42,6 +42,9 @@ class StreamedExports : public CalendarItems {
  private:
   // The UID's number of the key within its group.
   int Number(const std::string& key, std::uint64_t group);
+  // The item's JSON line and its component, each when asked for.
+  template <typename Item, typename JsonOf, typename WriteOf>
+  void Put(Item& item, std::uint64_t group, JsonOf json, WriteOf write);
 
   const exporting::Calendar& settings_;
   bool ics_, json_;
