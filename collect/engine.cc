@@ -497,7 +497,7 @@ EngineResult Engine::EngineAtEnd(TableHandle table, bool& atEnd) {
 EngineResult Engine::EngineLetGoOfPages(TableHandle table) {
   State::Table* t = state_->FindTable(table);
   if (!t) return state_->lastResult;
-  t->file->LetGoOfTable();
+  t->file->LetGoOfPages();
   return EngineOk;
 }
 

@@ -72,7 +72,7 @@ bool RowsInKeyOrder(TableCursor& c);
 
 // How many rows a walk of the whole table reads between two lettings go of
 // its pages.
-inline constexpr std::int32_t RowsBetweenLettingGo = 4096;
+inline constexpr std::int32_t RowsBetweenLettingGo = 1024;
 
 // The whole collection: ReadNextRow and CollectRow until EndOfTable.
 Status CollectTable(TableCursor& c, Gathering& g);

@@ -85,9 +85,13 @@ class TableFile {
   // Whether the table or its index was found cut short by another program
   // since opening: what was read from them since is not to be trusted.
   bool cutShort() const { return tableBytes_.cutShort() || indexBytes_.cutShort(); }
-  // The table's pages read so far leave memory (FileBytes::LetGo): a walk
-  // of the whole table need not keep every block resident.
-  void LetGoOfTable() { tableBytes_.LetGo(); }
+  // The pages of the table and its index read so far leave memory
+  // (FileBytes::LetGo): a walk of the whole table need not keep every block
+  // resident.
+  void LetGoOfPages() {
+    tableBytes_.LetGo();
+    indexBytes_.LetGo();
+  }
 
  private:
   TableFile() = default;
