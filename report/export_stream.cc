@@ -50,7 +50,9 @@ void StreamedExports::Todo(TodoItem&& todo, std::uint64_t group) {
 }
 
 bool StreamedExports::Stopped() const {
-  return !error_.ok() || icsOut_.Failed() || jsonOut_.Failed();
+  // The JSON lines that cannot be written stop nothing while the iCalendar
+  // object still goes to its file: that is put in place whole, as before.
+  return !error_.ok() || icsOut_.Failed() || (jsonOut_.Failed() && !ics_);
 }
 
 Status StreamedExports::Finish(std::vector<TodoItem>&& tasks) {

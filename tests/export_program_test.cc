@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,50 @@ TEST_F(ExportProgramTest, AllKeepsItsBytesAndUidsWhateverTheRowOrder) {
   run = RunAgendo(f.Dir(), "/C APP.DB --all --ics A.ICS");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(UidsBySummary(ReadWholeFile(f.File("A.ICS"))), uids);
+}
+
+// Written as the rows are read, an export on standard output that does not
+// get there ends the run with the error and status 2, early in the table or
+// at its end. The JSON lines beside it are then not written; the iCalendar
+// file beside JSON lines that fail is written whole, as when it was written
+// before them.
+TEST_F(ExportProgramTest, AllOnStandardOutputThatCannotBeWritten) {
+  std::string rows;
+  for (int i = 0; i < 3000; ++i)
+    rows += "appt | 2030-01-01 | 9:00 | 30 | - | Item " + std::to_string(i) + "\n";
+  f.WriteData(rows);
+  struct Case {
+    const char* args;
+    bool fileWritten;
+  } cases[] = {{"--all --ics - --json OLD", false}, {"--all --json - --ics OLD", true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string pipe = "PIPE" + std::to_string(++n);
+    for (const std::string& out : {std::string("/dev/full"), pipe}) {
+      WriteWholeFile(f.File("OLD"), "old\n");
+      std::unique_ptr<LeavingReader> reader;
+      if (out == pipe) {
+        reader = std::make_unique<LeavingReader>(f.File(pipe), 100);
+        ASSERT_TRUE(reader->Ready());
+      }
+      ProgramRun run = RunAgendo(f.Dir(), std::string("/C APP.DB ") + c.args + " >" + out);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_THAT(run.err,
+                  EndsWith(std::string("  *** ERROR! - Standard Output Cannot Be ") + "Written: " +
+                           (reader ? "Broken pipe" : "No space left on device") + "\n"));
+      if (reader) {
+        EXPECT_THAT(reader->Got(), Not(EndsWith("END:VCALENDAR\r\n")));
+      }
+      const std::string file = ReadWholeFile(f.File("OLD"));
+      if (c.fileWritten) {
+        EXPECT_THAT(file, HasSubstr("SUMMARY:Item 2999\r\n"));
+        EXPECT_THAT(file, EndsWith("END:VCALENDAR\r\n"));
+      } else {
+        EXPECT_EQ(file, "old\n");
+      }
+    }
+  }
 }
 
 }  // namespace
