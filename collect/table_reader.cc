@@ -1,9 +1,9 @@
 #include "collect/table_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
-#include <cstdint>
 
 #include "collect/appointments.h"
 #include "collect/repeats.h"
