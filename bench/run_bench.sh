@@ -8,7 +8,11 @@
 #      in-process report runs (Google Benchmark, then a summary);
 #   4. whole processes with hyperfine (time) and /usr/bin/time -v (peak memory);
 #   5. start-up: agendo beside a do-nothing C program (bench/nothing.c) in one
-#      hyperfine run, and what the dynamic loader does (LD_DEBUG).
+#      hyperfine run, and what the dynamic loader does (LD_DEBUG);
+#   6. the exports of --all: peak memory of the largest table against the
+#      10,000-row one, and --all --ics on the 20,000-row table beside Debian's
+#      calcurse exporting the same appointments (calcurse -D DIR -xical, its
+#      data written by bench/calcurse_data.py into a folder of its own).
 # It never fails a build: a missing tool skips its part with a note.
 #
 # BENCH_SIZES="10000 100000" sh bench/run_bench.sh   # fewer tables
@@ -47,7 +51,8 @@ cmake --build "$BUILD" -j "$JOBS" --target agendo_bench >/dev/null 2>&1 && HAVE_
 note "== Tables (cached in $TABLES)"
 # The generator's sources name the cache: changed sources write new tables.
 STAMP=$(cat "$SRC/tools/large_table.cc" "$SRC/tools/table_writer.cc" | cksum | cut -d' ' -f1)
-for n in $SIZES; do
+# The 20,000-row table is the calcurse comparison's, whatever the sizes.
+for n in $(printf '%s\n' $SIZES 20000 | awk '!seen[$0]++'); do
   dir=$TABLES/rows-$n
   if [ "$(cat "$dir/stamp" 2>/dev/null)" = "$STAMP" ]; then
     note "rows-$n: kept"
@@ -182,6 +187,7 @@ cases() {
       e=3
       [ "$n" -ge 1000000 ] && e=2
       measure "rows-$n: --all --ics" $e "$program" /C "$table" --all --ics all.ics
+      measure "rows-$n: --all --json" $e "$program" /C "$table" --all --json all.json
     done
     # Reading the file plainly (hyperfine sends the output to /dev/null).
     [ -f "$TABLES/rows-$n/px/APP.DB" ] && [ -z "$prefix" ] &&
@@ -279,4 +285,65 @@ awk -v sizes="$SIZES" '
       }
     }
   }' "$RESULTS"
+
+# The exports of --all: memory that does not grow with the table, and the
+# time beside calcurse's export of the same appointments.
+note ""
+note "== The exports of --all (peak memory against 10,000 rows; time against calcurse)"
+awk -v sizes="$SIZES" '
+  { name = substr($0, 1, 50); sub(/ +$/, "", name); rss[name] = $NF }
+  function ratio(a, b) { return (a == "-" || b == "-" || b == 0) ? "-" : sprintf("%.2f", a / b) }
+  END {
+    n = split(sizes, size, " ")
+    for (f = 1; f <= 2; ++f) {
+      what = f == 1 ? "--all --ics" : "--all --json"
+      small = "rows-10000: " what
+      for (i = 1; i <= n; ++i) {
+        big = "rows-" size[i] ": " what
+        if (size[i] < 1000000 || !(big in rss) || !(small in rss)) continue
+        printf "rows-%s %-12s peak memory %s x of 10,000 rows (%s against %s MiB; goal 1.5 x)\n", \
+          size[i], what, ratio(rss[big], rss[small]), rss[big], rss[small]
+      }
+    }
+  }' "$RESULTS"
+CALCURSE=$(command -v calcurse)
+TABLE20=$TABLES/rows-20000/px/APP.DB
+if [ -z "$CALCURSE" ]; then
+  note "bench: calcurse missing (apt-get install calcurse): no comparison"
+elif [ ! -f "$TABLE20" ] || [ "$HAVE_HYPERFINE" = 0 ]; then
+  note "bench: no 20,000-row table or no hyperfine: no comparison with calcurse"
+else
+  # calcurse's own data folder, never the home folder: its apts and todo
+  # files from the table's rows, as agendo --all --json gives them.
+  CC=$WORK/calcurse-20000
+  rm -rf "$CC"
+  if "$BIN/agendo" /C "$TABLE20" --all --json - 2>/dev/null |
+       /usr/bin/python3 "$SRC/bench/calcurse_data.py" "$CC" >calcurse.txt; then
+    note "calcurse data: $(cat calcurse.txt) in $CC"
+    agendo_ics="$BIN/agendo /C $TABLE20 --all --ics all20.ics"
+    calcurse_ics="env HOME=$CC $CALCURSE -D $CC -xical"
+    runs=20
+    [ "$QUICK" = 1 ] && runs=10
+    if hyperfine -N --style none --warmup 2 --runs "$runs" --export-csv calcurse.csv \
+         "$agendo_ics" "$calcurse_ics" >/dev/null 2>&1; then
+      events=$(HOME=$CC "$CALCURSE" -D "$CC" -xical | grep -c '^BEGIN:VEVENT')
+      /usr/bin/time -v -o rss-a.txt $agendo_ics </dev/null >/dev/null 2>&1
+      HOME=$CC /usr/bin/time -v -o rss-c.txt "$CALCURSE" -D "$CC" -xical </dev/null >/dev/null 2>&1
+      awk -F, -v ev="$events" -v ours="$(grep -c '^BEGIN:VEVENT' all20.ics)" \
+          -v ra="$(awk -F: '/Maximum resident/ { printf "%.1f", $2 / 1024 }' rss-a.txt)" \
+          -v rc="$(awk -F: '/Maximum resident/ { printf "%.1f", $2 / 1024 }' rss-c.txt)" '
+        NR == 2 { a = $4 * 1000 }
+        NR == 3 { c = $4 * 1000 }
+        END {
+          printf "rows-20000 --all --ics   %8.2f ms %6s MiB (%d events)\n", a, ra, ours
+          printf "calcurse -D DIR -xical   %8.2f ms %6s MiB (%d events)\n", c, rc, ev
+          printf "agendo / calcurse: time %.2f x (goal 0.5 x), peak memory %.2f x\n", a / c, ra / rc
+        }' calcurse.csv
+    else
+      note "bench: hyperfine failed on the calcurse comparison"
+    fi
+  else
+    note "bench: the calcurse data could not be written"
+  fi
+fi
 exit 0

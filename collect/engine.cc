@@ -494,6 +494,13 @@ EngineResult Engine::EngineAtEnd(TableHandle table, bool& atEnd) {
   return EngineOk;
 }
 
+EngineResult Engine::EngineLetGoOfPages(TableHandle table) {
+  State::Table* t = state_->FindTable(table);
+  if (!t) return state_->lastResult;
+  t->file->LetGoOfPages();
+  return EngineOk;
+}
+
 EngineResult Engine::EngineRecordCount(TableHandle table, std::int32_t& count) {
   count = 0;
   State::Table* t = state_->FindTable(table);

@@ -145,6 +145,10 @@ class Engine {
   EngineResult EngineKeyFieldCount(TableHandle table, int& count);
   // Whether the table stands at its end (no current row).
   EngineResult EngineAtEnd(TableHandle table, bool& atEnd);
+  // The pages of the table (and its index) read so far leave the process's
+  // memory; they are read from the files again when the reading comes back
+  // to them. What is read stays the same.
+  EngineResult EngineLetGoOfPages(TableHandle table);
   EngineResult EngineRecordCount(TableHandle table, std::int32_t& count);
   // The code page of the table's alpha bytes: as its header names it (437,
   // 850, 865, 1252, ...); 437 when it names none; for 3.x tables 865 under

@@ -94,14 +94,14 @@ const NoteBuffer* LoadNote(Gathering& c, std::string_view name) {
   return nullptr;
 }
 
-const NoteBuffer* ReadNote(Gathering& c, std::string_view name) {
+std::string ReadNoteText(const Gathering& c, std::string_view name) {
   const std::string path = NotePath(c, name);
   std::string found, real;
   if (path.empty() || !FindFile(path, found, c.setup.places) || !FileExists(found, &real))
-    return nullptr;
+    return {};
   NoteBuffer note;
-  if (ReadNoteFile(real, note) != NoteRead::Ok) return nullptr;
-  return c.items.notes.Keep(std::move(note));
+  if (ReadNoteFile(real, note) != NoteRead::Ok) return {};
+  return std::string(NoteBytes(note));
 }
 
 NoteBuffer MakeNoteBuffer(std::string_view bytes) {

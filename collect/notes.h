@@ -30,10 +30,10 @@ std::string NotePath(const Gathering& c, std::string_view name);
 // key wait). With notes off it gives nullptr at once.
 const NoteBuffer* LoadNote(Gathering& c, std::string_view name);
 
-// The note of that name, kept in c.notes, whether notes are on or not;
-// nullptr without a word when it cannot be read. For the exports, which keep
-// every note they can read.
-const NoteBuffer* ReadNote(Gathering& c, std::string_view name);
+// The bytes of the note of that name, whether notes are on or not; empty
+// without a word when it cannot be read. For the exports, which carry every
+// note they can read; nothing is kept.
+std::string ReadNoteText(const Gathering& c, std::string_view name);
 
 // A NoteBuffer of the given bytes: size word, then the bytes.
 NoteBuffer MakeNoteBuffer(std::string_view bytes);

@@ -1,7 +1,9 @@
 #include "collect/table_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "collect/appointments.h"
 #include "collect/repeats.h"
@@ -186,6 +188,33 @@ Status ReadNextRow(TableCursor& c, Gathering& g) {
   if (next == EngineOk) return Status();
   c.EndOfTable = true;
   return next == EngineEndOfTable ? Status() : reader.Check(next);
+}
+
+bool RowsInKeyOrder(TableCursor& c) {
+  Engine& e = *c.engine;
+  std::pair<std::int16_t, EngineDate> last{INT16_MIN, INT32_MIN};
+  bool inOrder = false;
+  std::int32_t rows = 0;
+  EngineResult r = e.EngineFirstRecord(c.table);
+  while (r == EngineOk) {
+    bool atEnd = false;
+    if (e.EngineAtEnd(c.table, atEnd) != EngineOk) break;
+    if (atEnd) {
+      inOrder = true;
+      break;
+    }
+    std::pair<std::int16_t, EngineDate> key;
+    if (e.EngineGetRecord(c.table, c.record) != EngineOk ||
+        e.EngineGetShort(c.record, FieldKind, key.first) != EngineOk ||
+        e.EngineGetDate(c.record, FieldDate, key.second) != EngineOk || key < last)
+      break;
+    last = key;
+    if (++rows % RowsBetweenLettingGo == 0) e.EngineLetGoOfPages(c.table);
+    r = e.EngineNextRecord(c.table);
+    if (r == EngineEndOfTable) inOrder = true;
+  }
+  e.EngineLetGoOfPages(c.table);
+  return inOrder;
 }
 
 void CollectRow(TableCursor& c, Gathering& g) {

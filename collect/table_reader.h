@@ -62,6 +62,18 @@ Status ReadNextRow(TableCursor& c, Gathering& g);
 // other kinds are passed over.
 void CollectRow(TableCursor& c, Gathering& g);
 
+// Whether every row of the table, from its first, follows the one before
+// in the order of kind, then date, as they read: each pair of values then
+// comes in one run of rows, as in a keyed table read in key order. The
+// table's pages are let go as it goes (EngineLetGoOfPages); the reading
+// proper positions it again. False at any failure, which the reading
+// proper meets again.
+bool RowsInKeyOrder(TableCursor& c);
+
+// How many rows a walk of the whole table reads between two lettings go of
+// its pages.
+inline constexpr std::int32_t RowsBetweenLettingGo = 1024;
+
 // The whole collection: ReadNextRow and CollectRow until EndOfTable.
 Status CollectTable(TableCursor& c, Gathering& g);
 

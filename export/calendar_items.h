@@ -24,6 +24,7 @@ struct Marks {
 // A one-time or repeating appointment row.
 struct EventItem {
   std::string key;               // the row's stored values: the same row, the same UID
+  int uidNumber = 0;             // the UID's number (UidOf); 0: counted by the writer
   DateSerial date = NoDate;      // the (first) date
   int startMinute = -1;          // minutes after midnight; -1: no time (all day)
   int duration = 0;              // minutes
@@ -39,6 +40,7 @@ struct EventItem {
 // A ToDo row or a task of the task file.
 struct TodoItem {
   std::string key;
+  int uidNumber = 0;
   DateSerial due = NoDate;
   int priority = -1;  // a ToDo row's 0 (H), 1 (M), 2 (L); -1 none
   std::string label;  // a task's label

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,26 @@ TEST(Recurrence, EveryTypeNeedsNoCorrectionsButFrom29February) {
       EXPECT_EQ(r.start, first);
       ASSERT_TRUE(r.rdates.empty() && r.exdates.empty())
           << r.rdates.size() << " RDATE, " << r.exdates.size() << " EXDATE";
+    }
+  }
+}
+
+// The monthly and yearly rules' dates, reckoned month by month, are the
+// dates libical's iterator gives for the same rule: from every first date
+// of a leap year and the next, and at the ends of the date range.
+TEST(Recurrence, MonthlyAndYearlyRulesGiveLibicalsDates) {
+  std::vector<DateSerial> firsts;
+  for (DateSerial d = Day(2024, 1, 1); d <= Day(2025, 12, 31); ++d) firsts.push_back(d);
+  for (DateSerial d = Day(1900, 1, 1); d <= Day(1900, 3, 31); ++d) firsts.push_back(d);
+  for (DateSerial d = Day(2078, 10, 1); d <= LastValidDate; ++d) firsts.push_back(d);
+  for (int type : {3, 4, 6}) {
+    for (DateSerial first : firsts) {
+      const std::string rule = RuleOf(type, first);
+      const auto until = static_cast<DateSerial>(std::min<int>(first + 6 * 366, LastValidDate));
+      const std::vector<DateSerial> dates = RuleDates(rule, first, until);
+      ASSERT_EQ(dates, ModuleRuleDates(rule, first, until)) << rule << " from " << first;
+      ASSERT_FALSE(dates.empty());
+      EXPECT_EQ(dates.front(), first) << rule;
     }
   }
 }

@@ -18,7 +18,7 @@
 
 namespace agendo::exporting {
 
-inline constexpr int IcalApiVersion = 1;
+inline constexpr int IcalApiVersion = 2;
 inline constexpr const char* IcalApiSymbol = "agendo_ical_api";
 
 struct IcalBuffer {
@@ -31,6 +31,13 @@ struct IcalApi {
   std::size_t calendarSize, eventSize, todoSize;
   // 0 with the object in `out`; else an ErrorCode value with its message.
   int (*writeCalendar)(const Calendar* calendar, IcalBuffer* out);
+  // A calendar written item by item (export/ics_writer.h's IcsStream): 0
+  // with *writer set and the head in `out`, else as writeCalendar. The
+  // calendar's settings are read until closeCalendar; its items are not.
+  int (*openCalendar)(const Calendar* calendar, void** writer, IcalBuffer* out);
+  // One item's component, the event's or else the to-do's, into `out`.
+  int (*writeItem)(void* writer, const EventItem* event, const TodoItem* todo, IcalBuffer* out);
+  void (*closeCalendar)(void* writer);
   int (*timeZoneKnown)(const char* zone);
   // The dates a rule gives, as in RuleDates; *dates is malloc'd.
   std::size_t (*ruleDates)(const char* rule, DateSerial first, DateSerial until,
@@ -39,15 +46,32 @@ struct IcalApi {
 
 // The table as this build lays it out.
 constexpr IcalApi IcalApiShape(decltype(IcalApi::writeCalendar) write,
+                               decltype(IcalApi::openCalendar) open,
+                               decltype(IcalApi::writeItem) item,
+                               decltype(IcalApi::closeCalendar) close,
                                decltype(IcalApi::timeZoneKnown) known,
                                decltype(IcalApi::ruleDates) rules) {
-  return {IcalApiVersion, sizeof(Calendar), sizeof(EventItem), sizeof(TodoItem), write, known,
+  return {IcalApiVersion,
+          sizeof(Calendar),
+          sizeof(EventItem),
+          sizeof(TodoItem),
+          write,
+          open,
+          item,
+          close,
+          known,
           rules};
 }
 
 // The module's side, in namespace ical: the work done with libical.
 namespace ical {
 Status WriteCalendar(const Calendar& calendar, std::string& bytes);
+class CalendarWriter;
+// Null with the failure in `status`.
+CalendarWriter* OpenCalendar(const Calendar& calendar, std::string& head, Status& status);
+void WriteItem(CalendarWriter& writer, const EventItem* event, const TodoItem* todo,
+               std::string& bytes);
+void CloseCalendar(CalendarWriter* writer);
 bool TimeZoneKnown(const std::string& zone);
 std::vector<DateSerial> RuleDates(const std::string& rule, DateSerial first, DateSerial until);
 }  // namespace ical

@@ -1,5 +1,5 @@
 // The iCalendar object built with libical: agendo-ical.so's side of
-// WriteCalendar and TimeZoneKnown (export/ics_writer.h).
+// WriteCalendar, IcsStream and TimeZoneKnown (export/ics_writer.h).
 #include <libical/ical.h>
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "export/ical_api.h"
@@ -86,7 +88,7 @@ class Writer {
   }
 
   Component Event(const EventItem& e) {
-    Component component = Begin(ICAL_VEVENT_COMPONENT, e.key, e.text, e.note);
+    Component component = Begin(ICAL_VEVENT_COMPONENT, e.key, e.uidNumber, e.text, e.note);
     icalcomponent* v = component.get();
     // A repeat starts on its rule's first date (export/recurrence.h).
     const DateSerial first =
@@ -115,7 +117,7 @@ class Writer {
   }
 
   Component Todo(const TodoItem& t) {
-    Component component = Begin(ICAL_VTODO_COMPONENT, t.key, t.text, t.note);
+    Component component = Begin(ICAL_VTODO_COMPONENT, t.key, t.uidNumber, t.text, t.note);
     icalcomponent* v = component.get();
     if (t.due != NoDate) Add(v, icalproperty_new_due(IcalTime(t.due, -1)));
     if (t.priority >= 0 && t.priority <= 2) {
@@ -140,12 +142,12 @@ class Writer {
   }
 
  private:
-  Component Begin(icalcomponent_kind kind, const std::string& key, const std::string& text,
-                  const std::string& note) {
+  Component Begin(icalcomponent_kind kind, const std::string& key, int number,
+                  const std::string& text, const std::string& note) {
     Component component(icalcomponent_new(kind));
     icalcomponent* v = component.get();
     const std::uint64_t hash = KeyHash(key);
-    const std::string uid = UidOf(hash, ++uses_[hash]);
+    const std::string uid = UidOf(hash, number > 0 ? number : ++uses_[hash]);
     icalcomponent_add_property(v, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(v, icalproperty_new_dtstamp(stamp_));
     icalcomponent_add_property(v, icalproperty_new_summary(TextToUtf8(text, cal_.page).c_str()));
@@ -212,7 +214,8 @@ class Writer {
   icaltimezone* zone_;  // none for floating and UTC times
   bool utc_;
   icaltimetype stamp_;
-  // Numbered by hash, so that two keys of one hash still differ.
+  // Numbered by hash, so that two keys of one hash still differ (unless the
+  // item comes numbered).
   std::unordered_map<std::uint64_t, int> uses_;
 };
 
@@ -224,34 +227,73 @@ std::string Serialized(icalcomponent* c) {
   return folded;
 }
 
+constexpr std::string_view kEnd = "END:VCALENDAR\r\n";
+
 }  // namespace
+
+// One calendar written item by item: its zone, and the writer that numbers
+// its UIDs.
+class ical::CalendarWriter {
+ public:
+  explicit CalendarWriter(const Calendar& cal) : cal_(cal) {}
+
+  // The head: VCALENDAR's properties and the VTIMEZONE.
+  Status Open(std::string& head) {
+    if (!cal_.timeZone.empty())
+      if (Status loaded = LoadZone(cal_.timeZone, zone_); !loaded.ok()) return loaded;
+    Component root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(root.get(), icalproperty_new_prodid(ProductId));
+    head = Serialized(root.get());
+    head.resize(head.size() - kEnd.size());
+    head += FoldLines(zone_.vtimezone);
+    writer_.emplace(cal_, zone_.zone, !cal_.timeZone.empty() && zone_.zone == nullptr);
+    return {};
+  }
+
+  void Event(const EventItem& e, std::string& bytes) {
+    bytes += Serialized(writer_->Event(e).get());
+  }
+
+  void Todo(const TodoItem& t, std::string& bytes) {
+    static constexpr std::string_view kEndTodo = "END:VTODO\r\n";
+    std::string todo = Serialized(writer_->Todo(t).get());
+    todo.insert(todo.size() - kEndTodo.size(), writer_->LabelLine(t));
+    bytes += todo;
+  }
+
+ private:
+  const Calendar& cal_;
+  TimeZone zone_;
+  std::optional<Writer> writer_;
+};
 
 bool ical::TimeZoneKnown(const std::string& zone) {
   TimeZone z;
   return LoadZone(zone, z).ok();
 }
 
+ical::CalendarWriter* ical::OpenCalendar(const Calendar& cal, std::string& head, Status& status) {
+  auto writer = std::make_unique<CalendarWriter>(cal);
+  status = writer->Open(head);
+  return status.ok() ? writer.release() : nullptr;
+}
+
+void ical::WriteItem(CalendarWriter& writer, const EventItem* event, const TodoItem* todo,
+                     std::string& bytes) {
+  if (event != nullptr) writer.Event(*event, bytes);
+  if (todo != nullptr) writer.Todo(*todo, bytes);
+}
+
+void ical::CloseCalendar(CalendarWriter* writer) { delete writer; }
+
 Status ical::WriteCalendar(const Calendar& cal, std::string& bytes) {
-  TimeZone zone;
-  if (!cal.timeZone.empty())
-    if (Status loaded = LoadZone(cal.timeZone, zone); !loaded.ok()) return loaded;
-  Component root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-  icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
-  icalcomponent_add_property(root.get(), icalproperty_new_prodid(ProductId));
   // The items are written one by one between the calendar's head and its
   // end, so that a large table is never held as one libical tree.
-  static const std::string kEnd = "END:VCALENDAR\r\n";
-  bytes = Serialized(root.get());
-  bytes.resize(bytes.size() - kEnd.size());
-  bytes += FoldLines(zone.vtimezone);
-  Writer w(cal, zone.zone, !cal.timeZone.empty() && zone.zone == nullptr);
-  for (const EventItem& e : cal.events) bytes += Serialized(w.Event(e).get());
-  static const std::string kEndTodo = "END:VTODO\r\n";
-  for (const TodoItem& t : cal.todos) {
-    std::string todo = Serialized(w.Todo(t).get());
-    todo.insert(todo.size() - kEndTodo.size(), w.LabelLine(t));
-    bytes += todo;
-  }
+  CalendarWriter writer(cal);
+  if (Status s = writer.Open(bytes); !s.ok()) return s;
+  for (const EventItem& e : cal.events) writer.Event(e, bytes);
+  for (const TodoItem& t : cal.todos) writer.Todo(t, bytes);
   bytes += kEnd;
   return {};
 }

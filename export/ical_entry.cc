@@ -32,6 +32,41 @@ int Write(const Calendar* calendar, IcalBuffer* out) {
   return static_cast<int>(status.code());
 }
 
+// A failure's code, with its message in `out`.
+int Failed(const Status& status, IcalBuffer* out) {
+  if (!Fill(out, status.message())) return static_cast<int>(ErrorCode::NoMemory);
+  return static_cast<int>(status.code());
+}
+
+int Open(const Calendar* calendar, void** writer, IcalBuffer* out) {
+  *writer = nullptr;
+  try {
+    std::string head;
+    Status status;
+    *writer = ical::OpenCalendar(*calendar, head, status);
+    if (!status.ok()) return Failed(status, out);
+    return Fill(out, head) ? 0 : static_cast<int>(ErrorCode::NoMemory);
+  } catch (const std::bad_alloc&) {
+    return Failed({ErrorCode::NoMemory, "Not Enough Memory for the iCalendar Object"}, out);
+  } catch (const std::exception& e) {
+    return Failed({ErrorCode::Unsupported, e.what()}, out);
+  }
+}
+
+int Item(void* writer, const EventItem* event, const TodoItem* todo, IcalBuffer* out) {
+  try {
+    std::string bytes;
+    ical::WriteItem(*static_cast<ical::CalendarWriter*>(writer), event, todo, bytes);
+    return Fill(out, bytes) ? 0 : static_cast<int>(ErrorCode::NoMemory);
+  } catch (const std::bad_alloc&) {
+    return Failed({ErrorCode::NoMemory, "Not Enough Memory for the iCalendar Object"}, out);
+  } catch (const std::exception& e) {
+    return Failed({ErrorCode::Unsupported, e.what()}, out);
+  }
+}
+
+void Close(void* writer) { ical::CloseCalendar(static_cast<ical::CalendarWriter*>(writer)); }
+
 int Known(const char* zone) {
   try {
     return ical::TimeZoneKnown(zone) ? 1 : 0;
@@ -54,7 +89,7 @@ std::size_t Rules(const char* rule, DateSerial first, DateSerial until, DateSeri
   }
 }
 
-constexpr IcalApi kApi = IcalApiShape(Write, Known, Rules);
+constexpr IcalApi kApi = IcalApiShape(Write, Open, Item, Close, Known, Rules);
 
 }  // namespace
 }  // namespace agendo::exporting

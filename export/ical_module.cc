@@ -1,5 +1,5 @@
 // The loader of agendo-ical.so and the calls that go through it:
-// WriteCalendar, TimeZoneKnown (export/ics_writer.h) and the libical part of
+// WriteCalendar, IcsStream, TimeZoneKnown (export/ics_writer.h) and the libical part of
 // RuleDates (export/recurrence.h).
 #include "export/ical_module.h"
 
@@ -61,6 +61,16 @@ const IcalApi* Api() {
   return LoadIcalModule().ok() ? gApi : nullptr;
 }
 
+// The module's buffer taken over: the bytes into `bytes`, or the failure
+// with its message.
+Status Taken(int code, IcalBuffer& out, std::string& bytes) {
+  std::string text(out.bytes == nullptr ? "" : out.bytes, out.size);
+  std::free(out.bytes);
+  if (code != 0) return {static_cast<ErrorCode>(code), text};
+  bytes = std::move(text);
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> IcalModulePlaces() {
@@ -96,11 +106,38 @@ Status WriteCalendar(const Calendar& calendar, std::string& bytes) {
   if (Status s = LoadIcalModule(); !s.ok()) return s;
   IcalBuffer out;
   const int code = gApi->writeCalendar(&calendar, &out);
-  std::string text(out.bytes == nullptr ? "" : out.bytes, out.size);
-  std::free(out.bytes);
-  if (code != 0) return {static_cast<ErrorCode>(code), text};
-  bytes = std::move(text);
-  return {};
+  return Taken(code, out, bytes);
+}
+
+IcsStream::~IcsStream() {
+  if (writer_ != nullptr) gApi->closeCalendar(writer_);
+}
+
+Status IcsStream::Open(const Calendar& settings, std::string& head) {
+  if (Status s = LoadIcalModule(); !s.ok()) return s;
+  IcalBuffer out;
+  const int code = gApi->openCalendar(&settings, &writer_, &out);
+  return Taken(code, out, head);
+}
+
+Status IcsStream::Event(const EventItem& event, std::string& bytes) {
+  return Item(&event, nullptr, bytes);
+}
+
+Status IcsStream::Todo(const TodoItem& todo, std::string& bytes) {
+  return Item(nullptr, &todo, bytes);
+}
+
+Status IcsStream::Item(const EventItem* event, const TodoItem* todo, std::string& bytes) {
+  IcalBuffer out;
+  const int code = gApi->writeItem(writer_, event, todo, &out);
+  if (code == 0) {
+    bytes.append(out.bytes == nullptr ? "" : out.bytes, out.size);
+    std::free(out.bytes);
+    return {};
+  }
+  std::string message;
+  return Taken(code, out, message);
 }
 
 bool TimeZoneKnown(const std::string& zone) {

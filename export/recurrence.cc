@@ -18,6 +18,63 @@ int FixedStep(const std::string& rule) {
   return 0;
 }
 
+// A rule's parts by name: FREQ=MONTHLY;BYMONTHDAY=3 gives FREQ and
+// BYMONTHDAY.
+std::string Part(const std::string& rule, const std::string& name) {
+  const std::string key = name + "=";
+  std::size_t at = 0;
+  while (at < rule.size()) {
+    const std::size_t end = std::min(rule.find(';', at), rule.size());
+    if (rule.compare(at, key.size(), key) == 0)
+      return rule.substr(at + key.size(), end - at - key.size());
+    at = end + 1;
+  }
+  return {};
+}
+
+int Number(const std::string& text) {
+  if (text.empty() || text.size() > 2) return 0;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// A monthly or yearly rule of RuleOf: a day of the month (in one month of
+// the year for a yearly rule), or a weekday of a week of the month.
+struct MonthRule {
+  int monthDay = 0, month = 0;  // BYMONTHDAY, BYMONTH
+  int week = 0, weekday = -1;   // BYDAY=nWD
+};
+
+// False for any other rule.
+bool ReadMonthRule(const std::string& rule, MonthRule& r) {
+  const std::string freq = Part(rule, "FREQ"), byDay = Part(rule, "BYDAY");
+  r.monthDay = Number(Part(rule, "BYMONTHDAY"));
+  r.month = Number(Part(rule, "BYMONTH"));
+  if (freq == "MONTHLY" && r.monthDay > 0 && r.month == 0 && byDay.empty()) return true;
+  if (freq == "YEARLY" && r.monthDay > 0 && r.month > 0 && byDay.empty()) return true;
+  if (freq != "MONTHLY" || r.monthDay != 0 || r.month != 0 || byDay.size() != 3 || byDay[0] < '1' ||
+      byDay[0] > '5')
+    return false;
+  r.week = byDay[0] - '0';
+  for (int d = 0; d < 7; ++d)
+    if (byDay.compare(1, 2, kWeekdays[d]) == 0) r.weekday = d;
+  return r.weekday >= 0;
+}
+
+// The rule's date in the month, or NoDate.
+DateSerial DateInMonth(const MonthRule& r, int month, int year) {
+  if (r.monthDay > 0)
+    return r.month == 0 || r.month == month ? DateFromDmy(r.monthDay, month, year) : NoDate;
+  const DateSerial firstDay = DateFromDmy(1, month, year);
+  if (firstDay == NoDate) return NoDate;
+  const int day = 1 + (r.weekday - WeekdayOf(firstDay) + 7) % 7 + 7 * (r.week - 1);
+  return day <= MonthLength(month, year) ? static_cast<DateSerial>(firstDay + day - 1) : NoDate;
+}
+
 }  // namespace
 
 std::string RuleOf(int repeatType, DateSerial first) {
@@ -36,12 +93,27 @@ std::string RuleOf(int repeatType, DateSerial first) {
 }
 
 std::vector<DateSerial> RuleDates(const std::string& rule, DateSerial first, DateSerial until) {
+  std::vector<DateSerial> dates;
   if (const int step = FixedStep(rule)) {
-    std::vector<DateSerial> dates;
     for (int d = first; d <= until; d += step) dates.push_back(static_cast<DateSerial>(d));
     return dates;
   }
-  return ModuleRuleDates(rule, first, until);
+  MonthRule monthRule;
+  if (!ReadMonthRule(rule, monthRule)) return ModuleRuleDates(rule, first, until);
+  if (first > until || until == NoDate) return dates;
+  // Month by month here: libical's iterator takes about 6.5 us a date
+  // (BENCHMARKS.md), and a table's repeats give thousands of dates.
+  const Dmy from = DmyFromDate(first), to = DmyFromDate(until);
+  for (int year = from.year, month = from.month;
+       year < to.year || (year == to.year && month <= to.month);) {
+    const DateSerial d = DateInMonth(monthRule, month, year);
+    if (d != NoDate && d >= first && d <= until) dates.push_back(d);
+    if (++month > 12) {
+      month = 1;
+      ++year;
+    }
+  }
+  return dates;
 }
 
 Recurrence RecurrenceOf(int repeatType, const std::vector<DateSerial>& dates) {

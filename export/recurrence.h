@@ -33,9 +33,10 @@ struct Recurrence {
 // The rule text for the type and first date; empty for a type outside 1..6.
 std::string RuleOf(int repeatType, DateSerial first);
 
-// The dates the rule gives from `first` to `until`, both included, in order.
-// The monthly and yearly rules are iterated by libical in agendo-ical.so;
-// without the module they give no dates (and RecurrenceOf lists every date).
+// The dates the rule gives from `first` to `until`, both included, in order,
+// for the rules of RuleOf (`first` one of the rule's dates); any other rule
+// is iterated by libical in agendo-ical.so, and gives no dates without the
+// module (RecurrenceOf then lists every date).
 std::vector<DateSerial> RuleDates(const std::string& rule, DateSerial first, DateSerial until);
 
 // `dates`: the series, ascending, its first element the first date. With

@@ -137,10 +137,11 @@ Status PrepareVdirFolder(const std::string& folder) {
     return {ErrorCode::Unwritable, folder + " Cannot Be Used: it is not a folder"};
   // A probe file: the folder's rights, a read-only mount, an immutable folder.
   std::string probe = folder + "/.agendo-XXXXXX.tmp";
-  const int fd = ::mkostemps(probe.data(), 4, O_CLOEXEC);
+  const int fd = output::CreateRemovedOnSignal(probe, 4);
   if (fd < 0) return SystemFailure(folder, "Written", errno);
   ::close(fd);
   ::unlink(probe.c_str());
+  output::ForgetOnSignal(probe);
   return {};
 }
 
@@ -224,9 +225,8 @@ Status VdirUpdate::Remove(const std::string& name) {
 Status VdirUpdate::WriteWhole(const std::string& name, std::string_view text, int mode) {
   const std::string path = folder_ + "/" + name;
   std::string temp = folder_ + "/.agendo-XXXXXX.tmp";
-  Fd fd(::mkostemps(temp.data(), 4, O_CLOEXEC));
+  Fd fd(output::CreateRemovedOnSignal(temp, 4));
   if (fd.get() < 0) return SystemFailure(path, "Written", errno);
-  output::RemoveOnSignal(temp);
   auto fail = [&](int error) {
     ::unlink(temp.c_str());
     output::ForgetOnSignal(temp);

@@ -166,6 +166,12 @@ class Run {
 
   void Step() {
     ++step_;
+    // Pages let go now and then change nothing that is read (no input is
+    // taken for it, so the inputs keep their meaning).
+    if (step_ % 5 == 0 && model_.open) {
+      const EngineResult let = engine_.EngineLetGoOfPages(table_);
+      Expect(let == EngineOk, "let go of pages", let);
+    }
     std::uint8_t op = in_.Byte();
     TableHandle t = table_;
     RecordHandle rec = record_;

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "output/report_file_cleanup.h"
 #include "output/sigpipe_held.h"
@@ -117,15 +116,12 @@ Status ReportFile::Create(std::string_view name) {
   if (existing && st.st_nlink > 1) return OpenInPlace(0);
 
   std::string pattern = TempPattern(target_);
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+  fd_ = CreateRemovedOnSignal(pattern, 0);
   if (fd_ < 0) {
     const int error = errno;
     return existing ? OpenInPlace(error) : fail(error);
   }
-  temp_ = buffer.data();
-  RemoveOnSignal(temp_);
+  temp_ = pattern;
   // The new file takes the old one's owner and group, or the old one is
   // written over.
   struct stat made {};

@@ -1,9 +1,11 @@
 #include "output/report_file_cleanup.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace agendo::output {
@@ -85,6 +87,13 @@ bool RemoveOnSignal(const std::string& path) {
     return true;
   }
   return false;
+}
+
+int CreateRemovedOnSignal(std::string& pattern, int suffix) {
+  Held hold;
+  const int fd = ::mkostemps(pattern.data(), suffix, O_CLOEXEC);
+  if (fd >= 0) RemoveOnSignal(pattern);
+  return fd;
 }
 
 void ForgetOnSignal(const std::string& path) {

@@ -18,5 +18,10 @@ inline constexpr int MaxFilesRemovedOnSignal = 4;
 bool RemoveOnSignal(const std::string& path);
 // The file has its final name or is gone: nothing to remove for it.
 void ForgetOnSignal(const std::string& path);
+// A new file made from `pattern` (mkostemps: its XXXXXX before the last
+// `suffix` bytes filled in) and held for removal in one step, the signals
+// blocked between, so that none leaves it behind; the open descriptor
+// (close-on-exec), or -1 with errno.
+int CreateRemovedOnSignal(std::string& pattern, int suffix);
 
 }  // namespace agendo::output

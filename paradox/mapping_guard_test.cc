@@ -55,6 +55,27 @@ TEST_F(CutFileTest, ReadsPastTheCutGiveZerosAndAreReported) {
   EXPECT_EQ(bytes[1], 'b');
 }
 
+// Pages let go are read from the file again when next touched: the bytes
+// stay the same, mapped whole or piece by piece, and a cut after the letting
+// go still reads as zeros and is reported.
+TEST_F(CutFileTest, PagesLetGoComeBackAsTheyWere) {
+  for (const bool onDemand : {false, true}) {
+    SCOPED_TRACE(onDemand ? "on demand" : "whole");
+    FileBytes file;
+    ASSERT_TRUE((onDemand ? file.LoadOnDemand(path_) : file.Load(path_)).ok());
+    const auto bytes = file.bytes();
+    const std::string before(bytes.begin(), bytes.end());
+    file.LetGo();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), before);
+    file.LetGo();
+    if (!onDemand) continue;
+    CutTo(static_cast<off_t>(kPage));
+    EXPECT_EQ(bytes[1], 'b');
+    EXPECT_EQ(bytes[2 * kPage + 5], 0);
+    EXPECT_TRUE(file.cutShort());
+  }
+}
+
 TEST_F(CutFileTest, EachMappingKnowsItsOwnCut) {
   FileBytes first, second;
   ASSERT_TRUE(first.Load(path_).ok());

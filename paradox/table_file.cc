@@ -131,6 +131,8 @@ void FileBytes::Release() {
   size_ = 0;
   fd_ = -1;
   brought_.clear();
+  mapped_.clear();
+  wholeMapped_ = false;
   watched_ = false;
   cut_ = false;
   copy_.clear();
@@ -157,6 +159,7 @@ Status FileBytes::LoadOnDemand(const std::string& path) {
   // Pieces are mapped from the file when a cut can be caught, else read.
   watched_ = guard_.Watch(map, size);
   brought_.assign(size / Piece + 1, false);
+  mapped_.assign(brought_.size(), false);
   Bring(0, Piece);  // the header: at most 65,535 bytes
   return {};
 }
@@ -174,6 +177,7 @@ void FileBytes::Bring(std::uint64_t offset, std::size_t length) {
     // and only this piece's pages are counted as the process's.
     if (watched_ && ::mmap(target, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd_,
                            static_cast<off_t>(start)) != MAP_FAILED) {
+      mapped_[piece] = true;
       continue;
     }
     std::size_t done = 0;
@@ -186,6 +190,28 @@ void FileBytes::Bring(std::uint64_t offset, std::size_t length) {
       }
       done += static_cast<std::size_t>(n);
     }
+  }
+}
+
+void FileBytes::LetGo() {
+  if (map_ == nullptr) return;
+  auto* base = static_cast<std::uint8_t*>(map_);
+  if (wholeMapped_) {
+    ::madvise(base, size_, MADV_DONTNEED);
+    return;
+  }
+  // Runs of pieces mapped from the file; a piece read into the anonymous
+  // mapping would come back as zeros.
+  for (std::size_t piece = 0; piece < mapped_.size();) {
+    if (!mapped_[piece]) {
+      ++piece;
+      continue;
+    }
+    std::size_t end = piece;
+    while (end < mapped_.size() && mapped_[end]) ++end;
+    const std::size_t start = piece * Piece;
+    ::madvise(base + start, std::min(end * Piece, size_) - start, MADV_DONTNEED);
+    piece = end;
   }
 }
 
@@ -208,6 +234,7 @@ Status FileBytes::Load(const std::string& path) {
   if (map != MAP_FAILED) {
     map_ = map;
     size_ = size;
+    wholeMapped_ = true;
   } else {
     status = ReadOpen(path, fd, size, copy_);  // empty, or a file that cannot be mapped
   }

@@ -45,6 +45,10 @@ class FileBytes {
   // zeros and makes cutShort() true.
   void Bring(std::uint64_t offset, std::size_t length);
   std::span<const std::uint8_t> bytes() const;
+  // The pages mapped from the file leave the process's memory; they are
+  // read from the file (the page cache) again when next touched, so the
+  // bytes stay as they were. Bytes read into memory stay.
+  void LetGo();
   bool cutShort() const { return guard_.CutShort() || cut_; }
 
  private:
@@ -55,6 +59,8 @@ class FileBytes {
   std::vector<std::uint8_t> copy_;
   int fd_ = -1;                // a file loaded on demand
   std::vector<bool> brought_;  // its pieces read
+  std::vector<bool> mapped_;   // of those, the ones mapped from the file
+  bool wholeMapped_ = false;   // Load mapped the whole file
   bool watched_ = false;       // pieces are mapped from the file, not read
   bool cut_ = false;
 };
@@ -79,6 +85,13 @@ class TableFile {
   // Whether the table or its index was found cut short by another program
   // since opening: what was read from them since is not to be trusted.
   bool cutShort() const { return tableBytes_.cutShort() || indexBytes_.cutShort(); }
+  // The pages of the table and its index read so far leave memory
+  // (FileBytes::LetGo): a walk of the whole table need not keep every block
+  // resident.
+  void LetGoOfPages() {
+    tableBytes_.LetGo();
+    indexBytes_.LetGo();
+  }
 
  private:
   TableFile() = default;

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 #include "collect/entry_text.h"
 #include "collect/notes.h"
@@ -61,7 +63,25 @@ bool InSpan(const RunOptions& o, DateSerial d) {
   return d != NoDate && d >= o.BeginDate && d <= o.EndDate;
 }
 
-void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
+// The notes' texts by name, read once a run: rows share a few notes. At
+// most Held names are kept, so that a table of many names holds no more.
+class NoteTexts {
+ public:
+  const std::string& Text(const Gathering& c, const std::string& name) {
+    auto found = texts_.find(name);
+    if (found != texts_.end()) return found->second;
+    if (texts_.size() >= Held) texts_.clear();
+    return texts_.emplace(name, ReadNoteText(c, name)).first->second;
+  }
+
+ private:
+  static constexpr std::size_t Held = 256;
+  std::unordered_map<std::string, std::string> texts_;
+};
+
+// The row's item, if the options select it: an event or a to-do.
+void AddRow(const RowFields& row, Gathering& c, NoteTexts& notes, std::optional<EventItem>& event,
+            std::optional<TodoItem>& todo) {
   const RunOptions& o = c.setup.options;
   const bool all = o.ExportAll;
   const DateSerial date = RowDate(c, row.Date);
@@ -83,8 +103,8 @@ void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
     t.marks.markA = false;  // the row's mark field is its priority
     t.priority = entry.TaskPriority == Priority::None ? -1 : static_cast<int>(entry.TaskPriority);
     t.text = row.Description;
-    if (!row.NoteName.empty()) t.note = NoteOf(ReadNote(c, row.NoteName));
-    calendar.todos.push_back(std::move(t));
+    if (!row.NoteName.empty()) t.note = notes.Text(c, row.NoteName);
+    todo = std::move(t);
     return;
   }
   if (row.RecordKind != RecordKind::Appointment && row.RecordKind != RecordKind::Repeat) return;
@@ -110,8 +130,8 @@ void AddRow(const RowFields& row, Gathering& c, exporting::Calendar& calendar) {
   }
   e.marks = MarksOf(row);
   e.text = row.Description;
-  if (!row.NoteName.empty()) e.note = NoteOf(ReadNote(c, row.NoteName));
-  calendar.events.push_back(std::move(e));
+  if (!row.NoteName.empty()) e.note = notes.Text(c, row.NoteName);
+  event = std::move(e);
 }
 
 std::vector<std::string> FlagNames(std::uint8_t marks) {
@@ -168,22 +188,42 @@ ListedItem Listed(const AppointmentEntry& e, const EndTimeStyle& style) {
 
 }  // namespace
 
-Status CollectTableForCalendar(TableCursor& t, Gathering& c, exporting::Calendar& calendar) {
-  while (!t.EndOfTable) {
+void GatheredItems::Event(EventItem&& event, std::uint64_t) {
+  calendar_.events.push_back(std::move(event));
+}
+
+void GatheredItems::Todo(TodoItem&& todo, std::uint64_t) {
+  calendar_.todos.push_back(std::move(todo));
+}
+
+Status CollectTableForCalendar(TableCursor& t, Gathering& c, CalendarItems& items) {
+  NoteTexts notes;
+  while (!t.EndOfTable && !items.Stopped()) {
     if (Status end = ReadNextRow(t, c); !end.ok()) return end;
     if (!t.rowRead) continue;
-    const std::size_t reminders = c.items.reminders.size(), events = calendar.events.size();
+    if (t.RowsRead % RowsBetweenLettingGo == 0) t.engine->EngineLetGoOfPages(t.table);
+    const std::size_t reminders = c.items.reminders.size();
+    std::optional<EventItem> event;
+    std::optional<TodoItem> todo;
     CollectRow(t, c);
-    AddRow(t.row, c, calendar);
+    AddRow(t.row, c, notes, event, todo);
+    const std::uint64_t group = GroupOf(t.row);
+    if (todo) items.Todo(std::move(*todo), group);
+    if (!event) continue;
     // A one-time appointment the report lists as a reminder (ReminderChar).
-    if (t.row.RecordKind == RecordKind::Appointment && calendar.events.size() > events &&
-        c.items.reminders.size() > reminders)
-      calendar.events.back().reminder = true;
+    if (t.row.RecordKind == RecordKind::Appointment && c.items.reminders.size() > reminders)
+      event->reminder = true;
+    items.Event(std::move(*event), group);
   }
   return Status();
 }
 
-void AddListedTasks(const AgendaItems& items, exporting::Calendar& calendar) {
+std::uint64_t GroupOf(const RowFields& row) {
+  return std::uint64_t{static_cast<std::uint16_t>(row.RecordKind)} << 32 |
+         static_cast<std::uint32_t>(row.Date);
+}
+
+void AddListedTasks(const AgendaItems& items, std::vector<TodoItem>& todos) {
   for (const ListedTask& t : items.tasks) {
     TodoItem item;
     item.key = "task|" + std::to_string(t.Due) + '|' + t.Text + '|' + t.Label + '|' +
@@ -194,7 +234,7 @@ void AddListedTasks(const AgendaItems& items, exporting::Calendar& calendar) {
     item.done = t.Status == '-';
     item.text = t.Text;
     item.note = t.Note;
-    calendar.todos.push_back(std::move(item));
+    todos.push_back(std::move(item));
   }
 }
 
@@ -217,22 +257,40 @@ Status OpenExportFile(const std::string& name, std::unique_ptr<output::ReportFil
   return file->Create(name);
 }
 
-Status WriteExportFile(output::ReportFile* file, const std::string& bytes) {
-  if (file == nullptr) {
-    output::SigpipeHeld held;
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        return {ErrorCode::Unwritable, std::string(output::StandardOutputName) +
-                                           " Cannot Be Written: " + std::strerror(errno)};
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return {};
+void ExportOutput::Write(std::string_view bytes) {
+  if (file_ != nullptr) {
+    file_->Write(bytes);
+    return;
   }
-  file->Write(bytes);
-  return file->Close();
+  if (!error_.ok()) return;
+  held_ += bytes;
+  if (held_.size() >= HeldSize) Flush();
+}
+
+void ExportOutput::Flush() {
+  output::SigpipeHeld held;
+  for (std::size_t done = 0; done < held_.size() && error_.ok();) {
+    const ssize_t n = ::write(STDOUT_FILENO, held_.data() + done, held_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = {ErrorCode::Unwritable, std::string(output::StandardOutputName) +
+                                           " Cannot Be Written: " + std::strerror(errno)};
+    }
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  held_.clear();
+}
+
+Status ExportOutput::Finish() {
+  if (file_ != nullptr) return file_->Close();
+  if (error_.ok()) Flush();
+  return error_;
+}
+
+Status WriteExportFile(output::ReportFile* file, const std::string& bytes) {
+  ExportOutput out(file);
+  out.Write(bytes);
+  return out.Finish();
 }
 
 }  // namespace agendo::report

@@ -27,6 +27,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "collect/agenda_items.h"
 #include "collect/completion.h"
@@ -48,6 +49,7 @@
 #include "output/report_output.h"
 #include "report/failure_reasons.h"
 #include "report/export_run.h"
+#include "report/export_stream.h"
 #include "report/message_echo.h"
 #include "report/report_target.h"
 #include "report/usage.h"
@@ -83,6 +85,10 @@ class ReportProgram {
   std::optional<RunEnd> SetUpEngine(const std::string& table);
   std::optional<RunEnd> OpenChannel();
   std::optional<RunEnd> Gather();
+  // The table read into the calendar items: written out as they come with
+  // --all (StreamedExports), when nothing needs them whole and the rows
+  // come in key order; else gathered into calendar_.
+  Status CollectCalendar(bool& stopped);
   std::optional<RunEnd> CompleteEntries();
   void Report();
   int FinishRun(int status);
@@ -116,6 +122,7 @@ class ReportProgram {
   output::ReportChannel channel_;
   Status printError_;                                       // the printed copy could not be made
   exporting::Calendar calendar_;                            // --ics
+  std::unique_ptr<StreamedExports> streamed_;               // --all, written as read
   console::CodePage page_ = console::CodePage::k437;        // of the table
   std::unique_ptr<output::ReportFile> icsFile_, jsonFile_;  // none for standard output
 };
@@ -276,15 +283,35 @@ std::optional<RunEnd> ReportProgram::OpenChannel() {
 std::optional<RunEnd> ReportProgram::Gather() {
   if (seams_.BeforeCollection) seams_.BeforeCollection(cursor_);
   // Row by row; the collectors give their own progress lines.
-  if (auto end = EndForEngine(!options_->GatheringItems()
-                                  ? CollectTable(cursor_, *gathering_)
-                                  : CollectTableForCalendar(cursor_, *gathering_, calendar_)))
+  bool stopped = false;
+  if (auto end = EndForEngine(!options_->GatheringItems() ? CollectTable(cursor_, *gathering_)
+                                                          : CollectCalendar(stopped)))
     return end;
+  if (stopped) return RunEnd{ExitError};
   // The engine is done with.
   if (auto end = CheckEngine(engine_.EngineCloseTable(cursor_.table))) return end;
   cursor_.engine = nullptr;
   gathering_->engine = nullptr;
   return CheckEngine(engine_.EngineExit());
+}
+
+Status ReportProgram::CollectCalendar(bool& stopped) {
+  calendar_.page = page_;
+  calendar_.timeZone = options_->TimeZone;
+  calendar_.stamp = std::time(nullptr);
+  if (options_->ExportAll && options_->VdirFolder.empty() && RowsInKeyOrder(cursor_)) {
+    streamed_ =
+        std::make_unique<StreamedExports>(calendar_, !options_->IcsFile.empty(), icsFile_.get(),
+                                          options_->JsonRows(), jsonFile_.get());
+    if (Status s = streamed_->Open(); !s.ok()) {
+      console_.MessageLine("  *** ERROR! - " + Shown(s.message()));
+      stopped = true;
+      return {};
+    }
+    return CollectTableForCalendar(cursor_, *gathering_, *streamed_);
+  }
+  GatheredItems items(calendar_);
+  return CollectTableForCalendar(cursor_, *gathering_, items);
 }
 
 std::optional<RunEnd> ReportProgram::CompleteEntries() {
@@ -384,13 +411,14 @@ std::optional<RunEnd> ReportProgram::CheckExportTargets() {
 int ReportProgram::WriteExports() {
   Status error;
   const console::CodePage page = page_;
-  if (options_->GatheringItems()) {
-    AddListedTasks(*items_, calendar_);
-    calendar_.page = page;
-    calendar_.timeZone = options_->TimeZone;
-    calendar_.stamp = std::time(nullptr);
+  if (streamed_) {
+    std::vector<exporting::TodoItem> tasks;
+    AddListedTasks(*items_, tasks);
+    error = streamed_->Finish(std::move(tasks));
+  } else if (options_->GatheringItems()) {
+    AddListedTasks(*items_, calendar_.todos);
   }
-  if (!options_->IcsFile.empty()) {
+  if (!streamed_ && !options_->IcsFile.empty()) {
     std::string bytes;
     error = exporting::WriteCalendar(calendar_, bytes);
     if (error.ok()) error = WriteExportFile(icsFile_.get(), bytes);
@@ -399,7 +427,7 @@ int ReportProgram::WriteExports() {
     exporting::VdirCounts counts;
     error = exporting::WriteVdirFolder(calendar_, options_->VdirFolder, counts);
   }
-  if (error.ok() && !options_->JsonFile.empty()) {
+  if (error.ok() && !options_->JsonFile.empty() && !(streamed_ && options_->JsonRows())) {
     std::string bytes;
     if (options_->JsonRows()) {
       for (const exporting::EventItem& e : calendar_.events)

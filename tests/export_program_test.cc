@@ -7,9 +7,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "collect/testing/appointment_table_layout.h"
+#include "testing/paradox_tables.h"
 #include "tests/bad_input/support.h"
 
 namespace agendo::testing {
@@ -348,6 +354,130 @@ TEST_F(ExportProgramTest, OnlyTheExportIsWritten) {
             "{\"date\":\"1995-01-05\",\"start\":\"09:00\",\"end\":\"10:00\","
             "\"kind\":\"appointment\",\"text\":\"Dentist\",\"flags\":[],\"note\":[],"
             "\"label\":null,\"status\":null,\"priority\":null}\n");
+}
+
+// Rows of the appointment table built byte by byte, in the order given.
+struct StoredRow {
+  int kind, day;  // a day of January 2025
+  const char* start;
+  const char* text;
+};
+
+std::string TableOf(const std::vector<StoredRow>& rows) {
+  namespace px = agendo::paradox;
+  px::testing::TableLayout layout = AppointmentTableLayout();
+  for (const StoredRow& r : rows) {
+    px::testing::RecordBuilder b(layout);
+    b.Short(1, static_cast<std::int16_t>(r.kind)).Date(2, 2025, 1, r.day).Short(11, 1);
+    if (r.start != nullptr) b.Alpha(3, r.start).Short(4, 60);
+    layout.records.push_back(b.Alpha(12, r.text).Build());
+  }
+  const px::testing::Bytes bytes = px::testing::BuildTable(layout);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The object without its DTSTAMP lines, which tell when it was written.
+std::string Unstamped(const std::string& ics) {
+  std::string out;
+  for (std::size_t from = 0; from < ics.size();) {
+    const std::size_t end = std::min(ics.find("\r\n", from), ics.size());
+    if (ics.compare(from, 8, "DTSTAMP:") != 0) out.append(ics, from, end + 2 - from);
+    from = end + 2;
+  }
+  return out;
+}
+
+// The UIDs of each summary, sorted.
+std::map<std::string, std::vector<std::string>> UidsBySummary(const std::string& ics) {
+  std::map<std::string, std::vector<std::string>> uids;
+  std::string uid;
+  for (std::size_t from = 0; from < ics.size();) {
+    const std::size_t end = std::min(ics.find("\r\n", from), ics.size());
+    const std::string line = ics.substr(from, end - from);
+    if (line.rfind("UID:", 0) == 0) uid = line.substr(4);
+    if (line.rfind("SUMMARY:", 0) == 0) uids[line.substr(8)].push_back(uid);
+    from = end + 2;
+  }
+  for (auto& [summary, list] : uids) std::sort(list.begin(), list.end());
+  return uids;
+}
+
+// --all writes the object and the JSON rows as the rows are read when they
+// come in key order, and gathers them first otherwise (or for --vdir): the
+// same bytes either way, and the same UIDs for equal rows whether they are
+// neighbours or apart.
+TEST_F(ExportProgramTest, AllKeepsItsBytesAndUidsWhateverTheRowOrder) {
+  const std::vector<StoredRow> ordered = {
+      {0, 6, "09:00", "Same"},  {0, 6, "09:00", "Same"},  {0, 6, "09:00", "Same"},
+      {0, 6, "10:00", "Other"}, {0, 7, "09:00", "Twice"}, {0, 7, "09:00", "Twice"},
+      {2, 8, nullptr, "To do"}, {2, 8, nullptr, "To do"},
+  };
+  WriteWholeFile(f.File("APP.DB"), TableOf(ordered));
+  ProgramRun run = RunAgendo(f.Dir(), "/C APP.DB --all --ics S.ICS --json S.JSON");
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = RunAgendo(f.Dir(), "/C APP.DB --all --ics G.ICS --json G.JSON --vdir V");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string streamed = ReadWholeFile(f.File("S.ICS"));
+  EXPECT_EQ(Unstamped(streamed), Unstamped(ReadWholeFile(f.File("G.ICS"))));
+  EXPECT_EQ(ReadWholeFile(f.File("S.JSON")), ReadWholeFile(f.File("G.JSON")));
+  const auto uids = UidsBySummary(streamed);
+  ASSERT_EQ(uids.at("Same").size(), 3u);
+  const std::string hash = uids.at("Same")[0].substr(0, 16);
+  EXPECT_EQ(uids.at("Same"),
+            (std::vector<std::string>{hash + "-2@agendo", hash + "-3@agendo", hash + "@agendo"}));
+  EXPECT_EQ(uids.at("To do").size(), 2u);
+
+  // The same rows, equal ones apart and a ToDo row among the appointments.
+  const std::vector<StoredRow> apart = {ordered[0], ordered[4], ordered[6], ordered[1],
+                                        ordered[3], ordered[5], ordered[7], ordered[2]};
+  WriteWholeFile(f.File("APP.DB"), TableOf(apart));
+  run = RunAgendo(f.Dir(), "/C APP.DB --all --ics A.ICS");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(UidsBySummary(ReadWholeFile(f.File("A.ICS"))), uids);
+}
+
+// Written as the rows are read, an export on standard output that does not
+// get there ends the run with the error and status 2, early in the table or
+// at its end. The JSON lines beside it are then not written; the iCalendar
+// file beside JSON lines that fail is written whole, as when it was written
+// before them.
+TEST_F(ExportProgramTest, AllOnStandardOutputThatCannotBeWritten) {
+  std::string rows;
+  for (int i = 0; i < 3000; ++i)
+    rows += "appt | 2030-01-01 | 9:00 | 30 | - | Item " + std::to_string(i) + "\n";
+  f.WriteData(rows);
+  struct Case {
+    const char* args;
+    bool fileWritten;
+  } cases[] = {{"--all --ics - --json OLD", false}, {"--all --json - --ics OLD", true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string pipe = "PIPE" + std::to_string(++n);
+    for (const std::string& out : {std::string("/dev/full"), pipe}) {
+      WriteWholeFile(f.File("OLD"), "old\n");
+      std::unique_ptr<LeavingReader> reader;
+      if (out == pipe) {
+        reader = std::make_unique<LeavingReader>(f.File(pipe), 100);
+        ASSERT_TRUE(reader->Ready());
+      }
+      ProgramRun run = RunAgendo(f.Dir(), std::string("/C APP.DB ") + c.args + " >" + out);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_THAT(run.err,
+                  EndsWith(std::string("  *** ERROR! - Standard Output Cannot Be ") + "Written: " +
+                           (reader ? "Broken pipe" : "No space left on device") + "\n"));
+      if (reader) {
+        EXPECT_THAT(reader->Got(), Not(EndsWith("END:VCALENDAR\r\n")));
+      }
+      const std::string file = ReadWholeFile(f.File("OLD"));
+      if (c.fileWritten) {
+        EXPECT_THAT(file, HasSubstr("SUMMARY:Item 2999\r\n"));
+        EXPECT_THAT(file, EndsWith("END:VCALENDAR\r\n"));
+      } else {
+        EXPECT_EQ(file, "old\n");
+      }
+    }
+  }
 }
 
 }  // namespace
