@@ -30,6 +30,11 @@ class ScreenBuffer;
 using KeyCode = std::uint16_t;  // scan code high, character low
 using Attr = std::uint8_t;      // background * 16 + foreground
 
+// The attribute of two colours of the settings (0..15 each).
+inline constexpr Attr ColourAttr(std::uint8_t foreground, std::uint8_t background) {
+  return static_cast<Attr>((background & 0x0F) << 4 | (foreground & 0x0F));
+}
+
 namespace keys {
 inline constexpr KeyCode Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, ShiftTab = 0x0F00,
                          Backspace = 0x0E08, PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700,

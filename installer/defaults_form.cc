@@ -7,6 +7,7 @@ namespace agendo::installer {
 namespace {
 
 using console::Attr;
+using console::ColourAttr;
 
 // A value outside a picker's range (a damaged block) is shown as its number.
 std::string OutOfRange(std::uint8_t value, std::size_t width) {
@@ -29,10 +30,6 @@ void Toggle(std::uint8_t& value, int step, std::string_view on, std::string_view
             std::string& text) {
   if (step != 0) value = value != 0 ? 0 : 1;
   text = value != 0 ? on : off;
-}
-
-Attr MakeAttr(std::uint8_t back, std::uint8_t fore) {
-  return static_cast<Attr>(((back & 0x0F) << 4) | (fore & 0x0F));
 }
 
 // The form's field over the block's bytes at `at`; colour fields step
@@ -92,12 +89,12 @@ void DefaultsForm::ColorPicker(std::uint8_t& value, int field, int step, std::st
 
 void DefaultsForm::ColorSamples() {
   const ConfigBlock& b = block_;
-  const Attr standard = MakeAttr(b.ColorStdBack, b.ColorStdFore);
-  const Attr highlight = MakeAttr(b.ColorStdBack, b.ColorHighlightFore);
-  const Attr task = MakeAttr(b.ColorStdBack, b.ColorTask);
-  const Attr note = MakeAttr(b.ColorStdBack, b.ColorNote);
-  const Attr reminder = MakeAttr(b.ColorStdBack, b.ColorReminder);
-  const Attr message = MakeAttr(b.ColorMsgBack, b.ColorMsgFore);
+  const Attr standard = ColourAttr(b.ColorStdFore, b.ColorStdBack);
+  const Attr highlight = ColourAttr(b.ColorHighlightFore, b.ColorStdBack);
+  const Attr task = ColourAttr(b.ColorTask, b.ColorStdBack);
+  const Attr note = ColourAttr(b.ColorNote, b.ColorStdBack);
+  const Attr reminder = ColourAttr(b.ColorReminder, b.ColorStdBack);
+  const Attr message = ColourAttr(b.ColorMsgFore, b.ColorMsgBack);
   for (int row = 5; row <= 12; ++row) canvas_.Fill(row, 48, 30, ' ', standard);
   canvas_.Frame(48, 5, 78, 12, 0x1F, " Color Samples ");
   canvas_.Put(6, 49, "01-May-89 Monday             ", highlight);

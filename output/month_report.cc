@@ -11,24 +11,20 @@
 namespace agendo::output {
 namespace {
 
-console::Attr Colours(std::uint8_t foreground, std::uint8_t background) {
-  return static_cast<console::Attr>((background & 0x0F) << 4 | (foreground & 0x0F));
-}
-
 console::Attr RoleColours(const ConfigBlock& cfg, GridRole role) {
   switch (role) {
     case GridRole::Title:
     case GridRole::DayNumber:
-    case GridRole::Holiday: return Colours(cfg.ColorHighlightFore, cfg.ColorStdBack);
-    case GridRole::Today: return Colours(cfg.ColorMsgFore, cfg.ColorMsgBack);
-    case GridRole::HolidayDay: return Colours(cfg.ColorReminder, cfg.ColorStdBack);
-    case GridRole::Task: return Colours(cfg.ColorTask, cfg.ColorStdBack);
+    case GridRole::Holiday: return console::ColourAttr(cfg.ColorHighlightFore, cfg.ColorStdBack);
+    case GridRole::Today: return console::ColourAttr(cfg.ColorMsgFore, cfg.ColorMsgBack);
+    case GridRole::HolidayDay: return console::ColourAttr(cfg.ColorReminder, cfg.ColorStdBack);
+    case GridRole::Task: return console::ColourAttr(cfg.ColorTask, cfg.ColorStdBack);
     case GridRole::More:
-    case GridRole::Legend: return Colours(cfg.ColorNote, cfg.ColorStdBack);
+    case GridRole::Legend: return console::ColourAttr(cfg.ColorNote, cfg.ColorStdBack);
     case GridRole::Frame:
     case GridRole::Appointment: break;
   }
-  return Colours(cfg.ColorStdFore, cfg.ColorStdBack);
+  return console::ColourAttr(cfg.ColorStdFore, cfg.ColorStdBack);
 }
 
 // On paper a control byte of the organiser's text would break the grid's
@@ -121,7 +117,7 @@ class MonthPass {
     std::size_t page = 0;
     while (true) {
       const int rows = run_.ScreenRows;
-      console.SetAttr(Colours(cfg.ColorStdFore, cfg.ColorStdBack));
+      console.SetAttr(console::ColourAttr(cfg.ColorStdFore, cfg.ColorStdBack));
       console.SetWindow(1, 1, console::ScreenColumns, rows);
       console.ClearWindow();
       const std::vector<GridLine> lines = LayMonth(items_, Request(page, rows - 1));
@@ -132,7 +128,7 @@ class MonthPass {
                           line.text.substr(run.begin, run.length), RoleColours(cfg, run.role));
         }
       }
-      console.SetAttr(Colours(cfg.ColorMsgFore, cfg.ColorMsgBack));
+      console.SetAttr(console::ColourAttr(cfg.ColorMsgFore, cfg.ColorMsgBack));
       console.GotoXY(1, rows);
       console.Flush();
       const console::KeyCode key = console::PromptKey(console, console::PagePrompt());

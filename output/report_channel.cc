@@ -62,8 +62,7 @@ void ReportChannel::LineEnd() {
 }
 
 void ReportChannel::SetColours(console::Attr foreground, console::Attr background) {
-  if (Paged())
-    console_->SetAttr(static_cast<console::Attr>((background & 0x0F) << 4 | (foreground & 0x0F)));
+  if (Paged()) console_->SetAttr(console::ColourAttr(foreground, background));
 }
 
 }  // namespace agendo::output

@@ -12,10 +12,6 @@ constexpr int Unbroken = 9999;
 constexpr int HeadingRows = 5;
 constexpr int PaperHeadingLines = 6;  // the heading and the line end after the form feed
 
-console::Attr Colours(std::uint8_t foreground, std::uint8_t background) {
-  return static_cast<console::Attr>((background & 0x0F) << 4 | (foreground & 0x0F));
-}
-
 std::string Centred79(std::string_view text) {
   std::size_t left = text.size() < 79 ? (79 - text.size()) / 2 : 0;
   std::string line(left, ' ');
@@ -78,7 +74,7 @@ void BeginReportPass(ReportJob& run, ReportChannel& channel, WalkState& walk) {
   const bool screen = channel.Kind() == ChannelKind::Screen;
   if (screen) {
     if (channel.Paged()) {
-      console.SetAttr(Colours(cfg.ColorStdFore, cfg.ColorStdBack));
+      console.SetAttr(console::ColourAttr(cfg.ColorStdFore, cfg.ColorStdBack));
       console.SetWindow(1, 1, console::ScreenColumns, WindowBottom(run));
       console.ClearWindow();
     }
@@ -136,7 +132,7 @@ PageTurn ScreenPause(ReportJob& run, ReportChannel& channel, WalkState& walk) {
   const ConfigBlock& cfg = run.config;
   console::Console& console = run.console;
   channel.LinesOnPage = 0;
-  console.SetAttr(Colours(cfg.ColorMsgFore, cfg.ColorMsgBack));
+  console.SetAttr(console::ColourAttr(cfg.ColorMsgFore, cfg.ColorMsgBack));
   console.GotoXY(1, WindowRows(run));
   console.Flush();
   console::KeyCode key = console::PromptKey(console, console::PagePrompt());
@@ -176,7 +172,7 @@ PageTurn ScreenPause(ReportJob& run, ReportChannel& channel, WalkState& walk) {
     console.SetWindow(1, HeadingRows + 1, console::ScreenColumns, WindowBottom(run));
     channel.PageCapacity = PageCapacity(run);
   }
-  console.SetAttr(Colours(cfg.ColorStdFore, cfg.ColorStdBack));
+  console.SetAttr(console::ColourAttr(cfg.ColorStdFore, cfg.ColorStdBack));
   console.ClearWindow();
   if (NextOnSameDay(run, walk) || walk.NotePending) ContinuationLine(run, channel, walk);
   channel.History.Record(channel.PageNumber, walk);
